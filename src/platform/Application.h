@@ -1,0 +1,36 @@
+#pragma once
+// The framework's application object: the event loop, DoEvents, and the one
+// place where an exception escaping an event handler is caught and handed to
+// the program's unhandled-exception path instead of unwinding through Qt.
+#include <QApplication>
+#include <exception>
+#include <functional>
+
+namespace Framework {
+
+class Application : public QApplication {
+    Q_OBJECT
+public:
+    Application(int& argc, char** argv);
+    ~Application() override;
+
+    // Handles pending events once; a wait of -1 is the framework's default
+    // (do not wait for new events), a positive wait blocks up to that many ms.
+    void DoEvents(int waitMilliseconds = -1);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // Called with an exception that no handler caught. The default writes it
+    // to the system log and ends the process with status 1.
+    using UnhandledHandler = std::function<void(std::exception_ptr)>;
+    static void SetUnhandledExceptionHandler(UnhandledHandler handler);
+    static void HandleUnhandled(std::exception_ptr error);
+};
+
+// The program's single application object, or nullptr before it exists.
+Application* App();
+
+// Describes an exception for a log line.
+QString DescribeException(std::exception_ptr error);
+
+} // namespace Framework

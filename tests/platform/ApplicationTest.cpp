@@ -1,0 +1,28 @@
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "platform/Application.h"
+#include "platform/Exceptions.h"
+
+using namespace Framework;
+
+TEST(Application, DoEventsHandlesPendingEvents) {
+    ASSERT_NE(App(), nullptr);
+    bool fired = false;
+    QTimer::singleShot(0, [&] { fired = true; });
+    App()->DoEvents(-1);
+    EXPECT_TRUE(fired);
+}
+
+TEST(Application, ExceptionFromAHandlerReachesTheUnhandledPath) {
+    std::exception_ptr seen;
+    Application::SetUnhandledExceptionHandler([&](std::exception_ptr e) { seen = e; });
+    QObject target;
+    QObject::connect(&target, &QObject::objectNameChanged, [] { throw NilObjectException("gone"); });
+    // Events are delivered through notify, which must not let it unwind Qt.
+    QTimer::singleShot(0, &target, [&] { target.setObjectName("x"); });
+    App()->DoEvents(-1);
+    Application::SetUnhandledExceptionHandler(nullptr);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(DescribeException(seen), QStringLiteral("NilObjectException: gone"));
+}

@@ -1,0 +1,10 @@
+#pragma once
+// What the shared test entry point sets up, for tests that need to look.
+#include <QString>
+
+namespace TestEnvironment {
+// The temporary folder that stands in for HOME in this test process.
+QString Home();
+// The source tree (for committed resources).
+QString SourceDir();
+} // namespace TestEnvironment
