@@ -107,6 +107,16 @@ QImage Picture::ToARGB() const {
 
 void Picture::DrawPicture(const Picture& src, int x, int y, int width, int height, int sx, int sy, int sw,
                           int sh) {
+    Draw(src, Opaque(src), x, y, width, height, sx, sy, sw, sh);
+}
+
+void Picture::DrawColours(const Picture& src, int x, int y, int width, int height, int sx, int sy, int sw,
+                          int sh) {
+    Draw(src, true, x, y, width, height, sx, sy, sw, sh);
+}
+
+void Picture::Draw(const Picture& src, bool opaque, int x, int y, int width, int height, int sx, int sy, int sw,
+                   int sh) {
     if (sw == kOmitted) sw = src.Width();
     if (sh == kOmitted) sh = src.Height();
     if (width == kOmitted) width = sw;
@@ -116,7 +126,7 @@ void Picture::DrawPicture(const Picture& src, int x, int y, int width, int heigh
     painter.setRenderHint(QPainter::SmoothPixmapTransform, width != sw || height != sh);
     const QRect target(x, y, width, height);
     const QRect source(sx, sy, sw, sh);
-    if (Opaque(src)) {
+    if (opaque) {
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(target, src.mImage, source);
     } else {

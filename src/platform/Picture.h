@@ -56,6 +56,11 @@ public:
     void DrawPicture(const Picture& src, int x, int y, int width = kOmitted, int height = kOmitted, int sx = 0,
                      int sy = 0, int sw = kOmitted, int sh = kOmitted);
 
+    // The same, copying the source's colours only: its mask and white
+    // transparency are ignored.
+    void DrawColours(const Picture& src, int x, int y, int width = kOmitted, int height = kOmitted, int sx = 0,
+                     int sy = 0, int sw = kOmitted, int sh = kOmitted);
+
     // The colour pixels, Format_RGB32. Pixels read with qRed/qGreen/qBlue.
     const QImage& Image() const { return mImage; }
     QImage& Image() { return mImage; }
@@ -68,6 +73,8 @@ public:
     PicturePtr Clone() const;
 
 private:
+    void Draw(const Picture& src, bool opaque, int x, int y, int width, int height, int sx, int sy, int sw, int sh);
+
     QImage mImage;
     PicturePtr mMask;
     int mTransparent = 0;

@@ -1,0 +1,21 @@
+#pragma once
+// The program's window until the title screen exists: a GL canvas that
+// clears to black and draws the title picture at its own size.
+#include <QWidget>
+
+namespace RBGL {
+class RBGLCanvas;
+}
+
+class FirstWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit FirstWindow(QWidget* parent = nullptr);
+    RBGL::RBGLCanvas* Canvas() const { return mCanvas; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    RBGL::RBGLCanvas* mCanvas;
+};

@@ -1,0 +1,53 @@
+#pragma once
+// What a GL context needs of the platform: becoming current, telling whether
+// it is current, following its drawable, and its pixel ratio. Qt's contexts
+// stand behind it; tests can put a fake of their own there.
+#include <QPointer>
+#include <QSurfaceFormat>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "RBGL.h"
+
+class QOpenGLWidget;
+
+namespace RBGL {
+
+class PlatformContext {
+public:
+    virtual ~PlatformContext() = default;
+    // Makes this the current context (with its drawable bound); false on failure.
+    virtual bool MakeCurrent() = 0;
+    // Whether this is the platform's current context.
+    virtual bool IsCurrent() const = 0;
+    // Leaves no context current.
+    virtual void DoneCurrent() = 0;
+    // Takes in a new size or place of the drawable.
+    virtual bool Update() { return true; }
+    // Limits drawing to a part of the window (bottom-left origin).
+    virtual bool SetBufferRect(const GLIntRect&) { return true; }
+    // Device pixels per logical pixel: viewport, scissor and read-back use device pixels.
+    virtual double DevicePixelRatio() const { return 1.0; }
+    // Detaches from the drawable; false on failure.
+    virtual bool Detach() { return true; }
+};
+
+// The pixel format request as an attribute list (the classic AGL codes, kept
+// so the request can be read and checked as one list).
+std::vector<std::uint32_t> AttributeList(const RBGLContextOptions& options, bool offscreen);
+// The surface format the list asks for: a 2.1 compatibility context.
+QSurfaceFormat FormatFromAttributes(const std::vector<std::uint32_t>& attributes);
+
+// Makes the platform side of each kind of context. Tests replace it.
+struct PlatformFactory {
+    std::function<std::unique_ptr<PlatformContext>(QWidget* canvas)> ForCanvas;
+    std::function<std::unique_ptr<PlatformContext>(QWidget* window, const QSurfaceFormat&)> ForWindow;
+    std::function<std::unique_ptr<PlatformContext>(int width, int height, const QSurfaceFormat&)> Offscreen;
+};
+PlatformFactory& Platform();
+// The factory that uses Qt's contexts.
+PlatformFactory QtPlatformFactory();
+
+} // namespace RBGL

@@ -1,0 +1,168 @@
+#include "RBGLCanvas.h"
+
+#include <QEvent>
+
+#include "PlatformContext.h"
+#include "RBGLContext.h"
+#include "RBGLGraphics.h"
+#include "RBGLPicture.h"
+#include "platform/Application.h"
+
+namespace RBGL {
+
+RBGLCanvas::RBGLCanvas(QWidget* parent) : QOpenGLWidget(parent) {
+    // Keep the frame buffer between cycles: a canvas that does not clear
+    // draws over its last frame.
+    setUpdateBehavior(QOpenGLWidget::PartialUpdate);
+}
+
+RBGLCanvas::~RBGLCanvas() {
+    if (private_context && context()) {
+        makeCurrent();
+        private_context.reset();
+        doneCurrent();
+    }
+}
+
+void RBGLCanvas::SetBackdrop(Framework::PicturePtr picture) {
+    mBackdrop = std::move(picture);
+    update();
+}
+
+std::int32_t RBGLCanvas::Left() const {
+    QWidget* window = CanvasWindow(const_cast<RBGLCanvas*>(this));
+    return window ? mapTo(window, QPoint(0, 0)).x() : x();
+}
+
+std::int32_t RBGLCanvas::Top() const {
+    QWidget* window = CanvasWindow(const_cast<RBGLCanvas*>(this));
+    return window ? mapTo(window, QPoint(0, 0)).y() : y();
+}
+
+std::int32_t RBGLCanvas::Height() const { return mHeightOverride >= 0 ? mHeightOverride : height(); }
+
+bool RBGLCanvas::event(QEvent* e) {
+    // The pixel format must be set before Qt makes the context, which it
+    // does while the widget is first shown.
+    if (e->type() == QEvent::Polish || e->type() == QEvent::Show) private_prepare_open();
+    return QOpenGLWidget::event(e);
+}
+
+void RBGLCanvas::private_prepare_open() {
+    if (mPrepared) return;
+    mPrepared = true;
+    EraseBackgroundGL = EraseBackground;
+    EraseBackground = false;
+    DoubleBuffer = false;
+    mOptions = RBGLContext::DefaultOptions();
+    RaiseInit(mOptions);
+    setFormat(FormatFromAttributes(AttributeList(mOptions, false)));
+}
+
+void RBGLCanvas::initializeGL() {
+    try {
+        if (private_context) {
+            // Qt made a new context (the canvas moved to another window).
+            private_context->PlatformRecreated();
+            return;
+        }
+        Event_Open();
+    } catch (...) {
+        Framework::Application::HandleUnhandled(std::current_exception());
+    }
+}
+
+void RBGLCanvas::Event_Open() {
+    private_prepare_open();
+    private_context = RBGLContext::NewForCanvas(this, mOptions);
+    RaiseOpen();
+}
+
+std::shared_ptr<RBGLGraphics> RBGLCanvas::Graphics() {
+    if (!private_context) return nullptr;
+    return private_context->Graphics();
+}
+
+bool RBGLCanvas::private_window_visible() const { return window()->isVisible(); }
+
+void RBGLCanvas::Refresh(bool) {
+    if (!CanvasWindow(this)) return;
+    if (!private_window_visible()) return;
+    ++mRefreshDepth;
+    mPending = nullptr;
+    if (isVisible()) {
+        repaint(); // synchronous: paintGL runs the cycle
+    } else if (private_context && context()) {
+        // Qt does not paint a hidden widget: run the cycle by hand with the
+        // canvas's height at 0, as the framework does.
+        makeCurrent();
+        mHeightOverride = 0;
+        try {
+            private_cycle();
+        } catch (...) {
+            mPending = std::current_exception();
+        }
+        mHeightOverride = -1;
+    }
+    --mRefreshDepth;
+    if (mPending) {
+        auto error = mPending;
+        mPending = nullptr;
+        std::rethrow_exception(error);
+    }
+}
+
+void RBGLCanvas::paintGL() {
+    try {
+        Event_Paint();
+    } catch (...) {
+        // No exception may unwind through Qt's paint machinery: one from a
+        // cycle that Refresh started goes back to Refresh's caller, any other
+        // to the program's unhandled-exception path.
+        if (mRefreshDepth > 0)
+            mPending = std::current_exception();
+        else
+            Framework::Application::HandleUnhandled(std::current_exception());
+    }
+}
+
+void RBGLCanvas::Event_Paint() {
+    if (!CanvasWindow(this) || !private_window_visible()) return;
+    private_cycle();
+}
+
+void RBGLCanvas::private_cycle() {
+    if (!private_context) throw Framework::NilObjectException("Canvas has no GL context");
+    auto g = Graphics();
+    if (EraseBackgroundGL) private_context->Clear(kOmitted);
+    if (mBackdrop) private_draw_backdrop(g, mBackdrop);
+    RaisePaint(g);
+    for (RBGLErrorCode e = private_context->LastError(); e != RBGLErrorCode::NoError;
+         e = private_context->LastError())
+        RaiseError(e);
+    private_context->Flush();
+}
+
+void RBGLCanvas::private_draw_backdrop(const std::shared_ptr<RBGLGraphics>& g, const Framework::PicturePtr& picture) {
+    if (StretchBackdrop)
+        g->DrawPicture(picture, 0, 0, Width(), Height(), 0, 0, picture->Width(), picture->Height());
+    else
+        g->DrawPicture(picture, 0, 0, kOmitted, kOmitted, 0, 0, kOmitted, kOmitted);
+}
+
+Framework::PicturePtr RBGLCanvas::GetPicture(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
+    auto g = Graphics();
+    if (!g) throw Framework::NilObjectException("Canvas has no GL context");
+    return g->GetPicture(x, y, w, h);
+}
+
+Framework::PicturePtr RBGLCanvas::GetPicture() { return GetPicture(0, 0, kOmitted, kOmitted); }
+
+std::shared_ptr<RBGLPicture> RBGLCanvas::GetRBGLPicture(std::int32_t x, std::int32_t y, std::int32_t w,
+                                                        std::int32_t h) {
+    auto g = Graphics();
+    if (!g) throw Framework::NilObjectException("Canvas has no GL context");
+    return g->GetRBGLPicture(x, y, w, h);
+}
+
+} // namespace RBGL

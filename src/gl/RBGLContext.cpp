@@ -1,0 +1,337 @@
+#include "RBGLContext.h"
+
+#include <GL/gl.h>
+#include <QPalette>
+#include <cmath>
+#include <cstring>
+
+#include "GlApi.h"
+#include "RBGLCanvas.h"
+#include "RBGLGraphics.h"
+#include "RBGLPicture.h"
+#include "platform/SystemLog.h"
+
+namespace RBGL {
+namespace {
+
+GLIntRect CanvasRect(QWidget* canvas) {
+    if (auto* c = qobject_cast<RBGLCanvas*>(canvas)) return GLIntRect{c->Left(), c->Top(), c->Width(), c->Height()};
+    QWidget* window = CanvasWindow(canvas);
+    const QPoint at = window ? canvas->mapTo(window, QPoint(0, 0)) : canvas->pos();
+    return GLIntRect{at.x(), at.y(), canvas->width(), canvas->height()};
+}
+
+} // namespace
+
+QWidget* CanvasWindow(QWidget* canvas) {
+    if (!canvas || !canvas->parentWidget()) return nullptr;
+    return canvas->window();
+}
+
+std::uint32_t RBGLContext::private_new_handle() {
+    static std::uint32_t next = 0;
+    return ++next;
+}
+
+std::shared_ptr<RBGLContext> RBGLContext::NewForCanvas(QWidget* canvas, RBGLContextOptions options) {
+    std::shared_ptr<RBGLContext> ctx(new RBGLContext());
+    ctx->private_window_or_canvas = canvas;
+    ctx->private_owner_kind = OwnerKind::Canvas;
+    QWidget* window = CanvasWindow(canvas);
+    if (!canvas || !window) throw Framework::NilObjectException("Canvas is not in a window");
+    ctx->private_platform = Platform().ForCanvas(canvas);
+    if (!ctx->private_platform) throw RBGLException(Messages::FailedAttach);
+    (void)options; // a canvas's pixel format is set on the widget before it shows
+    ctx->private_construct_attached(window);
+    return ctx;
+}
+
+std::shared_ptr<RBGLContext> RBGLContext::NewForWindow(QWidget* window, RBGLContextOptions options) {
+    std::shared_ptr<RBGLContext> ctx(new RBGLContext());
+    ctx->private_window_or_canvas = window;
+    ctx->private_owner_kind = OwnerKind::Window;
+    if (!window) throw Framework::NilObjectException("Window is nil");
+    ctx->private_platform = Platform().ForWindow(window, FormatFromAttributes(AttributeList(options, false)));
+    if (!ctx->private_platform) throw RBGLException(Messages::FailedAttach);
+    ctx->private_construct_attached(window);
+    return ctx;
+}
+
+std::shared_ptr<RBGLContext> RBGLContext::NewOffscreen(std::int32_t width, std::int32_t height,
+                                                       RBGLContextOptions options) {
+    std::shared_ptr<RBGLContext> ctx(new RBGLContext());
+    ctx->private_handle = private_new_handle();
+    if (width < 1 || height < 1) throw RBGLException(Messages::FailedOffscreen);
+    ctx->private_pbuffer_width = static_cast<std::int32_t>(private_round_to_power_of_two(static_cast<std::uint32_t>(width)));
+    ctx->private_pbuffer_height =
+        static_cast<std::int32_t>(private_round_to_power_of_two(static_cast<std::uint32_t>(height)));
+    ctx->private_platform = Platform().Offscreen(ctx->private_pbuffer_width, ctx->private_pbuffer_height,
+                                                 FormatFromAttributes(AttributeList(options, true)));
+    if (!ctx->private_platform) throw RBGLException(Messages::FailedOffscreen);
+    ctx->private_pbuffer = true;
+    ctx->private_features.clear();
+    ctx->Bind();
+    ctx->private_gl_defaults();
+    ctx->UpdateDimensions();
+    return ctx;
+}
+
+void RBGLContext::private_construct_attached(QWidget* window) {
+    private_handle = private_new_handle();
+    private_features.clear();
+    Bind();
+    private_gl_defaults();
+    private_clear_color = RGBA(window->palette().color(QPalette::Window).rgb(), 255);
+    SetClearColor(private_clear_color);
+    UpdateDimensions();
+}
+
+void RBGLContext::private_gl_defaults() {
+    GlApi& gl = GL();
+    gl.glEnable(GL_SCISSOR_TEST);
+    gl.glEnable(GL_BLEND);
+    gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+RBGLContext::~RBGLContext() {
+    // A destructor must not throw: a failed detach is only logged.
+    try {
+        if (!private_pbuffer && private_platform && !private_platform->Detach())
+            Framework::SystemLog::Write(QString::fromUtf8(Messages::FailedDetach));
+    } catch (...) {
+        Framework::SystemLog::Write(QString::fromUtf8(Messages::FailedDetach));
+    }
+    // The context's own names die with it; nothing may wait for them.
+    RetireHandle(private_handle);
+    private_texture.reset();
+    private_platform.reset();
+}
+
+bool RBGLContext::IsCurrent() const {
+    auto current = private_current_context.lock();
+    return current && current.get() == this;
+}
+
+void RBGLContext::Bind() {
+    if (IsCurrent() && private_platform->IsCurrent()) return;
+    if (!private_platform->MakeCurrent()) throw RBGLException(Messages::UnableToBind);
+    GlApi& gl = GL();
+    auto queued = private_deleted_textures_by_context.find(private_handle);
+    if (queued != private_deleted_textures_by_context.end()) {
+        const std::vector<std::uint32_t> names = std::move(queued->second);
+        private_deleted_textures_by_context.erase(queued);
+        gl.glDeleteTextures(static_cast<GLsizei>(names.size()), names.data());
+    }
+    if (!private_texture) {
+        gl.glDisable(GL_TEXTURE_2D);
+    } else {
+        gl.glEnable(GL_TEXTURE_2D);
+        private_texture->BindIn(*this);
+    }
+    gl.glClearColor(static_cast<float>(private_clear_color.Red / 255.0),
+                    static_cast<float>(private_clear_color.Green / 255.0),
+                    static_cast<float>(private_clear_color.Blue / 255.0),
+                    static_cast<float>(private_clear_color.Alpha / 255.0));
+    for (auto it = private_features.rbegin(); it != private_features.rend(); ++it) {
+        if (it->second)
+            gl.glEnable(it->first);
+        else
+            gl.glDisable(it->first);
+    }
+    private_current_context = weak_from_this();
+}
+
+void RBGLContext::UnBind() {
+    if (!IsCurrent()) return;
+    Flush();
+    private_platform->DoneCurrent();
+    private_current_context.reset();
+}
+
+QWidget* RBGLContext::private_live_owner() const { return private_window_or_canvas.data(); }
+
+GLIntRect RBGLContext::BufferRect(const GLIntRect& canvas, std::int32_t windowHeight) {
+    GLIntRect r;
+    r.Left = canvas.Left;
+    r.Top = windowHeight - canvas.Height - canvas.Top;
+    r.Width = canvas.Width;
+    r.Height = canvas.Top < 0 ? canvas.Height + canvas.Top : canvas.Height;
+    return r;
+}
+
+void RBGLContext::UpdateDimensions() {
+    Bind();
+    QWidget* owner = private_live_owner();
+    if (owner && private_owner_kind == OwnerKind::Canvas) {
+        const GLIntRect now = CanvasRect(owner);
+        if (!(now == private_rect)) {
+            private_rect = now;
+            if (!private_platform->Update()) throw RBGLException(Messages::FailedToUpdate);
+            QWidget* window = CanvasWindow(owner);
+            const std::int32_t windowHeight = window ? window->height() : now.Height;
+            if (!private_platform->SetBufferRect(BufferRect(private_rect, windowHeight)))
+                throw RBGLException(Messages::FailedBufferRect);
+        }
+    } else if (owner) {
+        if (owner->width() != private_rect.Width || owner->height() != private_rect.Height) {
+            private_rect = GLIntRect{0, 0, owner->width(), owner->height()};
+            if (!private_platform->Update()) throw RBGLException(Messages::FailedToUpdate);
+        }
+    } else if (private_pbuffer) {
+        private_rect.Width = private_pbuffer_width;
+        private_rect.Height = private_pbuffer_height;
+    }
+    GlApi& gl = GL();
+    gl.glViewport(0, 0, ToDevice(private_rect.Width), ToDevice(private_rect.Height));
+    gl.glScissor(0, 0, ToDevice(Width()), ToDevice(Height()));
+}
+
+void RBGLContext::Flush() {
+    try {
+        Bind();
+    } catch (const RBGLException&) {
+        return;
+    }
+    GL().glFlush();
+    if (private_owner_kind == OwnerKind::Window && private_platform) private_platform->Update();
+}
+
+void RBGLContext::Clear(std::int32_t mask) {
+    GL().glClear(mask == kOmitted ? (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) : static_cast<GLbitfield>(mask));
+}
+
+void RBGLContext::SetMatrixPerspective(double fieldOfView, double aspect, double nearZ, double farZ) {
+    Bind();
+    GlApi& gl = GL();
+    gl.glMatrixMode(GL_PROJECTION);
+    gl.glLoadIdentity();
+    if (aspect == kOmitted) aspect = static_cast<double>(Width()) / static_cast<double>(Height());
+    gl.gluPerspective(fieldOfView, aspect, nearZ, farZ);
+    gl.glMatrixMode(GL_MODELVIEW);
+    gl.glLoadIdentity();
+}
+
+void RBGLContext::SetMatrixAuthographic(double left, double top, double right, double bottom, double nearZ,
+                                        double farZ) {
+    Bind();
+    GlApi& gl = GL();
+    gl.glMatrixMode(GL_PROJECTION);
+    gl.glLoadIdentity();
+    gl.glOrtho(left, right, bottom, top, nearZ, farZ);
+    gl.glMatrixMode(GL_MODELVIEW);
+    gl.glLoadIdentity();
+}
+
+bool RBGLContext::IsExtensionSupported(const QString& name) {
+    static QString supported;
+    if (supported.isEmpty()) {
+        const GLubyte* list = GL().glGetString(GL_EXTENSIONS);
+        // With no current context there is no list: answer false, keep nothing.
+        if (!list) return false;
+        supported = QLatin1Char(' ') + QString::fromLatin1(reinterpret_cast<const char*>(list)) + QLatin1Char(' ');
+    }
+    return supported.contains(QLatin1Char(' ') + name + QLatin1Char(' '));
+}
+
+RBGLErrorCode RBGLContext::LastError() {
+    Bind();
+    return static_cast<RBGLErrorCode>(GL().glGetError());
+}
+
+void RBGLContext::Enable(RBGLFeature feature, bool on) {
+    const auto key = static_cast<std::uint32_t>(feature);
+    auto it = std::find_if(private_features.begin(), private_features.end(),
+                           [key](const auto& entry) { return entry.first == key; });
+    if (it == private_features.end())
+        private_features.emplace_back(key, on);
+    else
+        it->second = on;
+    if (IsCurrent()) {
+        if (on)
+            GL().glEnable(key);
+        else
+            GL().glDisable(key);
+    }
+}
+
+std::int32_t RBGLContext::Width() const {
+    QWidget* owner = private_live_owner();
+    if (owner) return private_owner_kind == OwnerKind::Canvas ? CanvasRect(owner).Width : owner->width();
+    return private_pbuffer ? private_pbuffer_width : 0;
+}
+
+std::int32_t RBGLContext::Height() const {
+    QWidget* owner = private_live_owner();
+    if (owner) return private_owner_kind == OwnerKind::Canvas ? CanvasRect(owner).Height : owner->height();
+    return private_pbuffer ? private_pbuffer_height : 0;
+}
+
+std::int32_t RBGLContext::Top() const {
+    QWidget* owner = private_live_owner();
+    return owner && private_owner_kind == OwnerKind::Canvas ? CanvasRect(owner).Top : 0;
+}
+
+std::int32_t RBGLContext::Left() const {
+    QWidget* owner = private_live_owner();
+    return owner && private_owner_kind == OwnerKind::Canvas ? CanvasRect(owner).Left : 0;
+}
+
+QWidget* RBGLContext::Window() const {
+    QWidget* owner = private_live_owner();
+    if (!owner) return nullptr;
+    return private_owner_kind == OwnerKind::Canvas ? CanvasWindow(owner) : owner;
+}
+
+void RBGLContext::SetClearColor(const RBGLColor& color) {
+    private_clear_color = color;
+    if (IsCurrent())
+        GL().glClearColor(static_cast<float>(color.Red / 255.0), static_cast<float>(color.Green / 255.0),
+                          static_cast<float>(color.Blue / 255.0), static_cast<float>(color.Alpha / 255.0));
+}
+
+void RBGLContext::SetTexture(std::shared_ptr<RBGLPicture> picture) {
+    if (picture == private_texture) return;
+    private_texture = std::move(picture);
+    if (!IsCurrent()) return;
+    if (private_texture) {
+        GL().glEnable(GL_TEXTURE_2D);
+        private_texture->BindIn(*this);
+    } else {
+        GL().glDisable(GL_TEXTURE_2D);
+    }
+}
+
+std::shared_ptr<RBGLGraphics> RBGLContext::Graphics() {
+    Bind();
+    UpdateDimensions();
+    return RBGLGraphics::New(shared_from_this());
+}
+
+std::shared_ptr<RBGLPicture> RBGLContext::GetRBGLPicture(std::int32_t x, std::int32_t y, std::int32_t width,
+                                                         std::int32_t height) {
+    if (width == kOmitted) width = Width();
+    if (height == kOmitted) height = Height();
+    return RBGLPicture::FromContext(shared_from_this(), x, y, width, height, RBGLPicture::DefaultOptions());
+}
+
+double RBGLContext::DevicePixelRatio() const { return private_platform ? private_platform->DevicePixelRatio() : 1.0; }
+
+std::int32_t RBGLContext::ToDevice(double logical) const {
+    const double ratio = DevicePixelRatio();
+    if (ratio == 1.0) return static_cast<std::int32_t>(logical);
+    return static_cast<std::int32_t>(std::lround(logical * ratio));
+}
+
+void RBGLContext::PlatformRecreated() {
+    // Names of the old context died with it: nothing may be deleted under the
+    // old handle, and textures upload afresh under the new one.
+    RetireHandle(private_handle);
+    private_handle = private_new_handle();
+    if (IsCurrent()) private_current_context.reset();
+    private_rect = GLIntRect{};
+    Bind();
+    private_gl_defaults();
+    UpdateDimensions();
+}
+
+} // namespace RBGL

@@ -1,0 +1,108 @@
+#pragma once
+// An OpenGL rendering context on a canvas, on a whole window or off screen,
+// with the GL state it restores whenever it becomes current again.
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "PlatformContext.h"
+#include "RBGL.h"
+
+namespace RBGL {
+
+class RBGLContext : public std::enable_shared_from_this<RBGLContext> {
+public:
+    // A context drawing into the canvas's rectangle of its window.
+    static std::shared_ptr<RBGLContext> NewForCanvas(QWidget* canvas, RBGLContextOptions options = DefaultOptions());
+    // A context drawing into a whole window.
+    static std::shared_ptr<RBGLContext> NewForWindow(QWidget* window, RBGLContextOptions options = DefaultOptions());
+    // An off-screen context of power-of-two size.
+    static std::shared_ptr<RBGLContext> NewOffscreen(std::int32_t width, std::int32_t height,
+                                                     RBGLContextOptions options = DefaultOptions());
+    static RBGLContextOptions DefaultOptions() { return RBGLContextOptions{}; }
+
+    ~RBGLContext();
+    RBGLContext(const RBGLContext&) = delete;
+    RBGLContext& operator=(const RBGLContext&) = delete;
+
+    // Never reused, not even after the platform re-creates the context.
+    std::uint32_t Handle() const { return private_handle; }
+
+    void Bind();
+    void UnBind();
+    void UpdateDimensions();
+    void Flush();
+    void Clear(std::int32_t mask = kOmitted);
+    void SetMatrixPerspective(double fieldOfView, double aspect, double nearZ, double farZ);
+    void SetMatrixAuthographic(double left, double top, double right, double bottom, double nearZ, double farZ);
+    bool IsExtensionSupported(const QString& name);
+    RBGLErrorCode LastError();
+    void Enable(RBGLFeature feature, bool on);
+
+    std::int32_t Width() const;
+    std::int32_t Height() const;
+    std::int32_t Top() const;
+    std::int32_t Left() const;
+    QWidget* Window() const;
+
+    RBGLColor ClearColor() const { return private_clear_color; }
+    void SetClearColor(const RBGLColor& color);
+
+    std::shared_ptr<RBGLPicture> Texture() const { return private_texture; }
+    void SetTexture(std::shared_ptr<RBGLPicture> picture);
+
+    // Binds, follows the owner's size and answers a new drawing object over
+    // the whole context.
+    std::shared_ptr<RBGLGraphics> Graphics();
+
+    // Reads a region back as a texture; -10000 sizes are the context's own.
+    std::shared_ptr<RBGLPicture> GetRBGLPicture(std::int32_t x, std::int32_t y, std::int32_t width,
+                                                std::int32_t height);
+
+    // Whether the module's record names this context.
+    bool IsCurrent() const;
+    bool IsOffscreen() const { return private_pbuffer; }
+    // Logical pixels to the device pixels of viewport, scissor and read-back.
+    std::int32_t ToDevice(double logical) const;
+    double DevicePixelRatio() const;
+
+    // The platform threw its context away and made a new one (Qt does this
+    // when a canvas is reparented): textures of the old one are gone, so the
+    // context takes a new handle and sets up its GL state again.
+    void PlatformRecreated();
+
+    // The buffer rectangle of a canvas at rect in a window of that height,
+    // bottom-left origin, cut where the canvas reaches above the window.
+    static GLIntRect BufferRect(const GLIntRect& canvas, std::int32_t windowHeight);
+
+private:
+    enum class OwnerKind { None, Canvas, Window };
+    RBGLContext() = default;
+    void private_construct_attached(QWidget* window);
+    void private_gl_defaults();
+    GLIntRect private_owner_rect() const;
+    QWidget* private_live_owner() const;
+    static std::uint32_t private_new_handle();
+
+    std::uint32_t private_handle = 0;
+    QPointer<QWidget> private_window_or_canvas;
+    OwnerKind private_owner_kind = OwnerKind::None;
+    GLIntRect private_rect;
+    std::shared_ptr<RBGLPicture> private_texture;
+    RBGLColor private_clear_color;
+    // Insertion-ordered capability switches, re-applied last key first.
+    std::vector<std::pair<std::uint32_t, bool>> private_features;
+    bool private_pbuffer = false;
+    std::int32_t private_pbuffer_width = 0;
+    std::int32_t private_pbuffer_height = 0;
+    std::unique_ptr<PlatformContext> private_platform;
+};
+
+// A canvas's window: the top-level window holding it, or nullptr for a canvas
+// that has no parent.
+QWidget* CanvasWindow(QWidget* canvas);
+
+} // namespace RBGL
