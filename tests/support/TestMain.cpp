@@ -2,7 +2,6 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -23,10 +22,8 @@ QString TestEnvironment::SourceDir() {
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    bool listing = false;
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--gtest_list_tests", 18) == 0) listing = true;
-    if (listing) return RUN_ALL_TESTS();
+    // Listing the tests needs no application (ctest lists before it runs).
+    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
 
     // No test reads or writes a real user's files.
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/merivane-test-XXXXXX"));
