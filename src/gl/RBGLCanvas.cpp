@@ -88,41 +88,37 @@ bool RBGLCanvas::private_window_visible() const { return window()->isVisible(); 
 void RBGLCanvas::Refresh(bool) {
     if (!CanvasWindow(this)) return;
     if (!private_window_visible()) return;
-    ++mRefreshDepth;
-    mPending = nullptr;
-    if (isVisible()) {
-        repaint(); // synchronous: paintGL runs the cycle
-    } else if (private_context && context()) {
-        // Qt does not paint a hidden widget: run the cycle by hand with the
-        // canvas's height at 0, as the framework does.
-        makeCurrent();
-        mHeightOverride = 0;
-        try {
-            private_cycle();
-        } catch (...) {
-            mPending = std::current_exception();
-        }
+    if (!private_context || !context()) throw Framework::NilObjectException("Canvas has no GL context");
+    // Draw now, into the canvas's frame buffer, rather than waiting for Qt's
+    // paint machinery; Qt then only puts the finished frame on the screen.
+    makeCurrent();
+    const bool hidden = !isVisible();
+    // An invisible canvas still runs its cycle, with its height at 0.
+    if (hidden) mHeightOverride = 0;
+    try {
+        private_cycle();
+    } catch (...) {
         mHeightOverride = -1;
+        throw;
     }
-    --mRefreshDepth;
-    if (mPending) {
-        auto error = mPending;
-        mPending = nullptr;
-        std::rethrow_exception(error);
+    mHeightOverride = -1;
+    if (!hidden) {
+        mFrameReady = true;
+        update();
     }
 }
 
 void RBGLCanvas::paintGL() {
+    if (mFrameReady) {
+        // The frame buffer already holds the frame Refresh drew.
+        mFrameReady = false;
+        return;
+    }
     try {
         Event_Paint();
     } catch (...) {
-        // No exception may unwind through Qt's paint machinery: one from a
-        // cycle that Refresh started goes back to Refresh's caller, any other
-        // to the program's unhandled-exception path.
-        if (mRefreshDepth > 0)
-            mPending = std::current_exception();
-        else
-            Framework::Application::HandleUnhandled(std::current_exception());
+        // No exception may unwind through Qt's paint machinery.
+        Framework::Application::HandleUnhandled(std::current_exception());
     }
 }
 
@@ -133,6 +129,7 @@ void RBGLCanvas::Event_Paint() {
 
 void RBGLCanvas::private_cycle() {
     if (!private_context) throw Framework::NilObjectException("Canvas has no GL context");
+    private_context->RestoreAfterPlatform();
     auto g = Graphics();
     if (EraseBackgroundGL) private_context->Clear(kOmitted);
     if (mBackdrop) private_draw_backdrop(g, mBackdrop);

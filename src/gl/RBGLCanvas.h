@@ -2,7 +2,6 @@
 // A canvas that draws with OpenGL: every repaint is one synchronous draw
 // cycle — clear, backdrop, Paint, one Error per pending GL error, flush.
 #include <QOpenGLWidget>
-#include <exception>
 #include <memory>
 
 #include "RBGL.h"
@@ -83,9 +82,8 @@ private:
     RBGLContextOptions mOptions;
     bool mPrepared = false;
     int mHeightOverride = -1;
-    // An exception from a cycle that Refresh started waits here for Refresh.
-    std::exception_ptr mPending;
-    int mRefreshDepth = 0;
+    // Refresh drew the frame already; the next paint only shows it.
+    bool mFrameReady = false;
 };
 
 } // namespace RBGL

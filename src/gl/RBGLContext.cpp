@@ -322,6 +322,13 @@ std::int32_t RBGLContext::ToDevice(double logical) const {
     return static_cast<std::int32_t>(std::lround(logical * ratio));
 }
 
+void RBGLContext::RestoreAfterPlatform() {
+    if (IsCurrent()) private_current_context.reset();
+    private_current_graphics.reset();
+    Bind();
+    private_gl_defaults();
+}
+
 void RBGLContext::PlatformRecreated() {
     // Names of the old context died with it: nothing may be deleted under the
     // old handle, and textures upload afresh under the new one.

@@ -69,6 +69,11 @@ public:
     std::int32_t ToDevice(double logical) const;
     double DevicePixelRatio() const;
 
+    // Qt's own paint machinery shares the canvas's GL context and may change
+    // its state between frames: the next Bind does the full work again and
+    // the context's GL defaults are set afresh.
+    void RestoreAfterPlatform();
+
     // The platform threw its context away and made a new one (Qt does this
     // when a canvas is reparented): textures of the old one are gone, so the
     // context takes a new handle and sets up its GL state again.
