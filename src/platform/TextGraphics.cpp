@@ -8,6 +8,24 @@
 
 namespace Framework {
 
+struct TextGraphics::Resolved {
+    QString textFont;
+    float textSize;
+    bool bold, italic, underline;
+    QFont font;
+    QFontMetrics metrics;
+};
+
+const TextGraphics::Resolved& TextGraphics::Current() const {
+    const Resolved* r = mResolved.get();
+    if (!r || r->textFont != TextFont || r->textSize != TextSize || r->bold != Bold || r->italic != Italic ||
+        r->underline != Underline) {
+        const QFont font = Font();
+        mResolved = std::make_shared<Resolved>(Resolved{TextFont, TextSize, Bold, Italic, Underline, font, QFontMetrics(font)});
+    }
+    return *mResolved;
+}
+
 QFont TextGraphics::Font() const {
     QFont font;
     if (TextFont.compare(QLatin1String("System"), Qt::CaseInsensitive) == 0 || TextFont.isEmpty())
@@ -24,19 +42,19 @@ QFont TextGraphics::Font() const {
 }
 
 double TextGraphics::StringWidth(const QString& text) const {
-    return QFontMetricsF(Font()).horizontalAdvance(text);
+    return QFontMetricsF(Current().font).horizontalAdvance(text);
 }
 
 int TextGraphics::StringHeight(const QString& text, int wrapWidth) const {
-    const QFontMetrics fm(Font());
+    const QFontMetrics& fm = Current().metrics;
     if (text.isEmpty()) return fm.height();
     const QRect r = fm.boundingRect(QRect(0, 0, std::max(1, wrapWidth), 1 << 20), Qt::TextWordWrap, text);
     return std::max(fm.height(), r.height());
 }
 
-int TextGraphics::TextAscent() const { return QFontMetrics(Font()).ascent(); }
+int TextGraphics::TextAscent() const { return Current().metrics.ascent(); }
 
-int TextGraphics::TextHeight() const { return QFontMetrics(Font()).height(); }
+int TextGraphics::TextHeight() const { return Current().metrics.height(); }
 
 int TextGraphics::StringDirection(const QString& text) const { return text.isRightToLeft() ? 1 : 0; }
 

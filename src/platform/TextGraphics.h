@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QImage>
 #include <QString>
+#include <memory>
 
 namespace Framework {
 
@@ -35,6 +36,12 @@ public:
                     QRgb colour) const;
 
     static constexpr int kDefaultPixelSize = 12;
+
+private:
+    struct Resolved;
+    // The font and its metrics, made again only when a setting changed.
+    const Resolved& Current() const;
+    mutable std::shared_ptr<Resolved> mResolved;
 };
 
 } // namespace Framework
