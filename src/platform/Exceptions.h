@@ -32,3 +32,13 @@ P& RequireObject(P& p, const char* what = "Nil object") {
 }
 
 } // namespace Framework
+
+namespace Framework {
+
+// Raised where a value is not of the type an operation needs.
+class TypeMismatchException : public RuntimeException {
+public:
+    explicit TypeMismatchException(const std::string& message = "Type mismatch") : RuntimeException(message) {}
+};
+
+} // namespace Framework

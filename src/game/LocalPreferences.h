@@ -1,0 +1,25 @@
+#pragma once
+// The game's own part of the preferences: the defaults of its settings and
+// the high-score table, which lives in memory during a run and is stored
+// under "HighScores" when the preferences are saved.
+#include <QList>
+#include <memory>
+
+#include "game/MRVHighScore.h"
+
+namespace LocalPreferences {
+
+// The high-score table in memory, in the order the records arrived.
+inline QList<std::shared_ptr<MRVHighScore>> xHighScores;
+
+void SetupLocalDefaults();
+// Appends the stored records to xHighScores (which it does not clear).
+void LoadLocalPreferences();
+// Replaces the stored table with xHighScores; false when it could not be written.
+bool SaveLocalPreferences();
+
+// Hands the three hooks above to the preferences store; the start-up calls it
+// before CorePreferences::Load.
+void InstallHooks();
+
+} // namespace LocalPreferences

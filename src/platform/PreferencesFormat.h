@@ -1,0 +1,42 @@
+#pragma once
+// The on-disk form of a preferences domain: type-tagged JSON, so every kind of
+// value comes back as the kind it was written (an integer stays an integer, a
+// real a real, a boolean a boolean). Reading is bounded in size and depth, as
+// the file is outside input.
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+namespace Framework::PreferencesFormat {
+
+constexpr qint64 MaxFileBytes = 4 * 1024 * 1024;
+// Containers nested deeper than this are refused on writing and on reading.
+constexpr int MaxDepth = 32;
+
+// The kinds of value a domain keeps apart. In memory they are QVariants of
+// QString, bool, int or qlonglong, double or float, QDateTime, QByteArray,
+// QVariantList and QVariantMap.
+enum class Kind { Unknown, String, Boolean, Integer, Real, Date, Data, Array, Dictionary };
+Kind KindOf(const QVariant& value);
+bool IsReal(const QVariant& value);
+// A stored integer as 32 bits; a larger one is held to the 32-bit range.
+qint32 Int32Value(const QVariant& value);
+// "string", "integer", ... or the QVariant's own type name for anything else.
+QString KindName(const QVariant& value);
+
+// Empty when the value can be stored; otherwise why not.
+QString WhyNotStorable(const QVariant& value);
+
+QByteArray Encode(const QVariantMap& values);
+// One value in its stored form, for diagnostics.
+QByteArray EncodeValue(const QVariant& value);
+
+struct Decoded {
+    bool ok = false;
+    QVariantMap values;
+    QString error;
+};
+Decoded Decode(const QByteArray& bytes);
+
+} // namespace Framework::PreferencesFormat

@@ -1,0 +1,374 @@
+#include "CorePreferences.h"
+
+#include <QCoreApplication>
+#include <limits>
+
+#include "platform/Date.h"
+#include "platform/Exceptions.h"
+#include "platform/PreferencesCipher.h"
+#include "platform/PreferencesFormat.h"
+#include "platform/SystemLog.h"
+#include "prefs/CoreFoundationExtension.h"
+
+namespace CorePreferences {
+namespace {
+
+using Framework::PreferencesFormat::Kind;
+using Framework::PreferencesFormat::KindOf;
+
+struct State {
+    bool hasInitialized = false;
+    // Load ran to its end; only then may Save write.
+    bool loadCompleted = false;
+    std::int32_t accessMode = 0;
+    // Exists from the start, so getters used before Load answer empty values.
+    QVariantMap defaults;
+    LocalPreferencesHooks hooks;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+std::optional<QVariant> Stored(const QString& key) {
+    return Framework::Preferences::CopyValue(key, GetUsername(), GetHost());
+}
+
+std::optional<QVariant> Default(const QString& key) {
+    const auto it = S().defaults.constFind(key);
+    if (it == S().defaults.cend()) return std::nullopt;
+    return *it;
+}
+
+// Writes (or, with an invalid value, removes) the key and synchronises.
+bool Write(const QString& key, const QVariant& value) {
+    Framework::Preferences::SetValue(key, value, GetUsername(), GetHost());
+    return Synchronize();
+}
+
+bool IsObject(const QVariant& value) {
+    const QMetaType::TypeFlags flags = value.metaType().flags();
+    return flags.testAnyFlags(QMetaType::PointerToQObject | QMetaType::IsPointer | QMetaType::SharedPointerToQObject |
+                              QMetaType::WeakPointerToQObject | QMetaType::TrackingPointerToQObject) ||
+           (value.isValid() && !value.canConvert<QString>());
+}
+
+// A list that must hold dictionaries, as stored form.
+QVariantList ListToStored(const QVariant& value) {
+    QVariantList stored;
+    if (value.typeId() == qMetaTypeId<QList<QVariantMap>>()) {
+        for (const QVariantMap& item : value.value<QList<QVariantMap>>()) stored.append(RBDictToCFDict(item));
+        return stored;
+    }
+    if (value.typeId() != QMetaType::QVariantList)
+        throw Framework::TypeMismatchException("A list in a dictionary must be a list of dictionaries");
+    for (const QVariant& item : value.toList()) {
+        if (item.typeId() != QMetaType::QVariantMap)
+            throw Framework::TypeMismatchException("A list in a dictionary holds a value that is not a dictionary");
+        stored.append(RBDictToCFDict(item.toMap()));
+    }
+    return stored;
+}
+
+bool IsListType(const QVariant& value) {
+    const int type = value.typeId();
+    return type == QMetaType::QVariantList || type == QMetaType::QStringList ||
+           type == qMetaTypeId<QList<QVariantMap>>();
+}
+
+QVariantList DictionariesIn(const QVariantList& items) {
+    QVariantList dictionaries;
+    for (const QVariant& item : items)
+        if (KindOf(item) == Kind::Dictionary) dictionaries.append(RBDictFromCFDict(item.toMap()));
+    return dictionaries;
+}
+
+QString EntryText(const Dictionary& dictionary, const QString& key) {
+    const auto it = dictionary.constFind(key);
+    return it == dictionary.cend() ? QString() : it->toString();
+}
+
+std::int32_t EntryInt(const Dictionary& dictionary, const QString& key, std::int32_t fallback) {
+    const auto it = dictionary.constFind(key);
+    return it == dictionary.cend() ? fallback : it->toInt();
+}
+
+} // namespace
+
+// --- Scope and synchronisation ---
+
+bool HasInitialized() { return S().hasInitialized; }
+std::int32_t AccessMode() { return S().accessMode; }
+
+Framework::PreferencesUser GetUsername() {
+    return S().accessMode == 1 ? Framework::PreferencesUser::Any : Framework::PreferencesUser::Current;
+}
+
+Framework::PreferencesHost GetHost() {
+    return S().accessMode == 1 ? Framework::PreferencesHost::Current : Framework::PreferencesHost::Any;
+}
+
+bool Synchronize() {
+    const bool ok = Framework::Preferences::Synchronize(GetUsername(), GetHost());
+    if (!ok) Framework::SystemLog::Write(QStringLiteral("Failed to synchronize preferences between RAM and disk."));
+    return ok;
+}
+
+// --- Defaults ---
+
+void SetPrefsDefaultValue(const QString& key, const QVariant& value) { S().defaults.insert(key, value); }
+
+void SetupGlobalDefaults() {
+    SetPrefsDefaultValue(QStringLiteral("CheckUpdatesAtStartup"), true);
+    SetPrefsDefaultValue(QStringLiteral("WebNoticesCheckEnabled"), true);
+    SetPrefsDefaultValue(QStringLiteral("CompletedInitialSetup"), false);
+    SetPrefsDefaultValue(QStringLiteral("ShowUnsupportedWarning"), true);
+    SetPrefsDefaultValue(QStringLiteral("ShowDebugMenu"), false);
+    SetPrefsDefaultValue(QStringLiteral("EnableLiveSearch"), true);
+    SetPrefsDefaultValue(QStringLiteral("ProxyPort"), std::int32_t(80));
+    SetPrefsDefaultValue(QStringLiteral("WarnLargeXML"), true);
+    SetPrefsDefaultValue(QStringLiteral("SkipLargeXML"), false);
+    SetPrefsDefaultValue(QStringLiteral("ResolveFileLocationsExtensively"), false);
+    SetPrefsDefaultValue(QStringLiteral("SoftwareUpdateLastMsg"), QStringLiteral("Not checked."));
+}
+
+const QVariantMap& dPreferenceDefaults() { return S().defaults; }
+
+// --- Single values ---
+
+QString GetPrefsStrValue(const QString& key, bool enciphered) {
+    if (enciphered) {
+        const QByteArray sealed = GetPrefsBinaryValue(key);
+        if (sealed.isEmpty()) return QString();
+        const std::optional<QString> plain = CPData_Decrypt(sealed);
+        if (!plain) {
+            Framework::SystemLog::Write(
+                QStringLiteral("The enciphered preference \"%1\" cannot be deciphered; it reads as empty.").arg(key));
+            return QString();
+        }
+        return *plain;
+    }
+    if (const auto value = Stored(key)) return CoreFoundationExtension::ToStringVDL(*value, key, false, false);
+    if (const auto fallback = Default(key)) return fallback->toString();
+    return QString();
+}
+
+bool GetPrefsBoolValue(const QString& key) {
+    if (const auto value = Stored(key)) return CoreFoundationExtension::ToBooleanVDL(*value, key, false);
+    if (const auto fallback = Default(key)) return fallback->toBool();
+    return false;
+}
+
+double GetPrefsNumberValue(const QString& key) {
+    if (const auto value = Stored(key)) return CoreFoundationExtension::ToDoubleVDL(*value, key, false);
+    if (const auto fallback = Default(key)) return fallback->toDouble();
+    return 0.0;
+}
+
+QDateTime GetPrefsDateValue(const QString& key, const QDateTime& defaultValue) {
+    if (const auto value = Stored(key))
+        return Framework::DateFromTotalSeconds(CoreFoundationExtension::ToDoubleVDL(*value, key, false));
+    if (const auto fallback = Default(key)) return fallback->toDateTime();
+    return defaultValue;
+}
+
+QByteArray GetPrefsBinaryValue(const QString& key) {
+    if (const auto value = Stored(key)) return KindOf(*value) == Kind::Data ? value->toByteArray() : QByteArray();
+    if (const auto fallback = Default(key)) return fallback->toString().toUtf8();
+    return QByteArray();
+}
+
+bool SetPrefsValue(const QString& key, const QString& value, bool enciphered) {
+    if (enciphered) {
+        const std::optional<QByteArray> sealed = CPData_Encrypt(value);
+        if (!sealed) return false; // no key: nothing is stored
+        return SetPrefsBinaryValue(key, *sealed);
+    }
+    return Write(key, value.isEmpty() ? QVariant() : QVariant(value));
+}
+
+bool SetPrefsValue(const QString& key, const char* value, bool enciphered) {
+    return SetPrefsValue(key, QString::fromUtf8(value), enciphered);
+}
+
+bool SetPrefsValue(const QString& key, bool value, bool remove) { return Write(key, remove ? QVariant() : QVariant(value)); }
+
+bool SetPrefsValue(const QString& key, double value, bool remove) { return Write(key, remove ? QVariant() : QVariant(value)); }
+
+bool SetPrefsValue(const QString& key, std::int32_t value, bool remove) {
+    return SetPrefsValue(key, static_cast<double>(value), remove);
+}
+
+bool SetPrefsValue(const QString& key, const QDateTime& value) {
+    return Write(key, value.isValid() ? QVariant(Framework::TotalSeconds(value)) : QVariant());
+}
+
+bool SetPrefsBinaryValue(const QString& key, const QByteArray& data) {
+    return Write(key, data.isEmpty() ? QVariant() : QVariant(data));
+}
+
+std::optional<QByteArray> CPData_Encrypt(const QString& plain) {
+    if (plain.isEmpty()) return QByteArray();
+    return Framework::PreferencesCipher::Encipher(plain.toUtf8());
+}
+
+std::optional<QString> CPData_Decrypt(const QByteArray& sealed) {
+    const std::optional<QByteArray> plain = Framework::PreferencesCipher::Decipher(sealed);
+    if (!plain) return std::nullopt;
+    return QString::fromUtf8(*plain);
+}
+
+// --- Dictionaries and lists ---
+
+Dictionary RBDictFromCFDict(const QVariantMap& stored) {
+    Dictionary dictionary;
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+        const QString key = CoreFoundationExtension::ToStringVDL(it.key(), QString(), false, false);
+        const QVariant& value = it.value();
+        switch (KindOf(value)) {
+        case Kind::String: dictionary.insert(key, value.toString()); break;
+        case Kind::Real: dictionary.insert(key, value.toDouble()); break;
+        case Kind::Integer: dictionary.insert(key, Framework::PreferencesFormat::Int32Value(value)); break;
+        case Kind::Boolean: dictionary.insert(key, value.toBool()); break;
+        case Kind::Dictionary: dictionary.insert(key, RBDictFromCFDict(value.toMap())); break;
+        case Kind::Array: dictionary.insert(key, DictionariesIn(value.toList())); break;
+        case Kind::Date: dictionary.insert(key, CoreFoundationExtension::ToRBDateVDL(value)); break;
+        case Kind::Data: dictionary.insert(key, CoreFoundationExtension::ToStringVDL(value, QString(), false, false)); break;
+        case Kind::Unknown:
+            Framework::SystemLog::Write(QStringLiteral("Unhandled RBDictFromCFDict() of type: ") +
+                                        Framework::PreferencesFormat::KindName(value));
+            break;
+        }
+    }
+    return dictionary;
+}
+
+QVariantMap RBDictToCFDict(const Dictionary& dictionary) {
+    QVariantMap stored;
+    for (auto it = dictionary.cbegin(); it != dictionary.cend(); ++it) {
+        const QVariant& value = it.value();
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Double:
+        case QMetaType::Int:
+        case QMetaType::Float: stored.insert(it.key(), value); break;
+        case QMetaType::QVariantMap: stored.insert(it.key(), RBDictToCFDict(value.toMap())); break;
+        default:
+            if (IsListType(value)) {
+                stored.insert(it.key(), ListToStored(value));
+            } else if (IsObject(value)) {
+                throw Framework::TypeMismatchException("A value in a dictionary is an object but not a dictionary");
+            } else if (const QString text = value.toString(); !text.isEmpty()) {
+                stored.insert(it.key(), text);
+            }
+        }
+    }
+    return stored;
+}
+
+std::optional<Dictionary> GetPrefsDictionaryValue(const QString& key) {
+    if (const auto value = Stored(key)) {
+        if (KindOf(*value) != Kind::Dictionary) return std::nullopt;
+        return RBDictFromCFDict(value->toMap());
+    }
+    if (const auto fallback = Default(key); fallback && fallback->typeId() == QMetaType::QVariantMap)
+        return fallback->toMap();
+    return std::nullopt;
+}
+
+bool SetPrefsDictionaryValue(const QString& key, const std::optional<Dictionary>& value) {
+    return Write(key, value ? QVariant(RBDictToCFDict(*value)) : QVariant());
+}
+
+QList<Dictionary> GetPrefsDictionariesValue(const QString& key) {
+    QList<Dictionary> list;
+    if (const auto value = Stored(key)) {
+        if (KindOf(*value) == Kind::Array)
+            for (const QVariant& item : DictionariesIn(value->toList())) list.append(item.toMap());
+        return list;
+    }
+    if (const auto fallback = Default(key)) {
+        if (fallback->typeId() == qMetaTypeId<QList<QVariantMap>>()) return fallback->value<QList<QVariantMap>>();
+        if (fallback->typeId() == QMetaType::QVariantList)
+            for (const QVariant& item : fallback->toList()) list.append(item.toMap());
+    }
+    return list;
+}
+
+bool SetPrefsDictionariesValue(const QString& key, const QList<Dictionary>& list) {
+    if (list.isEmpty()) return Write(key, QVariant());
+    // Converted whole before anything is written, so a bad element changes nothing.
+    QVariantList stored;
+    for (const Dictionary& dictionary : list) stored.append(RBDictToCFDict(dictionary));
+    return Write(key, stored);
+}
+
+// --- Window geometry ---
+
+bool SetPrefsValue(const QString& key, const WindowGeometrySource* window, std::int32_t toolbarMode,
+                   bool toolbarVisible, std::int32_t lastPanel) {
+    Q_UNUSED(toolbarMode);
+    if (!window) throw Framework::NilObjectException("No window to save the geometry of");
+    Dictionary geometry;
+    if (!window->IsMinimizedVDL()) {
+        geometry.insert(QStringLiteral("Width"), QString::number(window->Width()));
+        geometry.insert(QStringLiteral("Height"), QString::number(window->Height()));
+        geometry.insert(QStringLiteral("Top"), QString::number(window->Top()));
+        geometry.insert(QStringLiteral("Left"), QString::number(window->Left()));
+    }
+    geometry.insert(QStringLiteral("ToolbarViewSize"), window->ToolbarViewSizeVDL());
+    geometry.insert(QStringLiteral("ToolbarViewMode"), window->ToolbarViewModeVDL());
+    geometry.insert(QStringLiteral("ToolbarVisible"), toolbarVisible);
+    if (lastPanel != 0) geometry.insert(QStringLiteral("LastPanel"), lastPanel);
+    return SetPrefsDictionaryValue(key, geometry);
+}
+
+WindowPrefs GetPrefsWindowValue(const QString& key) {
+    const Dictionary stored = HasInitialized() ? GetPrefsDictionaryValue(key).value_or(Dictionary()) : Dictionary();
+    WindowPrefs prefs;
+    prefs.Top = EntryText(stored, QStringLiteral("Top"));
+    prefs.Left = EntryText(stored, QStringLiteral("Left"));
+    prefs.Width = EntryText(stored, QStringLiteral("Width"));
+    prefs.Height = EntryText(stored, QStringLiteral("Height"));
+    prefs.ToolbarViewSize = EntryInt(stored, QStringLiteral("ToolbarViewSize"), 1);
+    prefs.ToolbarViewMode = EntryInt(stored, QStringLiteral("ToolbarViewMode"), 1);
+    const auto visible = stored.constFind(QStringLiteral("ToolbarVisible"));
+    prefs.ToolbarVisible = visible == stored.cend() ? true : visible->toBool();
+    prefs.LastPanel = EntryInt(stored, QStringLiteral("LastPanel"), 0);
+    return prefs;
+}
+
+// --- Loading and saving ---
+
+void SetLocalPreferencesHooks(LocalPreferencesHooks hooks) { S().hooks = std::move(hooks); }
+
+void Load() {
+    State& s = S();
+    if (s.hasInitialized) return;
+    s.hasInitialized = true;
+    s.defaults.clear();
+    // Whether to keep the settings for all users is itself read in that scope.
+    s.accessMode = 1;
+    Synchronize();
+    if (!GetPrefsBoolValue(QStringLiteral("SavePreferencesForAllUsers"))) {
+        s.accessMode = 0;
+        Synchronize();
+    }
+    SetupGlobalDefaults();
+    if (s.hooks.SetupLocalDefaults) s.hooks.SetupLocalDefaults();
+    if (s.hooks.LoadLocalPreferences) s.hooks.LoadLocalPreferences();
+    s.loadCompleted = true;
+}
+
+bool Save() {
+    State& s = S();
+    if (!s.loadCompleted) return false;
+    bool ok = SetPrefsValue(QStringLiteral("LastVersion"), QCoreApplication::applicationVersion());
+    if (s.hooks.SaveLocalPreferences) ok = s.hooks.SaveLocalPreferences() && ok;
+    return Synchronize() && ok;
+}
+
+void ForgetState() { S() = State(); }
+
+} // namespace CorePreferences

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "game/LocalPreferences.h"
+#include "support/CorePreferencesFixture.h"
+
+using namespace LocalPreferences;
+
+namespace {
+
+QString K(const char* key) { return QString::fromLatin1(key); }
+
+std::shared_ptr<MRVHighScore> Record(const QString& name, std::int32_t score, std::int32_t level) {
+    auto record = std::make_shared<MRVHighScore>();
+    record->Name = name;
+    record->Score = score;
+    record->LevelID = level;
+    return record;
+}
+
+class HighScores : public CorePreferencesFixture {
+protected:
+    void SetUp() override {
+        CorePreferencesFixture::SetUp();
+        xHighScores.clear();
+        InstallHooks();
+    }
+    void TearDown() override {
+        xHighScores.clear();
+        CorePreferencesFixture::TearDown();
+    }
+};
+
+TEST_F(HighScores, TheGamesDefaultsAreRegisteredByLoad) {
+    CorePreferences::Load();
+    EXPECT_TRUE(CorePreferences::GetPrefsBoolValue(K("MusicEnabled")));
+    EXPECT_FALSE(CorePreferences::GetPrefsBoolValue(K("VedoHopTurn")));
+    EXPECT_TRUE(CorePreferences::GetPrefsBoolValue(K("AllowKeyDown")));
+    EXPECT_EQ(CorePreferences::dPreferenceDefaults().value(K("GameSpeedModifier")), QVariant(std::int32_t(0)));
+    EXPECT_EQ(CorePreferences::dPreferenceDefaults().value(K("GameHopDelay")).typeId(), QMetaType::Int);
+}
+
+TEST_F(HighScores, TenRecordsSurviveAQuitAndAStartInOrder) {
+    CorePreferences::Load();
+    for (int i = 0; i < 10; ++i)
+        xHighScores.append(Record(QStringLiteral("Player %1").arg(i), 1000 - i * 7, i % 7 + 1));
+    xHighScores.append(Record(QString(), 5, 1)); // an empty name is not stored
+    ASSERT_TRUE(CorePreferences::Save());
+
+    const QVariantList stored = OnDisk(K("HighScores"))->toList();
+    ASSERT_EQ(stored.size(), 11);
+    EXPECT_EQ(stored[0].toMap().value(K("Score")).typeId(), QMetaType::Int);
+    EXPECT_FALSE(stored[10].toMap().contains(K("Name")));
+
+    xHighScores.clear();
+    Restart();
+    InstallHooks();
+    CorePreferences::Load();
+    ASSERT_EQ(xHighScores.size(), 11);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(xHighScores[i]->Name, QStringLiteral("Player %1").arg(i));
+        EXPECT_EQ(xHighScores[i]->Score, 1000 - i * 7);
+        EXPECT_EQ(xHighScores[i]->LevelID, i % 7 + 1);
+    }
+    EXPECT_EQ(xHighScores[10]->Name, QString());
+}
+
+TEST_F(HighScores, LoadingAppendsAndMissingEntriesReadZero) {
+    CorePreferences::Load();
+    StoreRaw(K("HighScores"), QVariantList{QVariantMap{{K("Name"), QStringLiteral("Ann")}}, QStringLiteral("stray"),
+                                        QVariantMap{{K("Score"), 3.0}, {K("LevelID"), QStringLiteral("4")}}});
+    xHighScores.append(Record(QStringLiteral("Already here"), 1, 1));
+    LoadLocalPreferences();
+    ASSERT_EQ(xHighScores.size(), 3);
+    EXPECT_EQ(xHighScores[0]->Name, QStringLiteral("Already here"));
+    EXPECT_EQ(xHighScores[1]->Name, QStringLiteral("Ann"));
+    EXPECT_EQ(xHighScores[1]->Score, 0);
+    EXPECT_EQ(xHighScores[2]->Score, 3);
+    EXPECT_EQ(xHighScores[2]->LevelID, 4);
+}
+
+TEST_F(HighScores, AnEmptyTableRemovesTheKeyAndARunWithoutSaveLeavesTheLastOne) {
+    CorePreferences::Load();
+    xHighScores.append(Record(QStringLiteral("Kept"), 50, 2));
+    ASSERT_TRUE(CorePreferences::Save());
+    xHighScores.append(Record(QStringLiteral("Lost with the crash"), 60, 3));
+    Restart(); // no Save: the run ended at once
+    xHighScores.clear();
+    InstallHooks();
+    CorePreferences::Load();
+    ASSERT_EQ(xHighScores.size(), 1);
+    EXPECT_EQ(xHighScores[0]->Name, QStringLiteral("Kept"));
+
+    xHighScores.clear();
+    ASSERT_TRUE(SaveLocalPreferences());
+    EXPECT_FALSE(OnDisk(K("HighScores")));
+}
+
+TEST_F(HighScores, ASaveBeforeACompletedLoadNeverEmptiesTheStoredTable) {
+    WriteFile(UserFile(), Framework::PreferencesFormat::Encode(
+                              {{K("HighScores"), QVariantList{QVariantMap{{K("Name"), QStringLiteral("Ann")}}}}}));
+    // A start-up that failed before loading: the table in memory is empty.
+    EXPECT_FALSE(CorePreferences::Save());
+    EXPECT_EQ(OnDisk(K("HighScores"))->toList().size(), 1);
+}
+
+TEST(MRVHighScoreRecord, DuplicateIsIndependent) {
+    const auto original = Record(QStringLiteral("Ann"), 10, 2);
+    const auto copy = original->duplicateMe();
+    copy->Name = QStringLiteral("Bo");
+    copy->Score = 11;
+    EXPECT_EQ(original->Name, QStringLiteral("Ann"));
+    EXPECT_EQ(original->Score, 10);
+    EXPECT_EQ(copy->LevelID, 2);
+}
+
+} // namespace
