@@ -60,9 +60,11 @@ void Drifts(QPainter& p, Lcg& rnd, const QRect& area, int count) {
         const qreal x = rnd.Range(area.left(), area.right());
         const qreal y = rnd.Range(area.top(), area.bottom());
         const qreal w = rnd.Range(24, 60);
-        p.setPen(QPen(Pal::snowShade, 1.2, Qt::SolidLine, Qt::RoundCap));
         p.setBrush(Qt::NoBrush);
-        p.drawArc(QRectF(x, y, w, 8), 20 * 16, 140 * 16);
+        p.setPen(QPen(Pal::snowShade, 1.6, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(QRectF(x + 1, y + 1, w, 8), 20 * 16, 140 * 16);
+        p.setPen(QPen(Pal::snow, 1.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(QRectF(x, y, w, 8), 30 * 16, 120 * 16);
     }
 }
 
@@ -132,6 +134,9 @@ QImage Backdrop() {
             FillOutlined(p, Ellipse(QRectF(x - 8, 448, 14, 6)), Pal::snow, Pal::snowShade, 0.8);
         }
     }
+    // grain in the snow and the asphalt
+    for (const QRect& snow : {QRect(0, 46, kWidth, 48), QRect(0, 154, kWidth, 70), QRect(0, 430, kWidth, 50)})
+        Sparkles(img, rnd, snow, snow.width() * snow.height() / 60, Pal::snowShade);
     Sparkles(img, rnd, QRect(0, kRoadTop + 3, kWidth, kRoadBottom - kRoadTop - 6), 900, Pal::asphaltLight);
     Sparkles(img, rnd, QRect(0, kRoadTop + 3, kWidth, kRoadBottom - kRoadTop - 6), 500, Pal::asphaltDark);
     return img.convertToFormat(QImage::Format_RGB32);
