@@ -1,0 +1,73 @@
+#include "Texts.h"
+
+namespace ResGen {
+
+QByteArray ReleaseNotesHtml() {
+    return R"(<!DOCTYPE html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<title>Merivane Release Notes</title>
+<style>
+body { font-family: "Liberation Sans", "DejaVu Sans", sans-serif; font-size: 13px; color: #1e1a2e; background: #f3f6f9; margin: 12px; }
+h1 { font-size: 18px; color: #8c1c2a; margin: 0 0 4px 0; }
+h2 { font-size: 14px; color: #1b6233; margin: 14px 0 4px 0; }
+ul { margin: 4px 0 0 18px; padding: 0; }
+li { margin-bottom: 3px; }
+</style>
+</head>
+<body>
+<h1>Merivane</h1>
+<p>Hop the frog home for the holidays: across five lanes of winter traffic,
+over the ice bridges of a freezing sea and under a sky full of flying boots,
+candy canes, trees and gingerbread men, to the gift waiting in the snow.</p>
+<h2>Version 1.0.0</h2>
+<ul>
+<li>Seven levels of traffic, each faster and busier than the last.</li>
+<li>Five lives; every gift you reach gives one back and banks the bonus.</li>
+<li>A table of the ten best scores, with your name and the level you reached.</li>
+<li>Music on the title screen and during play, with carols arranged for the game.</li>
+<li>Settings for game speed, hop delay, held keys and music in the preferences.</li>
+<li>Arrow keys or W, A, S, D to hop; Shift for half a hop; Space or Return to
+try again after a splash; Escape to end the game.</li>
+</ul>
+</body>
+</html>
+)";
+}
+
+QByteArray DesktopEntry() {
+    return R"([Desktop Entry]
+Type=Application
+Name=Merivane
+GenericName=Arcade Game
+Comment=Hop a frog across winter traffic and an icy sea to reach its gift
+Exec=merivane
+Icon=merivane
+Terminal=false
+Categories=Game;ArcadeGame;
+Keywords=frog;arcade;traffic;
+)";
+}
+
+QByteArray MetaInfo() {
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<component type="desktop-application">
+  <id>merivane</id>
+  <metadata_license>CC0-1.0</metadata_license>
+  <name>Merivane</name>
+  <summary>Hop a frog across winter traffic and an icy sea to reach its gift</summary>
+  <description>
+    <p>A lane-crossing arcade game: seven levels of traffic, a freezing sea with
+    ice bridges and a band of flying objects stand between the frog and its gift.</p>
+  </description>
+  <launchable type="desktop-id">merivane.desktop</launchable>
+  <categories>
+    <category>Game</category>
+    <category>ArcadeGame</category>
+  </categories>
+</component>
+)";
+}
+
+} // namespace ResGen
