@@ -16,7 +16,7 @@ FirstWindow::FirstWindow(QWidget* parent) : QWidget(parent), mCanvas(new RBGL::R
     setAutoFillBackground(true);
     resize(640, 480);
     mCanvas->resize(640, 480);
-    const QString file = QDir(Framework::Paths::SupportFolder()).filePath(QStringLiteral("picGameMainScreen.png"));
+    const QString file = QDir(Framework::Paths::SupportFolder()).filePath(QStringLiteral("Pictures/picGameMainScreen.png"));
     if (auto picture = Framework::Picture::Load(file))
         mCanvas->SetBackdrop(picture);
     else
