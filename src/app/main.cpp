@@ -2,6 +2,8 @@
 #include <QSurfaceFormat>
 
 #include "FirstWindow.h"
+#include "game/LocalPreferences.h"
+#include "prefs/CorePreferences.h"
 #include "gl/PlatformContext.h"
 #include "platform/Application.h"
 
@@ -12,7 +14,14 @@ int main(int argc, char** argv) {
     app.setApplicationName(QStringLiteral("Merivane"));
     app.setOrganizationName(QStringLiteral("Merivane"));
     app.setDesktopFileName(QStringLiteral("merivane"));
+    app.setApplicationVersion(QStringLiteral(MERIVANE_VERSION));
+    app.QuitOnTerminationSignals();
+    // Settings and the high-score table: loaded at start, saved at quit.
+    LocalPreferences::InstallHooks();
+    CorePreferences::Load();
     FirstWindow window;
     window.show();
-    return app.exec();
+    const int status = app.exec();
+    CorePreferences::Save();
+    return status;
 }

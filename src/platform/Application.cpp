@@ -1,12 +1,24 @@
 #include "Application.h"
 
+#include <QSocketNotifier>
+#include <csignal>
 #include <cstdlib>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "Exceptions.h"
 #include "SystemLog.h"
 
 namespace Framework {
 namespace {
+
+int gSignalPipe[2] = {-1, -1};
+
+void OnSignal(int) {
+    const char byte = 1;
+    // Only async-signal-safe work here: the event loop does the rest.
+    [[maybe_unused]] const ssize_t n = ::write(gSignalPipe[0], &byte, 1);
+}
 
 Application::UnhandledHandler& Handler() {
     static Application::UnhandledHandler handler;
@@ -32,6 +44,22 @@ bool Application::notify(QObject* receiver, QEvent* event) {
         HandleUnhandled(std::current_exception());
         return true;
     }
+}
+
+void Application::QuitOnTerminationSignals() {
+    if (gSignalPipe[0] >= 0) return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gSignalPipe) != 0) return;
+    auto* notifier = new QSocketNotifier(gSignalPipe[1], QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t n = ::read(gSignalPipe[1], &byte, 1);
+        QCoreApplication::quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &action, nullptr);
 }
 
 void Application::SetUnhandledExceptionHandler(UnhandledHandler handler) { Handler() = std::move(handler); }

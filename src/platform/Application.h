@@ -20,6 +20,10 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
+    // SIGTERM, SIGINT and SIGHUP (a session ending) leave the event loop the
+    // ordinary way, so the quit path still saves what it saves.
+    void QuitOnTerminationSignals();
+
     // Called with an exception that no handler caught. The default writes it
     // to the system log and ends the process with status 1.
     using UnhandledHandler = std::function<void(std::exception_ptr)>;

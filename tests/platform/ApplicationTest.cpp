@@ -1,4 +1,5 @@
 #include <QTimer>
+#include <csignal>
 #include <gtest/gtest.h>
 
 #include "platform/Application.h"
@@ -25,4 +26,11 @@ TEST(Application, ExceptionFromAHandlerReachesTheUnhandledPath) {
     Application::SetUnhandledExceptionHandler(nullptr);
     ASSERT_TRUE(seen);
     EXPECT_EQ(DescribeException(seen), QStringLiteral("NilObjectException: gone"));
+}
+
+TEST(Application, TerminationSignalLeavesTheEventLoopTheOrdinaryWay) {
+    App()->QuitOnTerminationSignals();
+    QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(7); }); // the signal was lost
+    EXPECT_EQ(App()->exec(), 0);
 }
