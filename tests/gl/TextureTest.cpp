@@ -93,7 +93,7 @@ TEST(TextureFromPicture, PaddedWhiteTransparentPictureHasTransparentPadding) {
 }
 
 TEST(TextureFromPicture, MaskBecomesAlphaAndPaddingIsTransparent) {
-    auto pic = Picture::New(3, 2);
+    auto pic = Picture::New(3, 3);
     pic->Fill(0x336699);
     auto mask = pic->Mask(true);
     mask->SetPixel(1, 0, qRgb(128, 128, 128));
@@ -105,8 +105,9 @@ TEST(TextureFromPicture, MaskBecomesAlphaAndPaddingIsTransparent) {
     EXPECT_EQ(PixelAt(*t, 1, 0)[3], 127);
     EXPECT_EQ(PixelAt(*t, 2, 1)[3], 0);
     EXPECT_EQ(PixelAt(*t, 0, 0)[0], 0x33);
+    ASSERT_EQ(t->ActualHeight(), 4u);
     EXPECT_EQ(PixelAt(*t, 3, 1)[3], 0) << "padding column";
-    EXPECT_EQ(PixelAt(*t, 0, 2)[3], 0) << "padding row";
+    EXPECT_EQ(PixelAt(*t, 0, 3)[3], 0) << "padding row";
     EXPECT_EQ(pic->MaskIfAny()->Image(), maskBefore) << "the caller's mask is left as it was";
 }
 
