@@ -1,13 +1,15 @@
 // The sea strip kills wherever its pixels are solid, and its collision shape
 // is rebuilt from each animation frame. Every frame must leave passages the
 // frog can hop through. This scan lays the frog collider's solid body over
-// the sea at every place the frog's hops can reach; the same check through
-// the sprite engine's collision shapes follows once those exist.
+// the sea at every place the frog's hops can reach, and the last test does the
+// same through the sprite engine's collision shapes.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 
 #include "ResourceFiles.h"
+#include "sprites/SpriteCollider.h"
 
 using namespace ResourceFiles;
 
@@ -129,3 +131,31 @@ TEST(SeaStrip, ABodyAsWideAsTheWholeFrogCannotSlipThroughEverywhere) {
 }
 
 } // namespace
+
+// The same through the sprite engine's own collision shapes: the frog's
+// collider picture (white is empty) against each sea frame's mask.
+TEST(SeaStrip, CollisionShapesLeavePassagesThroughEveryFrame) {
+    const Framework::PicturePtr frogPicture = Load("picVedoCollider.png");
+    ASSERT_TRUE(frogPicture);
+    RBGLSprites::private_sprite_collider frog(frogPicture, RBGLSprites::private_threshold_white);
+    std::vector<std::unique_ptr<RBGLSprites::private_sprite_collider>> seas;
+    for (const char* f : kFrames) {
+        const Framework::PicturePtr sea = Load(f);
+        ASSERT_TRUE(sea && sea->HasMask()) << f;
+        seas.push_back(std::make_unique<RBGLSprites::private_sprite_collider>(sea->Mask(false),
+                                                                             RBGLSprites::private_threshold_mask));
+        seas.back()->Update(0, kSeaY, 0);
+    }
+    std::vector<int> clear;
+    for (int x : ReachableX()) {
+        bool open = true;
+        for (int top = kSeaY - 30; open && top <= kSeaY + 48; ++top) {
+            frog.Update(static_cast<float>(x), static_cast<float>(top), 0);
+            for (auto& sea : seas) open = open && !frog.CollidingWith(sea.get());
+        }
+        if (open) clear.push_back(x);
+    }
+    EXPECT_GE(CountPassages(clear), 3);
+    // And the water really kills: straight up the middle of a frame is not clear everywhere.
+    EXPECT_LT(clear.size(), ReachableX().size() / 2);
+}
