@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/Exceptions.h"
+#include "sprites/SpriteMath.h"
 
 namespace RBGLSprites {
 namespace {
@@ -16,16 +17,7 @@ constexpr double kRowTolerance = 0.5;
 // How far past its ends a segment still counts as crossed.
 constexpr double kCrossingSlack = 0.0001;
 
-// Drops the fraction; values outside the 32-bit range (or NaN) would be
-// undefined behaviour, so they stop at the nearest end (NaN gives 0).
-int32_t TruncateToInt32(double v) {
-    if (std::isnan(v)) return 0;
-    if (v <= static_cast<double>(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    if (v >= static_cast<double>(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(v);
-}
+int32_t TruncateToInt32(double v) { return private_truncate_to_int32(v); }
 
 bool Solid(QRgb rgb, int32_t threshold) {
     return qRed(rgb) < threshold || qGreen(rgb) < threshold || qBlue(rgb) < threshold;

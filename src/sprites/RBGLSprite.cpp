@@ -1,0 +1,257 @@
+#include "RBGLSprite.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "gl/GlApi.h"
+#include "gl/RBGLGraphics.h"
+#include "platform/Clock.h"
+#include "platform/Exceptions.h"
+#include "sprites/RBGLSpriteSurface.h"
+
+namespace RBGLSprites {
+namespace {
+
+constexpr double kDegreesPerRadian = 57.2957795;
+// Turns this small are not drawn.
+constexpr double kDrawRotationEpsilon = 0.001;
+
+const RBGLSpritePtr& RequireSprite(const RBGLSpritePtr& sprite) {
+    if (!sprite) throw Framework::NilObjectException("No sprite");
+    return sprite;
+}
+
+// Ends the sprite's transform however Draw is left.
+class MatrixGuard {
+public:
+    MatrixGuard() { RBGL::GL().glPushMatrix(); }
+    ~MatrixGuard() { RBGL::GL().glPopMatrix(); }
+    MatrixGuard(const MatrixGuard&) = delete;
+    MatrixGuard& operator=(const MatrixGuard&) = delete;
+};
+
+} // namespace
+
+bool RBGLSprite::RespectImageTransparency = false;
+bool RBGLSprite::DebugCollisions = false;
+
+RBGLSprite::RBGLSprite() = default;
+RBGLSprite::~RBGLSprite() = default;
+
+void RBGLSprite::private_init() {
+    if (private_initialised) return;
+    private_initialised = true;
+    private_last_update = Framework::Microseconds();
+    private_blend_color = RBGL::RGBA(0xFFFFFFFFu);
+}
+
+RBGLSpriteSurface* RBGLSprite::Surface() {
+    private_init();
+    return private_surface.data();
+}
+
+void RBGLSprite::SetSurface(RBGLSpriteSurface* surface) {
+    private_init();
+    if (surface == private_surface.data()) return;
+    if (surface && !private_attaching) {
+        // The surface lists this sprite and sets Surface again, which then
+        // only records it.
+        private_attaching = true;
+        try {
+            surface->Attach(shared_from_this());
+        } catch (...) {
+            private_attaching = false;
+            throw;
+        }
+        private_attaching = false;
+    }
+    private_surface = surface;
+}
+
+float RBGLSprite::ScreenX() {
+    RBGLSpriteSurface* s = Surface();
+    return s ? private_surface_to_screen_x(s, private_x) : private_x;
+}
+
+void RBGLSprite::SetScreenX(float x) {
+    RBGLSpriteSurface* s = Surface();
+    private_x = s ? private_screen_to_surface_x(s, x) : x;
+}
+
+float RBGLSprite::ScreenY() {
+    RBGLSpriteSurface* s = Surface();
+    return s ? private_surface_to_screen_y(s, private_y) : private_y;
+}
+
+void RBGLSprite::SetScreenY(float y) {
+    RBGLSpriteSurface* s = Surface();
+    private_y = s ? private_screen_to_surface_y(s, y) : y;
+}
+
+float RBGLSprite::Opacity() const { return static_cast<float>(private_blend_color.Alpha) / 255.0f; }
+
+void RBGLSprite::SetOpacity(float opacity) {
+    // Clamped: more than opaque stays opaque, and a negative or NaN value
+    // (undefined as an unsigned conversion) is transparent.
+    const double product = static_cast<double>(opacity) * 255.0;
+    std::uint8_t alpha = 0;
+    if (product >= 255.0)
+        alpha = 255;
+    else if (product > 0)
+        alpha = static_cast<std::uint8_t>(product);
+    private_blend_color.Alpha = alpha;
+}
+
+QRgb RBGLSprite::Tint() const { return RBGL::RGBColor(private_blend_color); }
+
+void RBGLSprite::SetTint(QRgb rgb) { private_blend_color = RBGL::RGBA(rgb, private_blend_color.Alpha); }
+
+void RBGLSprite::private_shape_from_picture(const Framework::PicturePtr& picture) {
+    if (private_has_mask(picture))
+        private_collider = std::make_unique<private_sprite_collider>(picture->Mask(true), private_threshold_mask);
+    else if (picture->Transparent() == 1)
+        private_collider = std::make_unique<private_sprite_collider>(picture, private_threshold_white);
+    else
+        private_collider = std::make_unique<private_sprite_collider>(picture, private_threshold_all);
+}
+
+void RBGLSprite::SetImage(Framework::PicturePtr picture) {
+    private_init();
+    private_image = std::move(picture);
+    if (private_image) {
+        if (!RespectImageTransparency) private_image->SetTransparent(1);
+        private_width = private_image->Width();
+        private_height = private_image->Height();
+        if (!private_collision_mask) {
+            private_shape_from_picture(private_image);
+            private_collider_width = private_width;
+            private_collider_height = private_height;
+        }
+    } else {
+        private_width = 0;
+        private_height = 0;
+        if (!private_collision_mask) {
+            private_collider_width = 0;
+            private_collider_height = 0;
+            private_collider.reset();
+        }
+    }
+}
+
+void RBGLSprite::SetCollisionMask(Framework::PicturePtr mask) {
+    private_init();
+    if (mask) {
+        // Checked before anything is stored, so a refused mask leaves no
+        // trace.
+        if (!private_image) throw Framework::NilObjectException("Collision mask on a sprite without a picture");
+        auto collider = std::make_unique<private_sprite_collider>(mask, private_threshold_white);
+        private_collision_mask = std::move(mask);
+        private_collider_width = private_image->Width();
+        private_collider_height = private_image->Height();
+        private_collider = std::move(collider);
+        return;
+    }
+    private_collision_mask = nullptr;
+    private_collider_width = private_width;
+    private_collider_height = private_height;
+    if (private_image)
+        private_shape_from_picture(private_image);
+    else
+        private_collider.reset();
+}
+
+void RBGLSprite::Close() { SetSurface(nullptr); }
+
+void RBGLSprite::private_update_collider() {
+    if (!private_collider) return;
+    if (Centered) {
+        const double x = static_cast<double>(ScreenX()) - static_cast<double>(private_collider_width) / 2;
+        const double y = static_cast<double>(ScreenY()) - static_cast<double>(private_collider_height) / 2;
+        private_collider->Update(static_cast<float>(x), static_cast<float>(y), private_orientation);
+    } else {
+        private_collider->Update(ScreenX(), ScreenY(), private_orientation);
+    }
+}
+
+bool RBGLSprite::private_in_view() {
+    // A picture larger than the shape it was measured with may show where
+    // the shape does not reach.
+    if (private_collider_width < private_width || private_collider_height < private_height) return true;
+    if (!private_collider) return true;
+    RBGLSpriteSurface* s = Surface();
+    if (!s) return true;
+    return private_collider->IntersectingRect(0, 0, s->SurfaceWidth(), s->SurfaceHeight());
+}
+
+bool RBGLSprite::CollidingWith(const RBGLSpritePtr& other) {
+    RequireSprite(other);
+    if (!Surface() && !other->Surface()) return false;
+    if (!private_collider || !other->private_collider) return false;
+    private_update_collider();
+    other->private_update_collider();
+    return private_collider->CollidingWith(other->private_collider.get());
+}
+
+void RBGLSprite::Draw(const std::shared_ptr<RBGL::RBGLGraphics>& g) {
+    if (!g) throw Framework::NilObjectException("Sprite drawn without a drawing object");
+    if (!Surface()) return;
+    g->Bind();
+    {
+        MatrixGuard matrix;
+        auto& gl = RBGL::GL();
+        if (Centered)
+            gl.glTranslatef(ScreenX(), ScreenY(), 0);
+        else
+            gl.glTranslatef(static_cast<float>(static_cast<double>(ScreenX()) + static_cast<double>(private_width) / 2),
+                            static_cast<float>(static_cast<double>(ScreenY()) + static_cast<double>(private_height) / 2),
+                            0);
+        if (std::abs(private_orientation) > kDrawRotationEpsilon)
+            gl.glRotatef(static_cast<float>(static_cast<double>(private_orientation) * kDegreesPerRadian), 0, 0, 1);
+        gl.glScalef(FlipX ? -1.0f : 1.0f, FlipY ? -1.0f : 1.0f, 1.0f);
+        if (private_image) {
+            private_update_collider();
+            if (private_in_view()) {
+                g->SetForeColor(private_blend_color);
+                g->DrawPicture(private_image, static_cast<std::int32_t>(-static_cast<double>(private_width) / 2),
+                               static_cast<std::int32_t>(-static_cast<double>(private_height) / 2), true);
+            }
+        }
+        Paint(g);
+    }
+    if (DebugCollisions && private_group != 0 && private_collider) {
+        const QRgb saved = g->ForeColorRGB();
+        g->SetForeColorRGBA(0xFFFFFFFFu);
+        private_update_collider();
+        private_collider_graphics_for<RBGL::RBGLGraphics> outline(*g);
+        private_collider->Draw(&outline);
+        g->SetForeColor(saved);
+    }
+}
+
+void RBGLSprite::Update() {
+    if (!Surface()) return;
+    const double now = Framework::Microseconds();
+    const double elapsed = std::min(1.0, (now - private_last_update) / 1000000.0);
+    private_last_update = now;
+    NextFrame(elapsed);
+}
+
+void RBGLSprite::Collided(const RBGLSpritePtr& other) {
+    RequireSprite(other);
+    if (Surface() && other->Surface()) Collision(other);
+}
+
+bool RBGLSprite::CanCollideWith(const RBGLSpritePtr& other) {
+    RequireSprite(other);
+    if (private_group == 0 || other->private_group == 0) return false;
+    if (private_group > 0 && private_group == other->private_group) return false;
+    return true;
+}
+
+bool RBGLSprite::IntersectingRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+    if (!Surface() || !private_collider) return false;
+    private_update_collider();
+    return private_collider->IntersectingRect(x, y, width, height);
+}
+
+} // namespace RBGLSprites

@@ -1,0 +1,125 @@
+#pragma once
+// One movable picture on a sprite surface: position, collision group, drawing
+// priority, rotation, mirroring, tint and opacity, and a pixel-exact collision
+// shape made from its picture or from a separate mask. Sprites are owned by
+// std::shared_ptr; a sprite names its surface only weakly.
+#include <QPointer>
+#include <QRgb>
+#include <cstdint>
+#include <memory>
+
+#include "gl/RBGL.h"
+#include "platform/Picture.h"
+#include "sprites/SpriteCollider.h"
+
+namespace RBGL {
+class RBGLGraphics;
+}
+
+namespace RBGLSprites {
+
+class RBGLSpriteSurface;
+class RBGLSprite;
+using RBGLSpritePtr = std::shared_ptr<RBGLSprite>;
+
+class RBGLSprite : public std::enable_shared_from_this<RBGLSprite> {
+public:
+    RBGLSprite();
+    virtual ~RBGLSprite();
+    RBGLSprite(const RBGLSprite&) = delete;
+    RBGLSprite& operator=(const RBGLSprite&) = delete;
+
+    // --- properties ---
+    std::int32_t Group() const { return private_group; }
+    void SetGroup(std::int32_t group) { private_group = group; }
+    Framework::PicturePtr Image() const { return private_image; }
+    void SetImage(Framework::PicturePtr picture);
+    std::int32_t Priority() const { return private_priority; }
+    void SetPriority(std::int32_t priority) { private_priority = priority; }
+    // Surface coordinates (top-left corner, or centre when Centered).
+    float X() const { return private_x; }
+    void SetX(float x) { private_x = x; }
+    float Y() const { return private_y; }
+    void SetY(float y) { private_y = y; }
+    // The position on screen: surface coordinates less the surface's scroll.
+    float ScreenX();
+    void SetScreenX(float x);
+    float ScreenY();
+    void SetScreenY(float y);
+    // The surface, or nullptr when unset or gone.
+    RBGLSpriteSurface* Surface();
+    void SetSurface(RBGLSpriteSurface* surface);
+    // The alpha of the blend colour, 0 to 1; values outside are clamped.
+    float Opacity() const;
+    void SetOpacity(float opacity);
+    // The blend colour without its alpha; setting it keeps the alpha.
+    QRgb Tint() const;
+    void SetTint(QRgb rgb);
+    float Orientation() const { return private_orientation; }
+    void SetOrientation(float radians) { private_orientation = radians; }
+    Framework::PicturePtr CollisionMask() const { return private_collision_mask; }
+    // Needs a picture first (NilObjectException otherwise, nothing changes).
+    void SetCollisionMask(Framework::PicturePtr mask);
+
+    bool Centered = false;
+    bool FlipX = false;
+    bool FlipY = false;
+
+    // Class-wide switches. With RespectImageTransparency off every picture
+    // given to Image is switched to white-is-transparent.
+    static bool RespectImageTransparency;
+    // Sprites of non-zero groups draw their collision shape's outline.
+    static bool DebugCollisions;
+
+    // --- operations ---
+    // Detaches the sprite from its surface.
+    virtual void Close();
+    // Pixel-exact overlap; false unless at least one of the two is attached
+    // and both have shapes. Null throws NilObjectException.
+    virtual bool CollidingWith(const RBGLSpritePtr& other);
+    virtual void Draw(const std::shared_ptr<RBGL::RBGLGraphics>& g);
+    // One frame's tick: raises NextFrame when attached.
+    virtual void Update();
+    // Raises Collision(other) when both sprites are attached.
+    virtual void Collided(const RBGLSpritePtr& other);
+    // The group rule: 0 never collides, equal positive groups never do.
+    virtual bool CanCollideWith(const RBGLSpritePtr& other);
+    // Whether the shape, posed on screen, meets the rectangle.
+    virtual bool IntersectingRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
+
+    // The collision shape, or nullptr (tests look).
+    private_sprite_collider* Collider() const { return private_collider.get(); }
+
+protected:
+    // The sprite's events, for subclasses.
+    virtual void NextFrame(double elapsedSeconds) { (void)elapsedSeconds; }
+    virtual void Collision(const RBGLSpritePtr& other) { (void)other; }
+    // Raised with the sprite's transform in force: origin at its centre.
+    virtual void Paint(const std::shared_ptr<RBGL::RBGLGraphics>& g) { (void)g; }
+
+private:
+    void private_init();
+    void private_update_collider();
+    bool private_in_view();
+    void private_shape_from_picture(const Framework::PicturePtr& picture);
+
+    Framework::PicturePtr private_image;
+    std::int32_t private_group = 0;
+    QPointer<RBGLSpriteSurface> private_surface;
+    bool private_initialised = false;
+    std::int32_t private_priority = 0;
+    float private_x = 0;
+    float private_y = 0;
+    std::int32_t private_width = 0;
+    std::int32_t private_height = 0;
+    RBGL::RBGLColor private_blend_color{0, 0, 0, 0};
+    float private_orientation = 0;
+    std::unique_ptr<private_sprite_collider> private_collider;
+    double private_last_update = 0;
+    bool private_attaching = false;
+    Framework::PicturePtr private_collision_mask;
+    std::int32_t private_collider_width = 0;
+    std::int32_t private_collider_height = 0;
+};
+
+} // namespace RBGLSprites

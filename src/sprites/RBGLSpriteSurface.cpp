@@ -1,0 +1,333 @@
+#include "RBGLSpriteSurface.h"
+
+#include <QPointer>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+
+#include "gl/RBGLContext.h"
+#include "gl/RBGLGraphics.h"
+#include "platform/Clock.h"
+#include "platform/Exceptions.h"
+#include "platform/Keyboard.h"
+#include "sprites/SpriteMath.h"
+#include "sprites/SpriteTimer.h"
+
+namespace RBGLSprites {
+namespace {
+
+std::int32_t TruncateToInt32(double v) { return private_truncate_to_int32(v); }
+
+std::int32_t ClampToInt32(std::int64_t v) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+
+// Sets a flag for one scope, also when the scope is left by an exception.
+class FlagGuard {
+public:
+    explicit FlagGuard(bool& flag) : mFlag(flag) { mFlag = true; }
+    ~FlagGuard() { mFlag = false; }
+    FlagGuard(const FlagGuard&) = delete;
+    FlagGuard& operator=(const FlagGuard&) = delete;
+
+private:
+    bool& mFlag;
+};
+
+} // namespace
+
+RBGLSpriteSurface::RBGLSpriteSurface(QWidget* parent) : RBGL::RBGLCanvas(parent) {
+    // KeyTest answers from the application's key events, which are followed
+    // from now on.
+    Framework::Keyboard::Install();
+}
+
+RBGLSpriteSurface::~RBGLSpriteSurface() {
+    // A handler inside one of this timer's frames destroyed the surface: the
+    // timer is still on the stack, so it goes once that frame is over.
+    if (private_timer && private_timer->InFrame()) private_timer.release()->private_orphan();
+}
+
+void RBGLSpriteSurface::SetFrameSpeed(float ticks) { private_frame_speed = std::max(0.0f, ticks); }
+
+std::int32_t RBGLSpriteSurface::SpriteCount() const {
+    return static_cast<std::int32_t>(std::min<std::size_t>(private_sorted_sprites.size(),
+                                                           std::numeric_limits<std::int32_t>::max()));
+}
+
+void RBGLSpriteSurface::SetTileWidth(std::uint32_t width) { private_tile_width = std::max<std::uint32_t>(1, width); }
+
+void RBGLSpriteSurface::SetTileHeight(std::uint32_t height) {
+    private_tile_height = std::max<std::uint32_t>(1, height);
+}
+
+void RBGLSpriteSurface::SetSurfaceWidth(std::int32_t width) { resize(width, height()); }
+void RBGLSpriteSurface::SetSurfaceHeight(std::int32_t height) { resize(width(), height); }
+void RBGLSpriteSurface::SetSurfaceLeft(std::int32_t left) { move(pos() + QPoint(left - Left(), 0)); }
+void RBGLSpriteSurface::SetSurfaceTop(std::int32_t top) { move(pos() + QPoint(0, top - Top())); }
+
+// --- run control ---
+
+void RBGLSpriteSurface::Close() {
+    if (!private_timer) throw Framework::NilObjectException("Sprite surface has not opened");
+    private_timer->Stop();
+}
+
+void RBGLSpriteSurface::Stop() {
+    if (!private_timer) throw Framework::NilObjectException("Sprite surface has not opened");
+    private_timer->Stop();
+}
+
+void RBGLSpriteSurface::Run(bool async, std::int32_t) {
+    if (!private_timer) throw Framework::NilObjectException("Sprite surface has not opened");
+    private_last_update = Framework::Microseconds();
+    private_timer->Run(async);
+}
+
+void RBGLSpriteSurface::Event_Open() { RBGL::RBGLCanvas::Event_Open(); }
+
+void RBGLSpriteSurface::RaiseOpen() {
+    if (private_timer && private_timer->InFrame()) private_timer.release()->private_orphan();
+    private_timer = std::make_unique<private_sprite_timer>(this);
+    private_last_update = Framework::Microseconds();
+    if (auto context = Context()) context->SetClearColor(RBGL::RGBA(0x000000FFu));
+    RBGL::RBGLCanvas::RaiseOpen();
+}
+
+// --- the sprite list ---
+
+bool RBGLSpriteSurface::private_listed(const RBGLSprite* sprite) const {
+    return std::any_of(private_sorted_sprites.begin(), private_sorted_sprites.end(),
+                       [sprite](const RBGLSpritePtr& s) { return s.get() == sprite; });
+}
+
+void RBGLSpriteSurface::Attach(const RBGLSpritePtr& sprite) {
+    if (!sprite) throw Framework::NilObjectException("No sprite to attach");
+    if (private_attaching || sprite->Surface() == this) return;
+    // A sprite removed and attached again before the next frame update is
+    // still listed: listing it twice would update, test and draw it twice.
+    if (!private_listed(sprite.get())) private_sorted_sprites.push_back(sprite);
+    FlagGuard guard(private_attaching);
+    sprite->SetSurface(this);
+}
+
+void RBGLSpriteSurface::Remove(const RBGLSpritePtr& sprite) {
+    if (!sprite) throw Framework::NilObjectException("No sprite to remove");
+    if (sprite->Surface() == this) sprite->SetSurface(nullptr);
+}
+
+void RBGLSpriteSurface::Clear() {
+    for (std::size_t i = 0; i < private_sorted_sprites.size(); ++i) {
+        const RBGLSpritePtr sprite = private_sorted_sprites[i];
+        if (sprite->Surface() == this) sprite->SetSurface(nullptr);
+    }
+}
+
+RBGLSpritePtr RBGLSpriteSurface::NewSprite(Framework::PicturePtr picture, std::int32_t x, std::int32_t y) {
+    auto sprite = std::make_shared<RBGLSprite>();
+    sprite->SetImage(std::move(picture));
+    sprite->SetX(static_cast<float>(x));
+    sprite->SetY(static_cast<float>(y));
+    Attach(sprite);
+    return sprite;
+}
+
+void RBGLSpriteSurface::private_insert_in_order(std::vector<RBGLSpritePtr>& list, const RBGLSpritePtr& sprite) {
+    const std::int32_t priority = sprite->Priority();
+    if (list.empty() || priority >= list.back()->Priority()) {
+        list.push_back(sprite);
+        return;
+    }
+    std::ptrdiff_t lo = 0;
+    std::ptrdiff_t hi = static_cast<std::ptrdiff_t>(list.size()) - 1;
+    while (lo <= hi) {
+        const std::ptrdiff_t mid = (lo + hi) / 2;
+        if (priority < list[static_cast<std::size_t>(mid)]->Priority())
+            hi = mid - 1;
+        else
+            lo = mid + 1;
+    }
+    list.insert(list.begin() + lo, sprite);
+}
+
+bool RBGLSpriteSurface::KeyTest(std::int32_t macKeyCode) { return Framework::Keyboard::AsyncKeyDown(macKeyCode); }
+
+void RBGLSpriteSurface::Scroll(std::int32_t dx, std::int32_t dy) {
+    private_scroll_x += static_cast<float>(dx);
+    private_scroll_y += static_cast<float>(dy);
+}
+
+// --- one frame ---
+
+double RBGLSpriteSurface::private_elapsed_since_last_update() {
+    const double now = Framework::Microseconds();
+    const double elapsed = std::min(1.0, (now - private_last_update) / 1000000.0);
+    private_last_update = now;
+    return elapsed;
+}
+
+void RBGLSpriteSurface::Update() {
+    // Handlers may destroy the surface (a game window closing itself); after
+    // every event this checks before touching anything of the surface again.
+    QPointer<RBGLSpriteSurface> self(this);
+    RaiseNextFrame(private_elapsed_since_last_update());
+    if (!self) return;
+
+    // Sprites attached by NextFrame take part; later ones from the next frame.
+    // Index loops over strong copies: handlers may append to the list.
+    const std::size_t count = private_sorted_sprites.size();
+    for (std::size_t i = 0; i < count && i < private_sorted_sprites.size(); ++i) {
+        const RBGLSpritePtr sprite = private_sorted_sprites[i];
+        if (sprite->Surface() != this) continue;
+        sprite->Update();
+        if (!self) return;
+    }
+
+    // Every negative group shares bucket -1; inside a bucket the sprites
+    // stand in reverse list order.
+    std::map<std::int32_t, std::vector<RBGLSpritePtr>> buckets;
+    for (std::size_t i = std::min(count, private_sorted_sprites.size()); i-- > 0;) {
+        const RBGLSpritePtr& sprite = private_sorted_sprites[i];
+        if (sprite->Surface() != this || sprite->Group() == 0) continue;
+        buckets[std::max(-1, sprite->Group())].push_back(sprite);
+    }
+
+    std::vector<const std::vector<RBGLSpritePtr>*> keyed;
+    keyed.reserve(buckets.size());
+    for (const auto& [key, bucket] : buckets) keyed.push_back(&bucket);
+
+    // Answers false when a handler destroyed the surface.
+    auto test = [&](const RBGLSpritePtr& s1, const RBGLSpritePtr& s2) {
+        const bool hit = s1->CollidingWith(s2);
+        if (!self) return false;
+        if (!hit) return true;
+        s1->Collided(s2);
+        if (!self) return false;
+        s2->Collided(s1);
+        if (!self) return false;
+        RaiseCollision(s1, s2);
+        return static_cast<bool>(self);
+    };
+
+    for (std::size_t a = keyed.size(); a-- > 1;) {
+        for (std::size_t b = a; b-- > 0;) {
+            const auto& first = *keyed[a];
+            const auto& second = *keyed[b];
+            for (std::size_t i = first.size(); i-- > 0;)
+                for (std::size_t j = second.size(); j-- > 0;)
+                    if (!test(first[i], second[j])) return;
+        }
+    }
+
+    if (auto negative = buckets.find(-1); negative != buckets.end()) {
+        const auto& bucket = negative->second;
+        for (std::size_t i = bucket.size(); i-- > 1;)
+            for (std::size_t j = i; j-- > 0;)
+                if (!test(bucket[i], bucket[j])) return;
+    }
+
+    // Stable re-sort; entries of detached sprites are dropped here, and
+    // sprites attached during this frame are sorted in.
+    std::vector<RBGLSpritePtr> sorted;
+    sorted.reserve(private_sorted_sprites.size());
+    for (const RBGLSpritePtr& sprite : private_sorted_sprites)
+        if (sprite->Surface() == this) private_insert_in_order(sorted, sprite);
+    private_sorted_sprites.swap(sorted);
+
+    // A surface shown before its context exists has nothing to draw into.
+    if (IsOpen()) Refresh(true);
+}
+
+// --- painting ---
+
+bool RBGLSpriteSurface::private_window_visible() const {
+    QWidget* window = RBGL::CanvasWindow(const_cast<RBGLSpriteSurface*>(this));
+    return window && window->isVisible();
+}
+
+float RBGLSpriteSurface::private_abs_mod(float a, float b) {
+    const std::int32_t whole = TruncateToInt32(b);
+    if (whole == 0) return a;
+    if (a >= b) return static_cast<float>(TruncateToInt32(a) % whole);
+    if (a <= -b) {
+        const std::int32_t q = TruncateToInt32(a) / whole;
+        return a - static_cast<float>(q) * b;
+    }
+    return a;
+}
+
+std::vector<private_tile> RBGLSpriteSurface::private_tile_layout(float scrollX, float scrollY,
+                                                                  std::uint32_t tileWidth, std::uint32_t tileHeight,
+                                                                  std::int32_t width, std::int32_t height) {
+    const std::int64_t tw = std::max<std::uint32_t>(1, tileWidth);
+    const std::int64_t th = std::max<std::uint32_t>(1, tileHeight);
+    const std::int64_t firstColumn = TruncateToInt32(scrollX) / tw;
+    const std::int64_t firstRow = TruncateToInt32(scrollY) / th;
+    const double offsetX = private_abs_mod(scrollX, static_cast<float>(tw));
+    const double offsetY = private_abs_mod(scrollY, static_cast<float>(th));
+    const std::int64_t columns = std::max<std::int32_t>(0, width) / tw;
+    const std::int64_t rows = std::max<std::int32_t>(0, height) / th;
+
+    std::vector<private_tile> tiles;
+    tiles.reserve(static_cast<std::size_t>((columns + 3) * (rows + 3)));
+    for (std::int64_t i = -1; i <= rows + 1; ++i) {
+        for (std::int64_t j = -1; j <= columns + 1; ++j) {
+            tiles.push_back({TruncateToInt32(static_cast<double>(j * tw) - offsetX),
+                             TruncateToInt32(static_cast<double>(i * th) - offsetY), ClampToInt32(firstColumn + j),
+                             ClampToInt32(firstRow + i)});
+        }
+    }
+    return tiles;
+}
+
+void RBGLSpriteSurface::Event_Paint(const std::shared_ptr<RBGL::RBGLGraphics>& g) {
+    if (!g) throw Framework::NilObjectException("Paint without a drawing object");
+    if (!private_window_visible()) return;
+    QPointer<RBGLSpriteSurface> self(this);
+
+    const std::int32_t tw = ClampToInt32(private_tile_width);
+    const std::int32_t th = ClampToInt32(private_tile_height);
+    for (const private_tile& t : private_tile_layout(private_scroll_x, private_scroll_y, private_tile_width,
+                                                     private_tile_height, SurfaceWidth(), SurfaceHeight())) {
+        RaisePaintTile(g->Clip(t.x, t.y, tw, th), t.column, t.row);
+        if (!self) return;
+    }
+
+    // Back to front; a sprite's Paint may change the list.
+    const std::size_t count = private_sorted_sprites.size();
+    for (std::size_t i = 0; i < count && i < private_sorted_sprites.size(); ++i) {
+        const RBGLSpritePtr sprite = private_sorted_sprites[i];
+        sprite->Draw(g);
+        if (!self) return;
+    }
+
+    RaisePaintOverlay(g);
+}
+
+void RBGLSpriteSurface::private_draw_backdrop(const std::shared_ptr<RBGL::RBGLGraphics>& g,
+                                              const Framework::PicturePtr& picture) {
+    if (StretchBackdrop)
+        g->DrawPicture(picture, 0, 0, SurfaceWidth(), SurfaceHeight(), 0, 0, picture->Width(), picture->Height());
+    else
+        g->TilePicture(picture, 0, 0, static_cast<float>(SurfaceWidth()), static_cast<float>(SurfaceHeight()),
+                       private_scroll_x, private_scroll_y, false);
+}
+
+// --- coordinates ---
+
+float private_screen_to_surface_x(const RBGLSpriteSurface* surface, float x) {
+    return surface ? x + surface->ScrollX() : x;
+}
+float private_screen_to_surface_y(const RBGLSpriteSurface* surface, float y) {
+    return surface ? y + surface->ScrollY() : y;
+}
+float private_surface_to_screen_x(const RBGLSpriteSurface* surface, float x) {
+    return surface ? x - surface->ScrollX() : x;
+}
+float private_surface_to_screen_y(const RBGLSpriteSurface* surface, float y) {
+    return surface ? y - surface->ScrollY() : y;
+}
+
+} // namespace RBGLSprites

@@ -1,0 +1,159 @@
+#pragma once
+// The sprite engine's stage: a GL canvas with a priority-ordered list of
+// sprites, a frame timer, and one frame per Update — NextFrame, each sprite's
+// update, the collision pass by groups, the stable re-sort, and a synchronous
+// repaint (backdrop, tiles, sprites back to front, overlay).
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "gl/RBGLCanvas.h"
+#include "sprites/RBGLSprite.h"
+
+namespace RBGLSprites {
+
+class private_sprite_timer;
+
+// One tile of a paint: where its clipped drawing object goes on the surface
+// and which column and row of the surface it shows.
+struct private_tile {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t column = 0;
+    std::int32_t row = 0;
+};
+
+class RBGLSpriteSurface : public RBGL::RBGLCanvas {
+    Q_OBJECT
+public:
+    explicit RBGLSpriteSurface(QWidget* parent = nullptr);
+    ~RBGLSpriteSurface() override;
+
+    // --- properties ---
+    bool ClickToStop() const { return private_click_to_stop; }
+    void SetClickToStop(bool on) { private_click_to_stop = on; }
+    // Frame period in ticks of 1/60 s; negative values are stored as 0.
+    float FrameSpeed() const { return private_frame_speed; }
+    void SetFrameSpeed(float ticks);
+    // Entries listed, detached ones included until the next frame update.
+    std::int32_t SpriteCount() const;
+    std::int32_t Depth() const { return 32; }
+    void SetDepth(std::int32_t) {}
+    // The surface point shown at the top-left corner.
+    float ScrollX() const { return private_scroll_x; }
+    void SetScrollX(float x) { private_scroll_x = x; }
+    float ScrollY() const { return private_scroll_y; }
+    void SetScrollY(float y) { private_scroll_y = y; }
+    // Tile size in pixels, never below 1.
+    std::uint32_t TileWidth() const { return private_tile_width; }
+    void SetTileWidth(std::uint32_t width);
+    std::uint32_t TileHeight() const { return private_tile_height; }
+    void SetTileHeight(std::uint32_t height);
+    std::int32_t SurfaceWidth() const { return Width(); }
+    void SetSurfaceWidth(std::int32_t width);
+    std::int32_t SurfaceHeight() const { return Height(); }
+    void SetSurfaceHeight(std::int32_t height);
+    std::int32_t SurfaceLeft() const { return Left(); }
+    void SetSurfaceLeft(std::int32_t left);
+    std::int32_t SurfaceTop() const { return Top(); }
+    void SetSurfaceTop(std::int32_t top);
+
+    // --- operations ---
+    // Stops the frame loop (one more frame runs); NilObjectException before
+    // the surface has opened.
+    virtual void Close();
+    // Opens the canvas: makes its context, frame timer, black clear colour,
+    // then raises Open. Qt calls it when the canvas is first shown.
+    void Event_Open() override;
+    // Paints tiles, sprites and the overlay with the frame's drawing object.
+    virtual void Event_Paint(const std::shared_ptr<RBGL::RBGLGraphics>& g);
+    // Appends a sprite to the list (sorted in at the next frame update) and
+    // makes it name this surface. A sprite already listed is not listed
+    // again. Null throws NilObjectException.
+    virtual void Attach(const RBGLSpritePtr& sprite);
+    // Whether the key with this macOS virtual key code is held now.
+    virtual bool KeyTest(std::int32_t macKeyCode);
+    // A plain sprite with the picture at (x, y), attached.
+    virtual RBGLSpritePtr NewSprite(Framework::PicturePtr picture, std::int32_t x, std::int32_t y);
+    // Starts the frame loop: on a repeating timer (async) or in a blocking
+    // loop that returns when it stops. The integer is not read.
+    virtual void Run(bool async, std::int32_t unused = 0);
+    virtual void Scroll(std::int32_t dx, std::int32_t dy);
+    virtual void Stop();
+    // Runs one frame.
+    virtual void Update();
+    // Detaches a sprite; its entry goes at the next frame update.
+    virtual void Remove(const RBGLSpritePtr& sprite);
+    // Detaches every sprite.
+    virtual void Clear();
+
+    // The sprite list in drawing order (tests look).
+    const std::vector<RBGLSpritePtr>& Sprites() const { return private_sorted_sprites; }
+    // The frame timer, or nullptr before the surface opens.
+    private_sprite_timer* FrameTimer() const { return private_timer.get(); }
+
+    // The tiles of one paint, top row first, each row left to right: one
+    // tile's margin on every side of a surface of this size.
+    static std::vector<private_tile> private_tile_layout(float scrollX, float scrollY, std::uint32_t tileWidth,
+                                                         std::uint32_t tileHeight, std::int32_t width,
+                                                         std::int32_t height);
+    // a brought into (-b, b), keeping its sign.
+    static float private_abs_mod(float a, float b);
+    // Keeps the list in ascending priority, after every equal priority.
+    static void private_insert_in_order(std::vector<RBGLSpritePtr>& list, const RBGLSpritePtr& sprite);
+
+signals:
+    void Collision(std::shared_ptr<RBGLSprites::RBGLSprite> first, std::shared_ptr<RBGLSprites::RBGLSprite> second);
+    void NextFrame(double elapsedSeconds);
+    void PaintTile(std::shared_ptr<RBGL::RBGLGraphics> tile, std::int32_t column, std::int32_t row);
+    void PaintOverlay(std::shared_ptr<RBGL::RBGLGraphics> g);
+
+protected:
+    // Raise the declared events; a subclass that handles one overrides it.
+    virtual void RaiseCollision(const RBGLSpritePtr& first, const RBGLSpritePtr& second) {
+        emit Collision(first, second);
+    }
+    virtual void RaiseNextFrame(double elapsedSeconds) { emit NextFrame(elapsedSeconds); }
+    virtual void RaisePaintTile(const std::shared_ptr<RBGL::RBGLGraphics>& tile, std::int32_t column,
+                                std::int32_t row) {
+        emit PaintTile(tile, column, row);
+    }
+    virtual void RaisePaintOverlay(const std::shared_ptr<RBGL::RBGLGraphics>& g) { emit PaintOverlay(g); }
+
+    // The canvas's Open and Paint are handled here; users get this surface's
+    // Open, PaintTile and PaintOverlay instead.
+    void RaiseOpen() override;
+    void RaisePaint(const std::shared_ptr<RBGL::RBGLGraphics>& g) override { Event_Paint(g); }
+    using RBGL::RBGLCanvas::Event_Paint;
+    // Tiles the backdrop with the scroll position as offset (or stretches it).
+    void private_draw_backdrop(const std::shared_ptr<RBGL::RBGLGraphics>& g,
+                               const Framework::PicturePtr& picture) override;
+
+private:
+    friend class RBGLSprite;
+    friend class private_sprite_timer;
+
+    bool private_window_visible() const;
+    bool private_listed(const RBGLSprite* sprite) const;
+    double private_elapsed_since_last_update();
+
+    std::vector<RBGLSpritePtr> private_sorted_sprites;
+    double private_last_update = 0;
+    float private_frame_speed = 2.0f;
+    bool private_click_to_stop = true;
+    std::uint32_t private_tile_width = 64;
+    std::uint32_t private_tile_height = 64;
+    float private_scroll_x = 0;
+    float private_scroll_y = 0;
+    bool private_attaching = false;
+    std::unique_ptr<private_sprite_timer> private_timer;
+};
+
+// Screen and surface coordinates of a surface; without one the value comes
+// back unchanged.
+float private_screen_to_surface_x(const RBGLSpriteSurface* surface, float x);
+float private_screen_to_surface_y(const RBGLSpriteSurface* surface, float y);
+float private_surface_to_screen_x(const RBGLSpriteSurface* surface, float x);
+float private_surface_to_screen_y(const RBGLSpriteSurface* surface, float y);
+
+} // namespace RBGLSprites

@@ -1,0 +1,114 @@
+#include "SpriteTimer.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <cmath>
+#include <limits>
+
+#include "platform/Application.h"
+#include "platform/Clock.h"
+#include "platform/Keyboard.h"
+#include "sprites/RBGLSpriteSurface.h"
+
+namespace RBGLSprites {
+// Counts the ticks and loops in progress, also when a frame throws; an
+// orphaned timer goes once the outermost one has finished with it.
+class private_sprite_timer::private_depth_guard {
+public:
+    explicit private_depth_guard(private_sprite_timer& timer) : mTimer(timer) { ++mTimer.private_depth; }
+    ~private_depth_guard() {
+        if (--mTimer.private_depth == 0 && mTimer.private_orphaned) mTimer.deleteLater();
+    }
+    private_depth_guard(const private_depth_guard&) = delete;
+    private_depth_guard& operator=(const private_depth_guard&) = delete;
+
+private:
+    private_sprite_timer& mTimer;
+};
+
+private_sprite_timer::private_sprite_timer(RBGLSpriteSurface* surface) : private_surface(surface) {
+    setTimerType(Qt::PreciseTimer);
+    connect(this, &QTimer::timeout, this, &private_sprite_timer::private_tick);
+}
+
+private_sprite_timer::~private_sprite_timer() = default;
+
+int private_sprite_timer::private_period(float frameSpeed) {
+    const double ms = static_cast<double>(frameSpeed) * 16.6666666667;
+    // A period beyond int (or NaN) would be undefined as a conversion.
+    if (!(ms > 0)) return 0;
+    if (ms >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    return static_cast<int>(ms);
+}
+
+void private_sprite_timer::Run(bool async) {
+    private_running = true;
+    RBGLSpriteSurface* surface = private_surface.data();
+    if (async) {
+        setSingleShot(false);
+        start(private_period(surface ? surface->FrameSpeed() : 0.0f));
+        return;
+    }
+    // The loop below handles events, so a repeating tick would run extra
+    // frames inside it.
+    QTimer::stop();
+    private_depth_guard guard(*this);
+    if (Framework::Application* app = Framework::App())
+        app->DoEvents(-1);
+    else
+        QCoreApplication::processEvents();
+    while (Update()) {
+        const double start = static_cast<double>(Framework::Ticks());
+        private_surface->Update();
+        while (Update()) {
+            if (static_cast<double>(Framework::Ticks()) >= start + static_cast<double>(private_surface->FrameSpeed()))
+                break;
+            private_wait();
+        }
+    }
+}
+
+void private_sprite_timer::private_wait() {
+    // Key and mouse state only arrives as events here, so the wait handles
+    // them (Ctrl+Q and a click can stop the loop) instead of spinning.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QThread::usleep(500);
+}
+
+void private_sprite_timer::Stop() { private_running = false; }
+
+void private_sprite_timer::private_orphan() {
+    QTimer::stop();
+    private_surface = nullptr;
+    private_running = false;
+    private_orphaned = true;
+}
+
+bool private_sprite_timer::Update() {
+    RBGLSpriteSurface* surface = private_surface.data();
+    if (!surface) {
+        private_running = false;
+        return false;
+    }
+    if (surface->ClickToStop() && Framework::Mouse::AsyncButtonDown()) private_running = false;
+    if (Framework::Keyboard::AsyncCommandKey() && Framework::Keyboard::AsyncKeyDown(Framework::KeyCode::Q))
+        private_running = false;
+    return private_running;
+}
+
+void private_sprite_timer::Event_Action() {
+    private_depth_guard guard(*this);
+    if (RBGLSpriteSurface* surface = private_surface.data()) surface->Update();
+    if (!Update()) QTimer::stop();
+}
+
+void private_sprite_timer::private_tick() {
+    try {
+        Event_Action();
+    } catch (...) {
+        // No exception may unwind through Qt's timer machinery.
+        Framework::Application::HandleUnhandled(std::current_exception());
+    }
+}
+
+} // namespace RBGLSprites
