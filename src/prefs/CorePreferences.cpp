@@ -9,6 +9,7 @@
 #include "platform/PreferencesFormat.h"
 #include "platform/SystemLog.h"
 #include "prefs/CoreFoundationExtension.h"
+#include "support/GlobalMethods.h"
 
 namespace CorePreferences {
 namespace {
@@ -159,6 +160,12 @@ bool GetPrefsBoolValue(const QString& key) {
     if (const auto fallback = Default(key)) return fallback->toBool();
     return false;
 }
+
+namespace {
+// The debugging switch of the helpers below reads through this getter; they
+// cannot call up into the store themselves. Works before Load as well.
+[[maybe_unused]] const bool gDebuggingReadsHere = (GlobalMethods::SetBoolPreferenceReader(&GetPrefsBoolValue), true);
+} // namespace
 
 double GetPrefsNumberValue(const QString& key) {
     if (const auto value = Stored(key)) return CoreFoundationExtension::ToDoubleVDL(*value, key, false);

@@ -1,6 +1,10 @@
 #pragma once
 // Program-wide helpers.
+#include <QString>
 #include <QVariant>
+#include <memory>
+
+#include "platform/Random.h"
 
 namespace GlobalMethods {
 
@@ -8,5 +12,31 @@ namespace GlobalMethods {
 // false; a number, or a text that spells one, is true when it is not zero;
 // anything else is true. Never fails.
 bool CBool(const QVariant& value);
+
+// --- The shared random generator ---
+
+// The program's single random generator, made by the start-up before any
+// window opens. Before that it throws Framework::NilObjectException.
+Framework::Random& MasterRandom();
+// Installs the generator: the start-up a new one, a test a seeded one;
+// nullptr removes it.
+void SetMasterRandom(std::shared_ptr<Framework::Random> generator);
+
+// --- Debugging ---
+
+// Whether debugging is on: the boolean preference "ShowDebugMenu", read at
+// every call, so a change takes effect at once. False when unset.
+bool DebuggingEnabledVDL();
+
+// How the helpers read a boolean preference. The preferences store sits
+// above these helpers, so it installs its own getter here when it is linked
+// in; without a reader every preference reads false.
+using BoolPreferenceReader = bool (*)(const QString& key);
+void SetBoolPreferenceReader(BoolPreferenceReader reader);
+
+// Writes one line to the system log, only while debugging is on. Answers
+// whether it was written. Lines that must always be logged go straight to
+// Framework::SystemLog::Write.
+bool DebugLogIfEnabled(const QString& line);
 
 } // namespace GlobalMethods
