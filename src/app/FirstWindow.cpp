@@ -1,8 +1,10 @@
 #include "FirstWindow.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QPalette>
 
+#include "game/wndGame.h"
 #include "gl/RBGLCanvas.h"
 #include "platform/Paths.h"
 #include "platform/Picture.h"
@@ -16,6 +18,7 @@ FirstWindow::FirstWindow(QWidget* parent) : QWidget(parent), mCanvas(new RBGL::R
     setAutoFillBackground(true);
     resize(640, 480);
     mCanvas->resize(640, 480);
+    mCanvas->installEventFilter(this);
     const QString file = QDir(Framework::Paths::SupportFolder()).filePath(QStringLiteral("Pictures/picGameMainScreen.png"));
     if (auto picture = Framework::Picture::Load(file))
         mCanvas->SetBackdrop(picture);
@@ -26,4 +29,12 @@ FirstWindow::FirstWindow(QWidget* parent) : QWidget(parent), mCanvas(new RBGL::R
 void FirstWindow::resizeEvent(QResizeEvent*) {
     // The 640 x 480 picture stays centred on black.
     mCanvas->move((width() - mCanvas->width()) / 2, (height() - mCanvas->height()) / 2);
+}
+
+bool FirstWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == mCanvas && event->type() == QEvent::MouseButtonRelease) {
+        CoreEngine::StartNewGame();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }

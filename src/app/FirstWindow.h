@@ -1,6 +1,7 @@
 #pragma once
 // The program's window until the title screen exists: a GL canvas that
-// clears to black and draws the title picture at its own size.
+// clears to black and draws the title picture at its own size; a click on it
+// starts a game.
 #include <QWidget>
 
 namespace RBGL {
@@ -15,6 +16,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // A click starts a game (or brings the running one forward).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     RBGL::RBGLCanvas* mCanvas;

@@ -2,7 +2,12 @@
 #include <QSurfaceFormat>
 
 #include "FirstWindow.h"
+#include "game/CoreEngine.h"
 #include "game/LocalPreferences.h"
+#include "game/wndGame.h"
+#include "platform/Keyboard.h"
+#include "platform/Random.h"
+#include "support/GlobalMethods.h"
 #include "prefs/CorePreferences.h"
 #include "gl/PlatformContext.h"
 #include "platform/Application.h"
@@ -19,8 +24,12 @@ int main(int argc, char** argv) {
     // Settings and the high-score table: loaded at start, saved at quit.
     LocalPreferences::InstallHooks();
     CorePreferences::Load();
+    GlobalMethods::SetMasterRandom(std::make_shared<Framework::Random>());
+    Framework::Keyboard::Install();
+    CoreEngine::LoadSoundFX();
     FirstWindow window;
     window.show();
+    CoreEngine::StartNewGame();
     const int status = app.exec();
     CorePreferences::Save();
     return status;

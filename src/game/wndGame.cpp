@@ -1,0 +1,74 @@
+#include "wndGame.h"
+
+#include <QCloseEvent>
+#include <QPalette>
+
+namespace {
+QPointer<wndGame>& OpenGameWindow() {
+    static QPointer<wndGame> window;
+    return window;
+}
+} // namespace
+
+wndGame::wndGame(QWidget* parent) : QWidget(parent), mGame(new SpriteSurfaceVedo(this)) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Merivane"));
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::black);
+    setPalette(p);
+    setAutoFillBackground(true);
+    setMinimumSize(640, 480);
+    resize(640, 480);
+    mGame->setObjectName(QStringLiteral("ssGame"));
+    mGame->resize(640, 480);
+    connect(mGame, &RBGL::RBGLCanvas::Open, this, &wndGame::ssGame_Open);
+    connect(mGame, &SpriteSurfaceVedo::GameStateChanged, this, &wndGame::ssGame_GameStateChanged);
+}
+
+void wndGame::ssGame_Open() {
+    mGame->SetFrameSpeed(1);
+    mGame->SetClickToStop(false);
+    if (mStartRequested) {
+        mStartRequested = false;
+        mGame->StartNewGame();
+    }
+}
+
+void wndGame::StartGameWhenOpen() {
+    if (mGame->IsOpen())
+        mGame->StartNewGame();
+    else
+        mStartRequested = true;
+}
+
+void wndGame::ssGame_GameStateChanged() {
+    if (!mGame->GameIsRunning) close();
+}
+
+void wndGame::closeEvent(QCloseEvent* event) {
+    mGame->StopGame(false, true);
+    event->accept();
+}
+
+void wndGame::resizeEvent(QResizeEvent*) {
+    // The 640 x 480 field stays centred on black.
+    mGame->move((width() - mGame->width()) / 2, (height() - mGame->height()) / 2);
+}
+
+namespace CoreEngine {
+
+wndGame* GameWindow() { return OpenGameWindow().data(); }
+
+void StartNewGame() {
+    if (wndGame* open = GameWindow(); open && open->isVisible()) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    auto* window = new wndGame();
+    OpenGameWindow() = window;
+    window->show();
+    window->StartGameWhenOpen();
+}
+
+} // namespace CoreEngine
