@@ -1,0 +1,104 @@
+#pragma once
+// A play field in a window that is never shown, opened on a recording GL,
+// with a manual clock, scripted keys, a seeded random generator, the shipped
+// pictures and sounds, and fresh preferences: a whole game runs frame by
+// frame without a display or real time.
+#include <QFileInfo>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "game/CoreEngine.h"
+#include "game/LocalPreferences.h"
+#include "game/SpriteSurfaceVedo.h"
+#include "platform/Clock.h"
+#include "platform/Keyboard.h"
+#include "platform/Paths.h"
+#include "platform/Random.h"
+#include "platform/SystemLog.h"
+#include "prefs/CorePreferences.h"
+#include "support/GlobalMethods.h"
+#include "support/Pictures.h"
+#include "support/RecordingGl.h"
+#include "support/TestEnvironment.h"
+
+namespace Key = Framework::KeyCode;
+
+class GameTest : public ::testing::Test {
+protected:
+    static constexpr double kFrame = 16000; // the frame timer's period, in microseconds
+
+    FakeGlScope fake;
+    std::shared_ptr<Framework::ManualClock> clock = std::make_shared<Framework::ManualClock>(1e9);
+    Framework::ScopedClock scopedClock{clock};
+    Framework::LogCapture log;
+    std::unique_ptr<QWidget> window;
+    SpriteSurfaceVedo* field = nullptr;
+    int stateChanges = 0;
+    int collisions = 0;
+    int frames = 0;
+
+    void SetUp() override {
+        Framework::Paths::SetSupportFolder(TestEnvironment::SourceDir() + QStringLiteral("/resources"));
+        LocalPreferences::InstallHooks();
+        CorePreferences::Load();
+        GlobalMethods::SetMasterRandom(std::make_shared<Framework::Random>(20261217u));
+        CoreEngine::LoadSoundFX();
+        Framework::Keyboard::Clear();
+        window = std::make_unique<QWidget>();
+        window->resize(640, 480);
+        field = new SpriteSurfaceVedo(window.get());
+        field->setGeometry(0, 0, 640, 480);
+        field->Event_Open();
+        QObject::connect(field, &SpriteSurfaceVedo::GameStateChanged, [this] { ++stateChanges; });
+        QObject::connect(field, &RBGLSprites::RBGLSpriteSurface::Collision,
+                         [this](RBGLSprites::RBGLSpritePtr, RBGLSprites::RBGLSpritePtr) { ++collisions; });
+        QObject::connect(field, qOverload<>(&SpriteSurfaceVedo::NextFrame), [this] { ++frames; });
+    }
+    void TearDown() override {
+        Framework::Keyboard::Clear();
+        window.reset();
+    }
+
+    void Start() {
+        field->StartNewGame();
+        stateChanges = 0;
+    }
+    // One frame of the frame timer.
+    void Frame(double microseconds = kFrame) {
+        clock->Advance(microseconds);
+        field->Update();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) Frame();
+    }
+    // Presses a key for one frame, then lets it go for one.
+    void Tap(int key) {
+        Framework::Keyboard::Press(key);
+        Frame();
+        Framework::Keyboard::Release(key);
+        Frame();
+    }
+    float FrogX() const { return field->spriteVedo->X(); }
+    float FrogY() const { return field->spriteVedo->Y(); }
+    // Parks every moving object so nothing can hit the frog.
+    void ClearTheField() {
+        for (auto& car : field->spriteCar) {
+            car->SetY(-1000);
+            car->MRVDirection = -1;
+        }
+        for (auto& candy : field->spriteCandy) {
+            candy->SetY(-1000);
+            candy->MRVDirection = -1;
+        }
+        field->spriteSea->SetY(-1000);
+    }
+    bool Offered(std::int32_t score, std::int32_t level) const {
+        return log.Contains(QStringLiteral("Finished game: score %1, level %2").arg(score).arg(level));
+    }
+    bool OfferedAnything() const { return log.Contains(QStringLiteral("Finished game:")); }
+    QString Music() const {
+        const auto& movie = CoreEngine::MusicPlayer().Movie();
+        return movie ? QFileInfo(movie->Path()).fileName() : QString();
+    }
+};
