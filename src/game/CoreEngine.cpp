@@ -1,0 +1,65 @@
+#include "CoreEngine.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "platform/Paths.h"
+#include "platform/SystemLog.h"
+#include "prefs/CorePreferences.h"
+
+namespace CoreEngine {
+namespace {
+
+QString SupportFile(const QString& folder, const QString& name) {
+    return QDir(Framework::Paths::SupportFolder()).filePath(folder + u'/' + name);
+}
+
+bool LoadSound(Framework::SoundPtr& sound, const QString& name) {
+    QString error;
+    sound = Framework::Sound::Open(SupportFile(QStringLiteral("Sound FX"), name), &error);
+    if (!sound) Framework::SystemLog::Write(QStringLiteral("Sound effect not loaded: ") + error);
+    return sound != nullptr;
+}
+
+} // namespace
+
+bool LoadSoundFX() {
+    return LoadSound(sndVedoSplat, QStringLiteral("sndVedoSplat.wav")) &&
+           LoadSound(sndPresentSaved, QStringLiteral("sndPresentSaved.wav"));
+}
+
+Framework::MoviePlayer& MusicPlayer() {
+    static Framework::MoviePlayer player;
+    return player;
+}
+
+void LoadMusic(const QString& fileName) {
+    Framework::MoviePlayer& player = MusicPlayer();
+    if (fileName.isEmpty()) {
+        player.SetMovie(nullptr);
+        return;
+    }
+    if (!CorePreferences::GetPrefsBoolValue(QStringLiteral("MusicEnabled"))) return;
+    const QString path = SupportFile(QStringLiteral("Music"), fileName);
+    if (!QFileInfo::exists(path)) {
+        Framework::SystemLog::Write(QStringLiteral("Music file missing: ") + fileName);
+        return;
+    }
+    // Opened before the old tune stops, so a file that cannot be played
+    // leaves the music as it was, as a missing one does.
+    QString error;
+    Framework::MoviePtr tune = Framework::Movie::Open(path, &error);
+    if (!tune) {
+        Framework::SystemLog::Write(QStringLiteral("Music file cannot be played: ") + error);
+        return;
+    }
+    player.SetMovie(std::move(tune));
+    player.SetLooping(true);
+    player.Play();
+}
+
+void HandleNewsScore(std::int32_t score, std::int32_t level) {
+    Framework::SystemLog::Write(QStringLiteral("Finished game: score %1, level %2").arg(score).arg(level));
+}
+
+} // namespace CoreEngine
