@@ -39,6 +39,24 @@ TEST_F(HighScores, TheGamesDefaultsAreRegisteredByLoad) {
     EXPECT_EQ(CorePreferences::dPreferenceDefaults().value(K("GameHopDelay")).typeId(), QMetaType::Int);
 }
 
+TEST_F(HighScores, TheGamesFiveDefaultsHaveTheirValuesAndTypes) {
+    CorePreferences::Load();
+    const struct {
+        const char* key;
+        QVariant value;
+    } cases[] = {{"MusicEnabled", true},
+                 {"VedoHopTurn", false},
+                 {"AllowKeyDown", true},
+                 {"GameSpeedModifier", std::int32_t(0)},
+                 {"GameHopDelay", std::int32_t(0)}};
+    for (const auto& c : cases) {
+        const QVariant registered = CorePreferences::dPreferenceDefaults().value(K(c.key));
+        EXPECT_EQ(registered.typeId(), c.value.typeId()) << c.key;
+        EXPECT_EQ(registered, c.value) << c.key;
+        EXPECT_FALSE(Stored(K(c.key)).has_value()) << c.key << ": defaults stay in memory";
+    }
+}
+
 TEST_F(HighScores, TenRecordsSurviveAQuitAndAStartInOrder) {
     CorePreferences::Load();
     for (int i = 0; i < 10; ++i)

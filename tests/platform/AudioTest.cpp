@@ -3,19 +3,21 @@
 // here measures how long anything takes.
 #include <QByteArray>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 #include <SDL_mixer.h>
-#include <functional>
 #include <gtest/gtest.h>
 
 #include "platform/Audio.h"
 #include "platform/MoviePlayer.h"
 #include "platform/Sound.h"
 #include "platform/SystemLog.h"
+#include "support/AudioProbe.h"
 #include "support/TestEnvironment.h"
+
+using AudioProbe::Eventually;
+using AudioProbe::HeardSomething;
 
 using namespace Framework;
 
@@ -24,17 +26,6 @@ namespace {
 QString Resource(const QString& relative) { return TestEnvironment::SourceDir() + "/resources/" + relative; }
 QString Splat() { return Resource(QStringLiteral("Sound FX/sndVedoSplat.wav")); }
 QString Tune() { return Resource(QStringLiteral("Music/dodira.mid")); }
-
-// Polls until the condition holds or two seconds have gone by.
-bool Eventually(const std::function<bool()>& condition) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > 2000) return false;
-        QThread::msleep(10);
-    }
-    return true;
-}
 
 // A one-note MIDI file: a 50 ms note, then its track ends.
 QByteArray ShortMidi() {
@@ -64,12 +55,6 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         return path;
-    }
-
-    // Whether anything audible is mixed within the wait.
-    static bool HeardSomething() {
-        Audio::ResetPeak();
-        return Eventually([] { return Audio::PeakSinceReset() > 500; });
     }
 
     QTemporaryDir mDir;
@@ -127,24 +112,27 @@ TEST_F(AudioTest, OnlyALoopingTuneComesRoundAgain) {
     const MoviePtr blip = Movie::Open(Write(QStringLiteral("blip.mid"), ShortMidi()));
     ASSERT_NE(blip, nullptr);
     // Quiet: a tenth of a second in which nothing louder than a whisper is mixed.
-    const auto fallsQuiet = [] {
-        return Eventually([] {
-            Audio::ResetPeak();
-            QThread::msleep(100);
-            return Audio::PeakSinceReset() < 50;
-        });
+    const auto fallsQuiet = [](int waitMilliseconds) {
+        return Eventually(
+            [] {
+                Audio::ResetPeak();
+                QThread::msleep(100);
+                return Audio::PeakSinceReset() < 50;
+            },
+            waitMilliseconds);
     };
     MoviePlayer once;
     once.SetMovie(blip);
     once.Play();
     EXPECT_TRUE(HeardSomething());
-    EXPECT_TRUE(fallsQuiet()) << "the note dies away and the tune does not start again";
+    EXPECT_TRUE(fallsQuiet(2000)) << "the note dies away and the tune does not start again";
 
     MoviePlayer looping;
     looping.SetMovie(blip);
     looping.SetLooping(true);
     looping.Play();
-    EXPECT_FALSE(fallsQuiet()) << "the note keeps coming round";
+    // Longer than the note took to die away above.
+    EXPECT_FALSE(fallsQuiet(1200)) << "the note keeps coming round";
     EXPECT_TRUE(looping.IsPlaying());
 }
 
