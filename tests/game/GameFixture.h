@@ -5,6 +5,7 @@
 // frame without a display or real time.
 #include <QFileInfo>
 #include <QWidget>
+#include <set>
 #include <gtest/gtest.h>
 #include <memory>
 
