@@ -238,7 +238,7 @@ TEST_F(SpriteFixture, CollidedNeedsBothAttachedButCollidingWithOnlyOne) {
     EXPECT_TRUE(a->collisions.empty());
     surface->Attach(b);
     a->Collided(b);
-    EXPECT_EQ(a->collisions, std::vector<RBGLSpritePtr>{b});
+    EXPECT_EQ(a->collisions, std::vector<RBGLSprite*>{b.get()});
     EXPECT_THROW(a->Collided(nullptr), Framework::NilObjectException);
     EXPECT_THROW(a->CollidingWith(nullptr), Framework::NilObjectException);
 }
