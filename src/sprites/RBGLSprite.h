@@ -2,7 +2,8 @@
 // One movable picture on a sprite surface: position, collision group, drawing
 // priority, rotation, mirroring, tint and opacity, and a pixel-exact collision
 // shape made from its picture or from a separate mask. Sprites are owned by
-// std::shared_ptr; a sprite names its surface only weakly.
+// std::shared_ptr (make them with std::make_shared: attaching needs the
+// owner); a sprite names its surface only weakly.
 #include <QPointer>
 #include <QRgb>
 #include <cstdint>

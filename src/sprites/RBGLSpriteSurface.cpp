@@ -85,6 +85,8 @@ RBGLSpriteSurface::RBGLSpriteSurface(QWidget* parent) : RBGL::RBGLCanvas(parent)
 }
 
 RBGLSpriteSurface::~RBGLSpriteSurface() {
+    // Its sprites fall back to unscrolled coordinates.
+    RBGLSprite::private_pose_changed();
     // A handler inside one of this timer's frames destroyed the surface: the
     // timer is still on the stack, so it goes once that frame is over.
     if (private_timer && private_timer->InFrame()) private_timer.release()->private_orphan();

@@ -186,3 +186,24 @@ TEST(SurfaceCollisionPass, SpritesThatDoNotGoByShapesAreAskedEveryPair) {
     EXPECT_EQ(events, 2);
     EXPECT_EQ(magnet->collisions.size(), 2u);
 }
+
+TEST(SurfaceCollisionPass, SpriteWhoseNewSurfaceIsDestroyedMidPassIsTestedWhereItIsNow) {
+    // Pairs in order: (second, first), (between, first), (third, first).
+    SurfaceFixture f;
+    auto first = f.Add(Solid(8, 8), 10, 10, 1);
+    auto second = f.Add(Solid(8, 8), 10, 10, 2);
+    auto between = f.Add(Solid(8, 8), 10, 10, 2);
+    auto third = f.Add(Solid(8, 8), 10, 10, 2);
+    auto* elsewhere = new RBGLSpriteSurface(f.window.get());
+    elsewhere->SetScrollX(1000);
+    std::vector<RBGLSprite*> seen;
+    QObject::connect(f.surface, &RBGLSpriteSurface::Collision, [&](const RBGLSpritePtr& s1, const RBGLSpritePtr&) {
+        seen.push_back(s1.get());
+        // Scrolled far away, then (once that reach has been used) on no
+        // surface at all: unscrolled, right on top of the first again.
+        if (seen.size() == 1) elsewhere->Attach(third);
+        if (seen.size() == 2) delete elsewhere;
+    });
+    f.surface->Update();
+    EXPECT_EQ(seen, (std::vector<RBGLSprite*>{second.get(), between.get(), third.get()}));
+}
