@@ -21,6 +21,16 @@ const RBGLSpritePtr& RequireSprite(const RBGLSpritePtr& sprite) {
     return sprite;
 }
 
+// To float, rounded down or up rather than to the nearest.
+float Down(double v) {
+    const float f = static_cast<float>(v);
+    return static_cast<double>(f) > v ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
+}
+float Up(double v) {
+    const float f = static_cast<float>(v);
+    return static_cast<double>(f) < v ? std::nextafter(f, std::numeric_limits<float>::infinity()) : f;
+}
+
 // Ends the sprite's transform however Draw is left.
 class MatrixGuard {
 public:
@@ -66,6 +76,7 @@ void RBGLSprite::SetSurface(RBGLSpriteSurface* surface) {
         private_attaching = false;
     }
     private_surface = surface;
+    private_pose_changed();
 }
 
 float RBGLSprite::ScreenX() {
@@ -76,6 +87,7 @@ float RBGLSprite::ScreenX() {
 void RBGLSprite::SetScreenX(float x) {
     RBGLSpriteSurface* s = Surface();
     private_x = s ? private_screen_to_surface_x(s, x) : x;
+    private_pose_changed();
 }
 
 float RBGLSprite::ScreenY() {
@@ -86,6 +98,7 @@ float RBGLSprite::ScreenY() {
 void RBGLSprite::SetScreenY(float y) {
     RBGLSpriteSurface* s = Surface();
     private_y = s ? private_screen_to_surface_y(s, y) : y;
+    private_pose_changed();
 }
 
 float RBGLSprite::Opacity() const { return static_cast<float>(private_blend_color.Alpha) / 255.0f; }
@@ -106,13 +119,24 @@ QRgb RBGLSprite::Tint() const { return RBGL::RGBColor(private_blend_color); }
 
 void RBGLSprite::SetTint(QRgb rgb) { private_blend_color = RBGL::RGBA(rgb, private_blend_color.Alpha); }
 
+void RBGLSprite::private_set_collider(std::unique_ptr<private_sprite_collider> collider,
+                                      const Framework::PicturePtr& picture) {
+    private_pose_changed();
+    private_collider = std::move(collider);
+    private_shape_width = private_collider ? static_cast<float>(picture->Width()) : 0.0f;
+    private_shape_height = private_collider ? static_cast<float>(picture->Height()) : 0.0f;
+    private_shape_reach = std::hypot(private_shape_width / 2, private_shape_height / 2);
+}
+
 void RBGLSprite::private_shape_from_picture(const Framework::PicturePtr& picture) {
-    if (private_has_mask(picture))
-        private_collider = std::make_unique<private_sprite_collider>(picture->Mask(true), private_threshold_mask);
-    else if (picture->Transparent() == 1)
-        private_collider = std::make_unique<private_sprite_collider>(picture, private_threshold_white);
-    else
-        private_collider = std::make_unique<private_sprite_collider>(picture, private_threshold_all);
+    if (private_has_mask(picture)) {
+        auto mask = picture->Mask(true);
+        private_set_collider(std::make_unique<private_sprite_collider>(mask, private_threshold_mask), mask);
+    } else if (picture->Transparent() == 1) {
+        private_set_collider(std::make_unique<private_sprite_collider>(picture, private_threshold_white), picture);
+    } else {
+        private_set_collider(std::make_unique<private_sprite_collider>(picture, private_threshold_all), picture);
+    }
 }
 
 void RBGLSprite::SetImage(Framework::PicturePtr picture) {
@@ -133,7 +157,7 @@ void RBGLSprite::SetImage(Framework::PicturePtr picture) {
         if (!private_collision_mask) {
             private_collider_width = 0;
             private_collider_height = 0;
-            private_collider.reset();
+            private_set_collider(nullptr, nullptr);
         }
     }
 }
@@ -145,10 +169,10 @@ void RBGLSprite::SetCollisionMask(Framework::PicturePtr mask) {
         // trace.
         if (!private_image) throw Framework::NilObjectException("Collision mask on a sprite without a picture");
         auto collider = std::make_unique<private_sprite_collider>(mask, private_threshold_white);
-        private_collision_mask = std::move(mask);
+        private_collision_mask = mask;
         private_collider_width = private_image->Width();
         private_collider_height = private_image->Height();
-        private_collider = std::move(collider);
+        private_set_collider(std::move(collider), mask);
         return;
     }
     private_collision_mask = nullptr;
@@ -157,20 +181,48 @@ void RBGLSprite::SetCollisionMask(Framework::PicturePtr mask) {
     if (private_image)
         private_shape_from_picture(private_image);
     else
-        private_collider.reset();
+        private_set_collider(nullptr, nullptr);
 }
 
 void RBGLSprite::Close() { SetSurface(nullptr); }
 
-void RBGLSprite::private_update_collider() {
+void RBGLSprite::private_update_collider() { private_update_collider(Surface()); }
+
+void RBGLSprite::private_update_collider(const RBGLSpriteSurface* surface) {
     if (!private_collider) return;
-    if (Centered) {
-        const double x = static_cast<double>(ScreenX()) - static_cast<double>(private_collider_width) / 2;
-        const double y = static_cast<double>(ScreenY()) - static_cast<double>(private_collider_height) / 2;
+    const float screenX = private_surface_to_screen_x(surface, private_x);
+    const float screenY = private_surface_to_screen_y(surface, private_y);
+    if (private_centered) {
+        const double x = static_cast<double>(screenX) - static_cast<double>(private_collider_width) / 2;
+        const double y = static_cast<double>(screenY) - static_cast<double>(private_collider_height) / 2;
         private_collider->Update(static_cast<float>(x), static_cast<float>(y), private_orientation);
     } else {
-        private_collider->Update(ScreenX(), ScreenY(), private_orientation);
+        private_collider->Update(screenX, screenY, private_orientation);
     }
+}
+
+RBGLSprite::private_box RBGLSprite::private_reach() const {
+    if (!private_collider) return {};
+    // The pose exactly as private_update_collider gives it to the shape.
+    const RBGLSpriteSurface* surface = private_surface.data();
+    float x = private_surface_to_screen_x(surface, private_x);
+    float y = private_surface_to_screen_y(surface, private_y);
+    if (private_centered) {
+        x = static_cast<float>(static_cast<double>(x) - static_cast<double>(private_collider_width) / 2);
+        y = static_cast<float>(static_cast<double>(y) - static_cast<double>(private_collider_height) / 2);
+    }
+    // The pre-tests truncate boxes to whole pixels and round radii to
+    // floats: one pixel of slack covers both.
+    constexpr double slack = 1.0;
+    const double w = private_shape_width;
+    const double h = private_shape_height;
+    if (std::abs(static_cast<double>(private_orientation)) > 0.0001) {
+        const double cx = static_cast<double>(x) + w / 2;
+        const double cy = static_cast<double>(y) + h / 2;
+        const double r = static_cast<double>(private_shape_reach) + slack;
+        return {Down(cx - r), Down(cy - r), Up(cx + r), Up(cy + r)};
+    }
+    return {Down(x - slack), Down(y - slack), Up(x + w + slack), Up(y + h + slack)};
 }
 
 bool RBGLSprite::private_in_view() {
@@ -185,10 +237,13 @@ bool RBGLSprite::private_in_view() {
 
 bool RBGLSprite::CollidingWith(const RBGLSpritePtr& other) {
     RequireSprite(other);
-    if (!Surface() && !other->Surface()) return false;
+    // Each surface is resolved once: this runs for every pair of every frame.
+    const RBGLSpriteSurface* mine = Surface();
+    const RBGLSpriteSurface* theirs = other->Surface();
+    if (!mine && !theirs) return false;
     if (!private_collider || !other->private_collider) return false;
-    private_update_collider();
-    other->private_update_collider();
+    private_update_collider(mine);
+    other->private_update_collider(theirs);
     return private_collider->CollidingWith(other->private_collider.get());
 }
 
@@ -199,7 +254,7 @@ void RBGLSprite::Draw(const std::shared_ptr<RBGL::RBGLGraphics>& g) {
     {
         MatrixGuard matrix;
         auto& gl = RBGL::GL();
-        if (Centered)
+        if (private_centered)
             gl.glTranslatef(ScreenX(), ScreenY(), 0);
         else
             gl.glTranslatef(static_cast<float>(static_cast<double>(ScreenX()) + static_cast<double>(private_width) / 2),
@@ -207,7 +262,7 @@ void RBGLSprite::Draw(const std::shared_ptr<RBGL::RBGLGraphics>& g) {
                             0);
         if (std::abs(private_orientation) > kDrawRotationEpsilon)
             gl.glRotatef(static_cast<float>(static_cast<double>(private_orientation) * kDegreesPerRadian), 0, 0, 1);
-        gl.glScalef(FlipX ? -1.0f : 1.0f, FlipY ? -1.0f : 1.0f, 1.0f);
+        gl.glScalef(private_flip_x ? -1.0f : 1.0f, private_flip_y ? -1.0f : 1.0f, 1.0f);
         if (private_image) {
             private_update_collider();
             if (private_in_view()) {

@@ -2,10 +2,12 @@
 // One movable picture on a sprite surface: position, collision group, drawing
 // priority, rotation, mirroring, tint and opacity, and a pixel-exact collision
 // shape made from its picture or from a separate mask. Sprites are owned by
-// std::shared_ptr; a sprite names its surface only weakly.
+// std::shared_ptr (make them with std::make_shared: attaching needs the
+// owner); a sprite names its surface only weakly.
 #include <QPointer>
 #include <QRgb>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 #include "gl/RBGL.h"
@@ -38,9 +40,15 @@ public:
     void SetPriority(std::int32_t priority) { private_priority = priority; }
     // Surface coordinates (top-left corner, or centre when Centered).
     float X() const { return private_x; }
-    void SetX(float x) { private_x = x; }
+    void SetX(float x) {
+        private_x = x;
+        private_pose_changed();
+    }
     float Y() const { return private_y; }
-    void SetY(float y) { private_y = y; }
+    void SetY(float y) {
+        private_y = y;
+        private_pose_changed();
+    }
     // The position on screen: surface coordinates less the surface's scroll.
     float ScreenX();
     void SetScreenX(float x);
@@ -56,14 +64,25 @@ public:
     QRgb Tint() const;
     void SetTint(QRgb rgb);
     float Orientation() const { return private_orientation; }
-    void SetOrientation(float radians) { private_orientation = radians; }
+    void SetOrientation(float radians) {
+        private_orientation = radians;
+        private_pose_changed();
+    }
     Framework::PicturePtr CollisionMask() const { return private_collision_mask; }
     // Needs a picture first (NilObjectException otherwise, nothing changes).
     void SetCollisionMask(Framework::PicturePtr mask);
 
-    bool Centered = false;
-    bool FlipX = false;
-    bool FlipY = false;
+    // X and Y name the centre instead of the top-left corner.
+    bool Centered() const { return private_centered; }
+    void SetCentered(bool on) {
+        private_centered = on;
+        private_pose_changed();
+    }
+    // Mirror the drawing (not the collision shape).
+    bool FlipX() const { return private_flip_x; }
+    void SetFlipX(bool on) { private_flip_x = on; }
+    bool FlipY() const { return private_flip_y; }
+    void SetFlipY(bool on) { private_flip_y = on; }
 
     // Class-wide switches. With RespectImageTransparency off every picture
     // given to Image is switched to white-is-transparent.
@@ -87,6 +106,36 @@ public:
     // Whether the shape, posed on screen, meets the rectangle.
     virtual bool IntersectingRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
 
+    // Whether the surface's collision pass may leave out pairs whose shapes
+    // cannot reach each other without asking CollidingWith. True: this
+    // class's CollidingWith never answers true for such pairs. A subclass
+    // whose CollidingWith can, answers false.
+    virtual bool ShapesDecideCollisions() const { return true; }
+    // Where the shape, posed where the sprite is now, can reach: its box
+    // (turned: the square around its circle), a pixel wider on every side
+    // and rounded outwards. Without a shape the box is empty (inverted).
+    struct private_box {
+        float left = std::numeric_limits<float>::infinity();
+        float top = std::numeric_limits<float>::infinity();
+        float right = -std::numeric_limits<float>::infinity();
+        float bottom = -std::numeric_limits<float>::infinity();
+    };
+    private_box private_reach() const;
+    // False only when the two shapes cannot meet, so CollidingWith would
+    // answer false. Without branches, as the outcome is hard to predict; a
+    // NaN meets.
+    static bool private_boxes_meet(const private_box& a, const private_box& b) {
+        return !(a.right < b.left) & !(b.right < a.left) & !(a.bottom < b.top) & !(b.bottom < a.top);
+    }
+    bool private_may_collide_with(const RBGLSprite& other) const {
+        return private_boxes_meet(private_reach(), other.private_reach());
+    }
+    // Counts every change that can move a shape (position, turn, centring,
+    // picture, mask, surface, scroll), so a reach worked out earlier is
+    // known to hold while the count stands.
+    static std::uint64_t private_pose_stamp() { return private_pose_generation; }
+    static void private_pose_changed() { ++private_pose_generation; }
+
     // The collision shape, or nullptr (tests look).
     private_sprite_collider* Collider() const { return private_collider.get(); }
 
@@ -100,8 +149,12 @@ protected:
 private:
     void private_init();
     void private_update_collider();
+    void private_update_collider(const RBGLSpriteSurface* surface);
     bool private_in_view();
     void private_shape_from_picture(const Framework::PicturePtr& picture);
+    void private_set_collider(std::unique_ptr<private_sprite_collider> collider, const Framework::PicturePtr& picture);
+
+    inline static std::uint64_t private_pose_generation = 0;
 
     Framework::PicturePtr private_image;
     std::int32_t private_group = 0;
@@ -120,6 +173,14 @@ private:
     Framework::PicturePtr private_collision_mask;
     std::int32_t private_collider_width = 0;
     std::int32_t private_collider_height = 0;
+    bool private_centered = false;
+    bool private_flip_x = false;
+    bool private_flip_y = false;
+    // The shape's own picture size and the half diagonal, kept beside the
+    // pose so the reach test reads only this object.
+    float private_shape_width = 0;
+    float private_shape_height = 0;
+    float private_shape_reach = 0;
 };
 
 } // namespace RBGLSprites

@@ -24,6 +24,46 @@ std::int32_t ClampToInt32(std::int64_t v) {
                                                               std::numeric_limits<std::int32_t>::max()));
 }
 
+// One bucket of the collision pass, in reverse list order, with where each
+// shape can reach; the reaches are worked out again only after something
+// moved a shape. Parallel arrays keep the reach test's loop on a little
+// memory.
+struct Bucket {
+    std::vector<RBGLSpritePtr> sprites;
+    std::vector<RBGLSprite::private_box> reach;
+    std::vector<char> shapesDecide;
+    std::uint64_t stamp = 0;
+
+    void Add(const RBGLSpritePtr& sprite) {
+        sprites.push_back(sprite);
+        reach.push_back(sprite->private_reach());
+        shapesDecide.push_back(sprite->ShapesDecideCollisions());
+        stamp = RBGLSprite::private_pose_stamp();
+    }
+    std::size_t Size() const { return sprites.size(); }
+    void Refresh() {
+        const std::uint64_t now = RBGLSprite::private_pose_stamp();
+        if (stamp == now) return;
+        for (std::size_t i = 0; i < sprites.size(); ++i) reach[i] = sprites[i]->private_reach();
+        stamp = now;
+    }
+    // Of the pairs (i, j), (i, j - 1) ... (i, 0) with the other bucket, the
+    // first worth asking CollidingWith, or kNone. The rest can be left out
+    // unasked: sprite i's CollidingWith goes by shapes and theirs cannot
+    // reach each other.
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::size_t NextWorthTesting(std::size_t i, Bucket& other, std::size_t j) {
+        if (!shapesDecide[i]) return j;
+        Refresh();
+        other.Refresh();
+        const RBGLSprite::private_box mine = reach[i];
+        const RBGLSprite::private_box* theirs = other.reach.data();
+        for (std::size_t k = j + 1; k-- > 0;)
+            if (RBGLSprite::private_boxes_meet(mine, theirs[k])) return k;
+        return kNone;
+    }
+};
+
 // Sets a flag for one scope, also when the scope is left by an exception.
 class FlagGuard {
 public:
@@ -45,6 +85,8 @@ RBGLSpriteSurface::RBGLSpriteSurface(QWidget* parent) : RBGL::RBGLCanvas(parent)
 }
 
 RBGLSpriteSurface::~RBGLSpriteSurface() {
+    // Its sprites fall back to unscrolled coordinates.
+    RBGLSprite::private_pose_changed();
     // A handler inside one of this timer's frames destroyed the surface: the
     // timer is still on the stack, so it goes once that frame is over.
     if (private_timer && private_timer->InFrame()) private_timer.release()->private_orphan();
@@ -157,6 +199,7 @@ bool RBGLSpriteSurface::KeyTest(std::int32_t macKeyCode) { return Framework::Key
 void RBGLSpriteSurface::Scroll(std::int32_t dx, std::int32_t dy) {
     private_scroll_x += static_cast<float>(dx);
     private_scroll_y += static_cast<float>(dy);
+    RBGLSprite::private_pose_changed();
 }
 
 // --- one frame ---
@@ -185,48 +228,7 @@ void RBGLSpriteSurface::Update() {
         if (!self) return;
     }
 
-    // Every negative group shares bucket -1; inside a bucket the sprites
-    // stand in reverse list order.
-    std::map<std::int32_t, std::vector<RBGLSpritePtr>> buckets;
-    for (std::size_t i = std::min(count, private_sorted_sprites.size()); i-- > 0;) {
-        const RBGLSpritePtr& sprite = private_sorted_sprites[i];
-        if (sprite->Surface() != this || sprite->Group() == 0) continue;
-        buckets[std::max(-1, sprite->Group())].push_back(sprite);
-    }
-
-    std::vector<const std::vector<RBGLSpritePtr>*> keyed;
-    keyed.reserve(buckets.size());
-    for (const auto& [key, bucket] : buckets) keyed.push_back(&bucket);
-
-    // Answers false when a handler destroyed the surface.
-    auto test = [&](const RBGLSpritePtr& s1, const RBGLSpritePtr& s2) {
-        const bool hit = s1->CollidingWith(s2);
-        if (!self) return false;
-        if (!hit) return true;
-        s1->Collided(s2);
-        if (!self) return false;
-        s2->Collided(s1);
-        if (!self) return false;
-        RaiseCollision(s1, s2);
-        return static_cast<bool>(self);
-    };
-
-    for (std::size_t a = keyed.size(); a-- > 1;) {
-        for (std::size_t b = a; b-- > 0;) {
-            const auto& first = *keyed[a];
-            const auto& second = *keyed[b];
-            for (std::size_t i = first.size(); i-- > 0;)
-                for (std::size_t j = second.size(); j-- > 0;)
-                    if (!test(first[i], second[j])) return;
-        }
-    }
-
-    if (auto negative = buckets.find(-1); negative != buckets.end()) {
-        const auto& bucket = negative->second;
-        for (std::size_t i = bucket.size(); i-- > 1;)
-            for (std::size_t j = i; j-- > 0;)
-                if (!test(bucket[i], bucket[j])) return;
-    }
+    if (!private_collision_pass(count)) return;
 
     // Stable re-sort; entries of detached sprites are dropped here, and
     // sprites attached during this frame are sorted in.
@@ -238,6 +240,59 @@ void RBGLSpriteSurface::Update() {
 
     // A surface shown before its context exists has nothing to draw into.
     if (IsOpen()) Refresh(true);
+}
+
+bool RBGLSpriteSurface::private_collision_pass(std::size_t count) {
+    // Every negative group shares bucket -1; inside a bucket the sprites
+    // stand in reverse list order.
+    std::map<std::int32_t, Bucket> buckets;
+    for (std::size_t i = std::min(count, private_sorted_sprites.size()); i-- > 0;) {
+        const RBGLSpritePtr& sprite = private_sorted_sprites[i];
+        if (sprite->Surface() != this || sprite->Group() == 0) continue;
+        buckets[std::max(-1, sprite->Group())].Add(sprite);
+    }
+    std::vector<Bucket*> keyed;
+    keyed.reserve(buckets.size());
+    for (auto& [key, bucket] : buckets) keyed.push_back(&bucket);
+
+    QPointer<RBGLSpriteSurface> self(this);
+    for (std::size_t a = keyed.size(); a-- > 1;) {
+        for (std::size_t b = a; b-- > 0;) {
+            Bucket& first = *keyed[a];
+            Bucket& second = *keyed[b];
+            for (std::size_t i = first.Size(); i-- > 0;) {
+                for (std::size_t j = second.Size(); j-- > 0;) {
+                    j = first.NextWorthTesting(i, second, j);
+                    if (j == Bucket::kNone) break;
+                    if (!private_test_pair(self, first.sprites[i], second.sprites[j])) return false;
+                }
+            }
+        }
+    }
+    if (auto negative = buckets.find(-1); negative != buckets.end()) {
+        Bucket& bucket = negative->second;
+        for (std::size_t i = bucket.Size(); i-- > 1;) {
+            for (std::size_t j = i; j-- > 0;) {
+                j = bucket.NextWorthTesting(i, bucket, j);
+                if (j == Bucket::kNone) break;
+                if (!private_test_pair(self, bucket.sprites[i], bucket.sprites[j])) return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool RBGLSpriteSurface::private_test_pair(const QPointer<RBGLSpriteSurface>& self, const RBGLSpritePtr& s1,
+                                          const RBGLSpritePtr& s2) {
+    const bool hit = s1->CollidingWith(s2);
+    if (!self) return false;
+    if (!hit) return true;
+    s1->Collided(s2);
+    if (!self) return false;
+    s2->Collided(s1);
+    if (!self) return false;
+    RaiseCollision(s1, s2);
+    return !self.isNull();
 }
 
 // --- painting ---
@@ -313,21 +368,6 @@ void RBGLSpriteSurface::private_draw_backdrop(const std::shared_ptr<RBGL::RBGLGr
     else
         g->TilePicture(picture, 0, 0, static_cast<float>(SurfaceWidth()), static_cast<float>(SurfaceHeight()),
                        private_scroll_x, private_scroll_y, false);
-}
-
-// --- coordinates ---
-
-float private_screen_to_surface_x(const RBGLSpriteSurface* surface, float x) {
-    return surface ? x + surface->ScrollX() : x;
-}
-float private_screen_to_surface_y(const RBGLSpriteSurface* surface, float y) {
-    return surface ? y + surface->ScrollY() : y;
-}
-float private_surface_to_screen_x(const RBGLSpriteSurface* surface, float x) {
-    return surface ? x - surface->ScrollX() : x;
-}
-float private_surface_to_screen_y(const RBGLSpriteSurface* surface, float y) {
-    return surface ? y - surface->ScrollY() : y;
 }
 
 } // namespace RBGLSprites

@@ -41,9 +41,15 @@ public:
     void SetDepth(std::int32_t) {}
     // The surface point shown at the top-left corner.
     float ScrollX() const { return private_scroll_x; }
-    void SetScrollX(float x) { private_scroll_x = x; }
+    void SetScrollX(float x) {
+        private_scroll_x = x;
+        RBGLSprite::private_pose_changed();
+    }
     float ScrollY() const { return private_scroll_y; }
-    void SetScrollY(float y) { private_scroll_y = y; }
+    void SetScrollY(float y) {
+        private_scroll_y = y;
+        RBGLSprite::private_pose_changed();
+    }
     // Tile size in pixels, never below 1.
     std::uint32_t TileWidth() const { return private_tile_width; }
     void SetTileWidth(std::uint32_t width);
@@ -136,6 +142,9 @@ private:
     bool private_window_visible() const;
     bool private_listed(const RBGLSprite* sprite) const;
     double private_elapsed_since_last_update();
+    // The pairs of one frame; false when a handler destroyed the surface.
+    bool private_collision_pass(std::size_t count);
+    bool private_test_pair(const QPointer<RBGLSpriteSurface>& self, const RBGLSpritePtr& s1, const RBGLSpritePtr& s2);
 
     std::vector<RBGLSpritePtr> private_sorted_sprites;
     double private_last_update = 0;
@@ -151,9 +160,17 @@ private:
 
 // Screen and surface coordinates of a surface; without one the value comes
 // back unchanged.
-float private_screen_to_surface_x(const RBGLSpriteSurface* surface, float x);
-float private_screen_to_surface_y(const RBGLSpriteSurface* surface, float y);
-float private_surface_to_screen_x(const RBGLSpriteSurface* surface, float x);
-float private_surface_to_screen_y(const RBGLSpriteSurface* surface, float y);
+inline float private_screen_to_surface_x(const RBGLSpriteSurface* surface, float x) {
+    return surface ? x + surface->ScrollX() : x;
+}
+inline float private_screen_to_surface_y(const RBGLSpriteSurface* surface, float y) {
+    return surface ? y + surface->ScrollY() : y;
+}
+inline float private_surface_to_screen_x(const RBGLSpriteSurface* surface, float x) {
+    return surface ? x - surface->ScrollX() : x;
+}
+inline float private_surface_to_screen_y(const RBGLSpriteSurface* surface, float y) {
+    return surface ? y - surface->ScrollY() : y;
+}
 
 } // namespace RBGLSprites

@@ -238,7 +238,7 @@ TEST_F(SpriteFixture, CollidedNeedsBothAttachedButCollidingWithOnlyOne) {
     EXPECT_TRUE(a->collisions.empty());
     surface->Attach(b);
     a->Collided(b);
-    EXPECT_EQ(a->collisions, std::vector<RBGLSpritePtr>{b});
+    EXPECT_EQ(a->collisions, std::vector<RBGLSprite*>{b.get()});
     EXPECT_THROW(a->Collided(nullptr), Framework::NilObjectException);
     EXPECT_THROW(a->CollidingWith(nullptr), Framework::NilObjectException);
 }
@@ -281,7 +281,7 @@ TEST_F(SpriteFixture, IntersectingRectPosesTheShapeOnScreen) {
     EXPECT_FALSE(s->IntersectingRect(111, 100, 5, 5));
     surface->SetScrollX(50);
     EXPECT_TRUE(s->IntersectingRect(50, 100, 5, 5)) << "screen coordinates";
-    s->Centered = true;
+    s->SetCentered(true);
     EXPECT_TRUE(s->IntersectingRect(40, 90, 5, 5)) << "centred: the position is the middle";
     EXPECT_FALSE(s->IntersectingRect(56, 100, 5, 5));
 }
@@ -304,8 +304,8 @@ TEST_F(SpriteFixture, TurnedShapeButUnturnedFlipsForCollisions) {
     EXPECT_FALSE(bar->CollidingWith(flat));
     flat->SetY(0);
     bar->SetOrientation(0);
-    bar->FlipX = true;
-    bar->FlipY = true;
+    bar->SetFlipX(true);
+    bar->SetFlipY(true);
     EXPECT_TRUE(bar->CollidingWith(flat)) << "mirroring leaves the shape alone";
 }
 
@@ -381,9 +381,9 @@ TEST_F(DrawFixture, TransformsForPositionTurnAndFlips) {
     };
     for (const Case& c : cases) {
         auto s = ProbeSprite::Make(Solid(12, 7), 10, 5);
-        s->Centered = c.centered;
-        s->FlipX = c.flipX;
-        s->FlipY = c.flipY;
+        s->SetCentered(c.centered);
+        s->SetFlipX(c.flipX);
+        s->SetFlipY(c.flipY);
         s->SetOrientation(c.orientation);
         surface->Attach(s);
         fake.gl.Clear();

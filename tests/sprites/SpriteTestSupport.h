@@ -30,7 +30,8 @@ inline Framework::PicturePtr Solid(int width, int height, QRgb rgb = 0x000000) {
 class ProbeSprite : public RBGLSprite {
 public:
     std::vector<double> elapsed;
-    std::vector<RBGLSpritePtr> collisions;
+    // Plain pointers: two sprites holding each other would never be freed.
+    std::vector<RBGLSprite*> collisions;
     int paints = 0;
     std::function<void(double)> onNextFrame;
     std::function<void(const RBGLSpritePtr&)> onCollision;
@@ -53,7 +54,7 @@ protected:
         if (onNextFrame) onNextFrame(e);
     }
     void Collision(const RBGLSpritePtr& other) override {
-        collisions.push_back(other);
+        collisions.push_back(other.get());
         if (onCollision) onCollision(other);
     }
     void Paint(const std::shared_ptr<RBGL::RBGLGraphics>& g) override {

@@ -229,8 +229,8 @@ TEST_F(SurfaceTest, GroupRulesDecideWhichOverlappingPairsCollide) {
         EXPECT_EQ(a->collisions.size(), c.events) << "groups " << c.a << " and " << c.b;
         EXPECT_EQ(b->collisions.size(), c.events) << "groups " << c.a << " and " << c.b;
         if (c.events) {
-            EXPECT_EQ(a->collisions.front(), b);
-            EXPECT_EQ(b->collisions.front(), a);
+            EXPECT_EQ(a->collisions.front(), b.get());
+            EXPECT_EQ(b->collisions.front(), a.get());
         }
         f.surface->Update();
         EXPECT_EQ(log.pairs.size(), 2 * c.events) << "once per frame";
