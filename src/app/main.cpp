@@ -1,4 +1,5 @@
 // Merivane: builds the application object and runs it.
+#include <QMessageBox>
 #include <QSurfaceFormat>
 
 #include "FirstWindow.h"
@@ -26,7 +27,11 @@ int main(int argc, char** argv) {
     CorePreferences::Load();
     GlobalMethods::SetMasterRandom(std::make_shared<Framework::Random>());
     Framework::Keyboard::Install();
-    CoreEngine::LoadSoundFX();
+    if (!CoreEngine::LoadSoundFX()) {
+        QMessageBox::critical(nullptr, QStringLiteral("Merivane"),
+                              QStringLiteral("Failed to load sound effects. Please reinstall this product."));
+        return 1;
+    }
     FirstWindow window;
     window.show();
     CoreEngine::StartNewGame();

@@ -1,6 +1,7 @@
 #include "RBGLCanvas.h"
 
 #include <QEvent>
+#include <QPointer>
 
 #include "PlatformContext.h"
 #include "RBGLContext.h"
@@ -95,12 +96,14 @@ void RBGLCanvas::Refresh(bool) {
     const bool hidden = !isVisible();
     // An invisible canvas still runs its cycle, with its height at 0.
     if (hidden) mHeightOverride = 0;
+    QPointer<RBGLCanvas> self(this);
     try {
         private_cycle();
     } catch (...) {
-        mHeightOverride = -1;
+        if (self) mHeightOverride = -1;
         throw;
     }
+    if (!self) return;
     mHeightOverride = -1;
     if (!hidden) {
         mFrameReady = true;
@@ -133,10 +136,16 @@ void RBGLCanvas::private_cycle() {
     auto g = Graphics();
     if (EraseBackgroundGL) private_context->Clear(kOmitted);
     if (mBackdrop) private_draw_backdrop(g, mBackdrop);
+    // A handler may destroy the canvas (a game window closing itself): look
+    // before touching it again.
+    QPointer<RBGLCanvas> self(this);
     RaisePaint(g);
+    if (!self) return;
     for (RBGLErrorCode e = private_context->LastError(); e != RBGLErrorCode::NoError;
-         e = private_context->LastError())
+         e = private_context->LastError()) {
         RaiseError(e);
+        if (!self) return;
+    }
     private_context->Flush();
 }
 

@@ -274,3 +274,15 @@ TEST(GlWindowContext, WholeWindowContextDraws) {
     EXPECT_RGB_NEAR(g->Pixel(60, 40), 0x00ff00);
     EXPECT_EQ(ctx->Width(), 120);
 }
+
+TEST_F(GlWindowTest, CanvasDestroyedByItsOwnPaintHandlerIsNotTouchedAgain) {
+    Open(100, 100);
+    QObject::connect(canvas, &RBGLCanvas::Paint, [&](std::shared_ptr<RBGLGraphics>) {
+        delete canvas;
+        canvas = nullptr;
+    });
+    RBGLCanvas* raw = canvas;
+    raw->Refresh();
+    EXPECT_EQ(canvas, nullptr);
+    EXPECT_TRUE(window->findChildren<RBGLCanvas*>().isEmpty());
+}
