@@ -68,6 +68,10 @@ void StartNewGame() {
     auto* window = new wndGame();
     OpenGameWindow() = window;
     window->show();
+    // The keys must reach the game: ask for the keyboard focus even where
+    // no window manager hands it over.
+    window->raise();
+    window->activateWindow();
     window->StartGameWhenOpen();
 }
 
