@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
     app.setDesktopFileName(QStringLiteral("merivane"));
     app.setApplicationVersion(QStringLiteral(MERIVANE_VERSION));
     app.QuitOnTerminationSignals();
+    app.InstallQuitShortcut();
     // Settings and the high-score table: loaded at start, saved at quit.
     LocalPreferences::InstallHooks();
     CorePreferences::Load();

@@ -112,6 +112,8 @@ bool RBGLContext::IsCurrent() const {
     return current && current.get() == this;
 }
 
+bool RBGLContext::IsCurrentOnPlatform() const { return IsCurrent() && private_platform && private_platform->IsCurrent(); }
+
 void RBGLContext::Bind() {
     if (IsCurrent() && private_platform->IsCurrent()) return;
     if (!private_platform->MakeCurrent()) throw RBGLException(Messages::UnableToBind);

@@ -64,6 +64,9 @@ public:
 
     // Whether the module's record names this context.
     bool IsCurrent() const;
+    // Whether the record names it and the platform agrees: only then may GL
+    // calls meant for it be made (Qt switches contexts behind the record).
+    bool IsCurrentOnPlatform() const;
     bool IsOffscreen() const { return private_pbuffer; }
     // Logical pixels to the device pixels of viewport, scissor and read-back.
     std::int32_t ToDevice(double logical) const;

@@ -2,6 +2,7 @@
 #include <GL/gl.h>
 #include <QHash>
 #include <algorithm>
+#include <cmath>
 
 #include "GlApi.h"
 #include "RBGLContext.h"
@@ -186,6 +187,7 @@ void RBGLGraphics::TilePicture(const PicturePtr& pic, float x, float y, float wi
     bool cached = false;
     TexturePtr tex = private_texture_for(pic, cached);
     if (!cached) {
+        if (std::isnan(width) || std::isnan(height)) return; // no size, nothing to tile
         if (width < static_cast<float>(pic->Width()) || height < static_cast<float>(pic->Height())) {
             const auto w = static_cast<std::int32_t>(std::clamp(width, 0.0f, static_cast<float>(pic->Width())));
             const auto h = static_cast<std::int32_t>(std::clamp(height, 0.0f, static_cast<float>(pic->Height())));

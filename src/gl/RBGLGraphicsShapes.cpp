@@ -20,6 +20,7 @@ constexpr double kHalfPi = 1.57079633;
 constexpr double kMaxSegments = 65536;
 
 std::int32_t Trunc(double v) {
+    if (std::isnan(v)) return 0;
     return static_cast<std::int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
 }
 

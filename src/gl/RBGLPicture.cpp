@@ -261,7 +261,7 @@ RBGLPicture::~RBGLPicture() {
     auto current = CurrentContext();
     for (const auto& [handle, name] : private_ids_by_context) {
         if (IsRetiredHandle(handle)) continue; // the context and its names are gone
-        if (current && current->Handle() == handle) {
+        if (current && current->Handle() == handle && current->IsCurrentOnPlatform()) {
             const GLuint n = name;
             GL().glDeleteTextures(1, &n);
         } else {

@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include <QKeyEvent>
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstdlib>
@@ -19,6 +20,25 @@ void OnSignal(int) {
     // Only async-signal-safe work here: the event loop does the rest.
     [[maybe_unused]] const ssize_t n = ::write(gSignalPipe[0], &byte, 1);
 }
+
+// Ctrl+Q reaches Qt as a shortcut override wherever the focus is; no window
+// needs a menu for it.
+class QuitShortcutFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->isAutoRepeat() || !(key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Q)))
+            return false;
+        if (event->type() == QEvent::KeyPress) {
+            Application::QuitApplication();
+            return true;
+        }
+        event->accept();
+        return true;
+    }
+};
 
 Application::UnhandledHandler& Handler() {
     static Application::UnhandledHandler handler;
@@ -53,13 +73,22 @@ void Application::QuitOnTerminationSignals() {
     connect(notifier, &QSocketNotifier::activated, this, [] {
         char byte = 0;
         [[maybe_unused]] const ssize_t n = ::read(gSignalPipe[1], &byte, 1);
-        QCoreApplication::quit();
+        QuitApplication();
     });
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &action, nullptr);
+}
+
+void Application::QuitApplication() {
+    QApplication::closeAllWindows();
+    QCoreApplication::quit();
+}
+
+void Application::InstallQuitShortcut() {
+    installEventFilter(new QuitShortcutFilter(this));
 }
 
 void Application::SetUnhandledExceptionHandler(UnhandledHandler handler) { Handler() = std::move(handler); }

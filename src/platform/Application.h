@@ -23,6 +23,10 @@ public:
     // SIGTERM, SIGINT and SIGHUP (a session ending) leave the event loop the
     // ordinary way, so the quit path still saves what it saves.
     void QuitOnTerminationSignals();
+    // Ctrl+Q anywhere in the program quits it.
+    void InstallQuitShortcut();
+    // Closes every window (each stops what it runs), then leaves the event loop.
+    static void QuitApplication();
 
     // Called with an exception that no handler caught. The default writes it
     // to the system log and ends the process with status 1.

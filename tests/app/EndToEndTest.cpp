@@ -93,3 +93,20 @@ TEST(EndToEnd, PlayEscapeAndQuit) {
     ASSERT_TRUE(prefs.open(QIODevice::ReadOnly)) << prefs.fileName().toStdString();
     EXPECT_TRUE(prefs.readAll().contains("LastVersion")) << "the quit path saved the settings";
 }
+
+TEST(EndToEnd, CtrlQDuringAGameQuitsAndSaves) {
+    const QImage field(TestEnvironment::SourceDir() + QStringLiteral("/resources/Pictures/picObjectBackdrop.png"));
+    QProcess game;
+    game.setProgram(QStringLiteral(MERIVANE_BINARY));
+    game.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    game.start();
+    ASSERT_TRUE(game.waitForStarted(10000));
+    ASSERT_TRUE(WaitUntil([&] { return Matches(Screen(), field.convertToFormat(QImage::Format_RGB32)) > 0.5; }, 15000));
+    Press("ctrl+q");
+    ASSERT_TRUE(game.waitForFinished(15000)) << "Ctrl+Q did not quit";
+    EXPECT_EQ(game.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(game.exitCode(), 0);
+    QFile prefs(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/merivane/preferences.json"));
+    ASSERT_TRUE(prefs.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(prefs.readAll().contains("LastVersion"));
+}

@@ -445,3 +445,19 @@ TEST_F(TextureGl, BlitDrawsTheWholeBufferZoomed) {
                                                                      RecordingGl::N(-50.0f / 64) + ")",
                                           "glPixelStorei(0x0cf5,1)", "glDrawPixels(128,64,0x1906)"}));
 }
+
+TEST_F(TextureGl, NoDeletionWhenAnotherPlatformContextIsCurrentBehindTheRecord) {
+    auto tex = RBGLPicture::New(Picture::New(4, 4));
+    tex->Bind();
+    ctx->SetTexture(nullptr);
+    const auto name = tex->NameIn(ctx->Handle());
+    // Something else (Qt's compositor) made another context current.
+    FakePlatformContext stranger(fake.gl);
+    stranger.MakeCurrent();
+    fake.gl.Clear();
+    tex.reset();
+    EXPECT_EQ(fake.gl.Count("glDeleteTextures"), 0) << "it would delete in the wrong context";
+    ASSERT_EQ(private_deleted_textures_by_context[ctx->Handle()], std::vector<std::uint32_t>{name});
+    ctx->Bind();
+    EXPECT_EQ(fake.gl.Matching("glDeleteTextures"), QStringList{QStringLiteral("glDeleteTextures(1:%1)").arg(name)});
+}

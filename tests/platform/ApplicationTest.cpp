@@ -1,4 +1,7 @@
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QTimer>
+#include <QWidget>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -33,4 +36,36 @@ TEST(Application, TerminationSignalLeavesTheEventLoopTheOrdinaryWay) {
     QTimer::singleShot(0, [] { std::raise(SIGTERM); });
     QTimer::singleShot(5000, [] { QCoreApplication::exit(7); }); // the signal was lost
     EXPECT_EQ(App()->exec(), 0);
+}
+
+TEST(Application, CtrlQClosesEveryWindowAndQuits) {
+    App()->InstallQuitShortcut();
+    struct Window : QWidget {
+        bool closed = false;
+        void closeEvent(QCloseEvent* e) override {
+            closed = true;
+            e->accept();
+        }
+    } window;
+    window.show();
+    QTimer::singleShot(0, [&] {
+        QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_Q, Qt::ControlModifier);
+        QCoreApplication::sendEvent(&window, &override);
+        EXPECT_TRUE(override.isAccepted()) << "the key is taken as a press, not a shortcut";
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Q, Qt::ControlModifier);
+        QCoreApplication::sendEvent(&window, &press);
+    });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(7); }); // the key was lost
+    EXPECT_EQ(App()->exec(), 0);
+    EXPECT_TRUE(window.closed);
+    // A plain Q is just a key.
+    window.closed = false;
+    window.show();
+    QTimer::singleShot(0, [&] {
+        QKeyEvent q(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &q);
+    });
+    QTimer::singleShot(200, [] { QCoreApplication::exit(3); });
+    EXPECT_EQ(App()->exec(), 3);
+    EXPECT_FALSE(window.closed);
 }
