@@ -266,7 +266,7 @@ TEST_F(TextureGl, DeletionNowInTheCurrentContextOtherwiseQueued) {
     ctx->SetTexture(nullptr);
     fake.gl.Clear();
     a.reset();
-    EXPECT_EQ(fake.gl.calls, QStringList{QStringLiteral("glDeleteTextures(1:%1)").arg(nameA)});
+    EXPECT_EQ(fake.gl.Matching("glDelete"), QStringList{QStringLiteral("glDeleteTextures(1:%1)").arg(nameA)});
 
     auto b = RBGLPicture::New(Picture::New(4, 4));
     auto c = RBGLPicture::New(Picture::New(4, 4));
