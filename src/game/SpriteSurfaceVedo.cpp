@@ -75,8 +75,6 @@ const std::vector<std::int32_t>& ShownCars(std::int32_t level) {
     return levels[std::clamp(level, 1, 7) - 1];
 }
 
-QString FormatNumber(std::int32_t n) { return QString::number(n); }
-
 } // namespace
 
 SpriteSurfaceVedo::SpriteSurfaceVedo(QWidget* parent) : RBGLSprites::RBGLSpriteSurface(parent) {
@@ -473,12 +471,12 @@ void SpriteSurfaceVedo::Event_PaintOverlay(const std::shared_ptr<RBGL::RBGLGraph
 void SpriteSurfaceVedo::DrawScore(const std::shared_ptr<RBGL::RBGLGraphics>& g) {
     g->Bind(); // the text textures draw into whatever is bound
     if (ScorePoints != ScorePointsLastUpdated) {
-        scoreString->SetText(QStringLiteral("Score: ") + FormatNumber(ScorePoints));
+        scoreString->SetText(QStringLiteral("Score: ") + QString::number(ScorePoints));
         ScorePointsLastUpdated = ScorePoints;
     }
     const std::int32_t bonus = GetPossibleBonus();
     if (bonus != ScoreBonusLastUpdated) {
-        bonusString->SetText(QStringLiteral("Possible Bonus: ") + FormatNumber(bonus));
+        bonusString->SetText(QStringLiteral("Possible Bonus: ") + QString::number(bonus));
         ScoreBonusLastUpdated = bonus;
     }
     const auto scoreWidth = static_cast<std::int32_t>(scoreString->Width());

@@ -1,7 +1,8 @@
 #include "wndGame.h"
 
 #include <QCloseEvent>
-#include <QPalette>
+
+#include "platform/Stage.h"
 
 namespace {
 QPointer<wndGame>& OpenGameWindow() {
@@ -13,10 +14,7 @@ QPointer<wndGame>& OpenGameWindow() {
 wndGame::wndGame(QWidget* parent) : QWidget(parent), mGame(new SpriteSurfaceVedo(this)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Merivane"));
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::black);
-    setPalette(p);
-    setAutoFillBackground(true);
+    Framework::SetBlackGround(this);
     setMinimumSize(640, 480);
     resize(640, 480);
     mGame->setObjectName(QStringLiteral("ssGame"));
@@ -50,10 +48,7 @@ void wndGame::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void wndGame::resizeEvent(QResizeEvent*) {
-    // The 640 x 480 field stays centred on black.
-    mGame->move((width() - mGame->width()) / 2, (height() - mGame->height()) / 2);
-}
+void wndGame::resizeEvent(QResizeEvent*) { Framework::CentreInParent(mGame); }
 
 namespace CoreEngine {
 
