@@ -1,13 +1,11 @@
 // The score overlay on a real GL frame: lives, level title and marks, and
 // the two shadowed text lines at the top right.
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "game/CoreEngine.h"
 #include "game/LocalPreferences.h"
 #include "game/SpriteSurfaceVedo.h"
+#include "gl/GlWindowFixture.h"
 #include "gl/RBGLPicture.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
@@ -19,32 +17,23 @@
 
 namespace {
 
-class OverlayTest : public ::testing::Test {
+class OverlayTest : public GlWindowTestOf<SpriteSurfaceVedo> {
 protected:
     std::shared_ptr<Framework::ManualClock> clock = std::make_shared<Framework::ManualClock>(1e9);
     Framework::ScopedClock scoped{clock};
-    std::unique_ptr<QWidget> window;
-    SpriteSurfaceVedo* field = nullptr;
+    SpriteSurfaceVedo*& field = canvas;
 
     void SetUp() override {
         Framework::Paths::SetSupportFolder(TestEnvironment::SourceDir() + QStringLiteral("/resources"));
         LocalPreferences::InstallHooks();
         CorePreferences::Load();
         GlobalMethods::SetMasterRandom(std::make_shared<Framework::Random>(3u));
-        window = std::make_unique<QWidget>();
-        window->resize(640, 480);
-        field = new SpriteSurfaceVedo(window.get());
-        field->setGeometry(0, 0, 640, 480);
-        window->show();
-        QElapsedTimer t;
-        t.start();
-        while (!(field->IsOpen() && window->windowHandle() && window->windowHandle()->isExposed()) && t.elapsed() < 5000)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        ASSERT_TRUE(field->IsOpen());
+        Open();
         field->StartNewGame();
         field->Stop();
     }
-    void Frame() {
+    // One game frame, painted.
+    void Step() {
         clock->Advance(16000);
         field->Update();
     }
@@ -80,8 +69,8 @@ bool Shows(const Framework::PicturePtr& f, const Framework::PicturePtr& picture,
 } // namespace
 
 TEST_F(OverlayTest, FirstFrameShowsLivesLevelScoreAndBonus) {
-    Frame();
-    auto f = field->GetPicture();
+    Step();
+    auto f = Frame();
     EXPECT_TRUE(Shows(f, Pictures::picObjectLife5(), 0, 0));
     EXPECT_TRUE(Shows(f, Pictures::picObjectLevelTitle(), 201, 0));
     // Red score and blue bonus lines at the top right.
@@ -93,7 +82,7 @@ TEST_F(OverlayTest, FirstFrameShowsLivesLevelScoreAndBonus) {
 }
 
 TEST_F(OverlayTest, TextTexturesAreRebuiltOnlyWhenTheirNumberChanges) {
-    Frame();
+    Step();
     const auto score = field->scoreString->Texture();
     const auto bonus = field->bonusString->Texture();
     clock->Advance(1000); // no drain yet
@@ -108,8 +97,8 @@ TEST_F(OverlayTest, TextTexturesAreRebuiltOnlyWhenTheirNumberChanges) {
 
 TEST_F(OverlayTest, MarksFollowTheLevelAndLivesPictureTheCount) {
     field->LivesRemaining = 7;
-    Frame();
-    auto f = field->GetPicture();
+    Step();
+    auto f = Frame();
     EXPECT_TRUE(Shows(f, Pictures::picObjectLifeMore(), 0, 0));
     // Mark i starts at 201 + W - 8 + 16 i.
     const int w = Pictures::picObjectLevelTitle()->Width();
@@ -117,7 +106,7 @@ TEST_F(OverlayTest, MarksFollowTheLevelAndLivesPictureTheCount) {
     EXPECT_TRUE(Shows(f, mark, 201 + w - 8 + 16, 5));
     EXPECT_FALSE(Shows(f, mark, 201 + w - 8 + 32, 5)) << "one mark on level 1";
     field->LevelID = 2;
-    Frame();
-    f = field->GetPicture();
+    Step();
+    f = Frame();
     EXPECT_TRUE(Shows(f, mark, 201 + w - 8 + 32, 5)) << "a second mark on level 2";
 }

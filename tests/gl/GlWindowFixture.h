@@ -26,10 +26,11 @@ inline bool WaitExposed(QWidget* w) {
     return WaitFor([w] { return w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed(); });
 }
 
-class GlWindowTest : public ::testing::Test {
+// A shown window with one canvas of the given kind filling it.
+template <class Canvas> class GlWindowTestOf : public ::testing::Test {
 protected:
     std::unique_ptr<QWidget> window;
-    RBGL::RBGLCanvas* canvas = nullptr;
+    Canvas* canvas = nullptr;
 
     void Open(int w = 640, int h = 480, QRgb background = 0x000000) {
         window = std::make_unique<QWidget>();
@@ -37,7 +38,7 @@ protected:
         p.setColor(QPalette::Window, QColor::fromRgb(background));
         window->setPalette(p);
         window->resize(w, h);
-        canvas = new RBGL::RBGLCanvas(window.get());
+        canvas = new Canvas(window.get());
         canvas->setGeometry(0, 0, w, h);
         window->show();
         ASSERT_TRUE(WaitExposed(window.get()));
@@ -51,6 +52,8 @@ protected:
     Framework::PicturePtr Frame() { return canvas->GetPicture(); }
     static QRgb Rgb(const Framework::PicturePtr& p, int x, int y) { return p->Pixel(x, y); }
 };
+
+using GlWindowTest = GlWindowTestOf<RBGL::RBGLCanvas>;
 
 // Whether two colours are within a tolerance per channel.
 inline bool Near(QRgb a, QRgb b, int tolerance = 3) {

@@ -7,6 +7,7 @@
 #include "gl/RBGLGraphics.h"
 #include "gl/RBGLPicture.h"
 #include "gl/RBGLStringTexture.h"
+#include "FakeContextFixture.h"
 #include "support/RecordingGl.h"
 
 using namespace RBGL;
@@ -14,15 +15,8 @@ using Framework::Picture;
 
 namespace {
 
-struct GraphicsGl : ::testing::Test {
-    FakeGlScope fake;
-    QWidget window;
-    std::shared_ptr<RBGLContext> ctx;
+struct GraphicsGl : FakeContextTest {
     GraphicsGl() {
-        window.resize(640, 480);
-        auto* canvas = new QWidget(&window);
-        canvas->resize(640, 480);
-        ctx = RBGLContext::NewForCanvas(canvas);
         RBGLGraphics::ClearCache();
         RBGLGraphics::SetCacheSize(-1);
         RBGLGraphics::CachePictures = true;

@@ -6,6 +6,7 @@
 
 #include "gl/RBGLContext.h"
 #include "gl/RBGLPicture.h"
+#include "FakeContextFixture.h"
 #include "support/RecordingGl.h"
 
 using namespace RBGL;
@@ -186,22 +187,7 @@ TEST(TextureFromPicture, OpaqueOnlyForRGB) {
 
 namespace {
 
-struct TextureGl : ::testing::Test {
-    FakeGlScope fake;
-    QWidget window;
-    std::shared_ptr<RBGLContext> ctx;
-    TextureGl() {
-        window.resize(640, 480);
-        auto* canvas = new QWidget(&window);
-        canvas->resize(640, 480);
-        ctx = RBGLContext::NewForCanvas(canvas);
-    }
-    std::shared_ptr<RBGLContext> Second() {
-        auto* c = new QWidget(&window);
-        c->resize(64, 64);
-        return RBGLContext::NewForCanvas(c);
-    }
-};
+using TextureGl = FakeContextTest;
 
 } // namespace
 

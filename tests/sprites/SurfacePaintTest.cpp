@@ -10,25 +10,10 @@ using Framework::Picture;
 
 namespace {
 
-class SurfaceWindowTest : public ::testing::Test {
+class SurfaceWindowTest : public GlWindowTestOf<RBGLSpriteSurface> {
 protected:
-    std::unique_ptr<QWidget> window;
-    RBGLSpriteSurface* surface = nullptr;
+    RBGLSpriteSurface*& surface = canvas;
 
-    void Open(int w = 640, int h = 480) {
-        window = std::make_unique<QWidget>();
-        window->resize(w, h);
-        surface = new RBGLSpriteSurface(window.get());
-        surface->setGeometry(0, 0, w, h);
-        window->show();
-        ASSERT_TRUE(WaitExposed(window.get()));
-        ASSERT_TRUE(WaitFor([&] { return surface->IsOpen(); })) << "the surface did not open";
-    }
-    void TearDown() override {
-        RBGL::RBGLGraphics::ClearCache();
-        window.reset();
-    }
-    Framework::PicturePtr Frame() { return surface->GetPicture(); }
     ProbePtr Add(Framework::PicturePtr picture, float x, float y, std::int32_t priority = 0) {
         auto s = ProbeSprite::Make(std::move(picture), x, y, 0, priority);
         surface->Attach(s);
