@@ -336,10 +336,8 @@ void RBGLContext::PlatformRecreated() {
     // old handle, and textures upload afresh under the new one.
     RetireHandle(private_handle);
     private_handle = private_new_handle();
-    if (IsCurrent()) private_current_context.reset();
     private_rect = GLIntRect{};
-    Bind();
-    private_gl_defaults();
+    RestoreAfterPlatform();
     UpdateDimensions();
 }
 
