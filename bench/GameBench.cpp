@@ -10,13 +10,13 @@
 #include "game/CoreEngine.h"
 #include "game/LocalPreferences.h"
 #include "game/SpriteSurfaceVedo.h"
-#include "platform/Clock.h"
-#include "platform/Keyboard.h"
-#include "platform/Paths.h"
-#include "platform/Random.h"
+#include "platform/system/Clock.h"
+#include "platform/input/Keyboard.h"
+#include "platform/system/Paths.h"
+#include "platform/system/Random.h"
 #include "prefs/CorePreferences.h"
 #include "support/GlobalMethods.h"
-#include "support/RecordingGl.h"
+#include "harness/RecordingGl.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "BenchSupport.h"
 #include "gl/RBGLGraphics.h"
 #include "gl/RBGLPicture.h"
-#include "platform/Picture.h"
+#include "platform/graphics/Picture.h"
 
 using namespace RBGL;
 

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/Picture.h"
+#include "platform/graphics/Picture.h"
 #include "sprites/RBGLSprite.h"
 #include "sprites/RBGLSpriteSurface.h"
 

@@ -2,10 +2,11 @@
 
 #include <QEvent>
 
+#include "game/CoreEngine.h"
 #include "game/wndGame.h"
 #include "gl/RBGLCanvas.h"
-#include "platform/Stage.h"
-#include "platform/SystemLog.h"
+#include "platform/app/Stage.h"
+#include "platform/system/SystemLog.h"
 #include "support/Pictures.h"
 
 FirstWindow::FirstWindow(QWidget* parent) : QWidget(parent), mCanvas(new RBGL::RBGLCanvas(this)) {

@@ -6,12 +6,12 @@
 #include "game/CoreEngine.h"
 #include "game/LocalPreferences.h"
 #include "game/wndGame.h"
-#include "platform/Keyboard.h"
-#include "platform/Random.h"
+#include "platform/input/Keyboard.h"
+#include "platform/system/Random.h"
 #include "support/GlobalMethods.h"
 #include "prefs/CorePreferences.h"
 #include "gl/PlatformContext.h"
-#include "platform/Application.h"
+#include "platform/app/Application.h"
 
 int main(int argc, char** argv) {
     // Every GL context of the program is a 2.1 compatibility context.

@@ -2,9 +2,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 
-#include "platform/Paths.h"
-#include "platform/SystemLog.h"
+#include "game/wndGame.h"
+#include "platform/app/ProcessState.h"
+#include "platform/system/Paths.h"
+#include "platform/system/SystemLog.h"
 #include "prefs/CorePreferences.h"
 
 namespace CoreEngine {
@@ -21,17 +24,28 @@ bool LoadSound(Framework::SoundPtr& sound, const QString& name) {
     return sound != nullptr;
 }
 
+struct CoreEngineState {
+    Framework::SoundPtr splat;
+    Framework::SoundPtr presentSaved;
+    Framework::MoviePlayer music;
+    QPointer<wndGame> gameWindow;
+};
+
+CoreEngineState& State() { return Framework::ProcessState::Get<CoreEngineState>(); }
+
+QPointer<wndGame>& OpenGameWindow() { return State().gameWindow; }
+
 } // namespace
 
+Framework::SoundPtr& sndVedoSplat() { return State().splat; }
+Framework::SoundPtr& sndPresentSaved() { return State().presentSaved; }
+
 bool LoadSoundFX() {
-    return LoadSound(sndVedoSplat, QStringLiteral("sndVedoSplat.wav")) &&
-           LoadSound(sndPresentSaved, QStringLiteral("sndPresentSaved.wav"));
+    return LoadSound(sndVedoSplat(), QStringLiteral("sndVedoSplat.wav")) &&
+           LoadSound(sndPresentSaved(), QStringLiteral("sndPresentSaved.wav"));
 }
 
-Framework::MoviePlayer& MusicPlayer() {
-    static Framework::MoviePlayer player;
-    return player;
-}
+Framework::MoviePlayer& MusicPlayer() { return State().music; }
 
 void LoadMusic(const QString& fileName) {
     Framework::MoviePlayer& player = MusicPlayer();
@@ -60,6 +74,24 @@ void LoadMusic(const QString& fileName) {
 
 void HandleNewsScore(std::int32_t score, std::int32_t level) {
     Framework::SystemLog::Write(QStringLiteral("Finished game: score %1, level %2").arg(score).arg(level));
+}
+
+wndGame* GameWindow() { return OpenGameWindow().data(); }
+
+void StartNewGame() {
+    if (wndGame* open = GameWindow(); open && open->isVisible()) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    auto* window = new wndGame();
+    OpenGameWindow() = window;
+    window->show();
+    // The keys must reach the game: ask for the keyboard focus even where
+    // no window manager hands it over.
+    window->raise();
+    window->activateWindow();
+    window->StartGameWhenOpen();
 }
 
 } // namespace CoreEngine

@@ -4,14 +4,16 @@
 #include <QString>
 #include <cstdint>
 
-#include "platform/MoviePlayer.h"
-#include "platform/Sound.h"
+#include "platform/audio/MoviePlayer.h"
+#include "platform/audio/Sound.h"
+
+class wndGame;
 
 namespace CoreEngine {
 
 // The frog's death and the gift reached; empty until LoadSoundFX.
-inline Framework::SoundPtr sndVedoSplat;
-inline Framework::SoundPtr sndPresentSaved;
+Framework::SoundPtr& sndVedoSplat();
+Framework::SoundPtr& sndPresentSaved();
 
 // Loads "sndVedoSplat.wav", then "sndPresentSaved.wav", from the support
 // folder's "Sound FX" folder. At the first file that is missing or not a
@@ -31,5 +33,10 @@ void LoadMusic(const QString& fileName);
 // Takes a finished game's score and level (1 to 7). For now it only writes
 // them to the system log; the high-score table will take them over.
 void HandleNewsScore(std::int32_t score, std::int32_t level);
+
+// Brings a visible game window forward, or opens one and starts a game in it.
+void StartNewGame();
+// The open game window, if any.
+wndGame* GameWindow();
 
 } // namespace CoreEngine

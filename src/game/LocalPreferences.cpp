@@ -1,5 +1,6 @@
 #include "LocalPreferences.h"
 
+#include "platform/app/ProcessState.h"
 #include "prefs/CorePreferences.h"
 
 namespace LocalPreferences {
@@ -10,7 +11,13 @@ const QString kName = QStringLiteral("Name");
 const QString kScore = QStringLiteral("Score");
 const QString kLevelID = QStringLiteral("LevelID");
 
+struct LocalPreferencesState {
+    QList<std::shared_ptr<MRVHighScore>> highScores;
+};
+
 } // namespace
+
+QList<std::shared_ptr<MRVHighScore>>& xHighScores() { return Framework::ProcessState::Get<LocalPreferencesState>().highScores; }
 
 void SetupLocalDefaults() {
     CorePreferences::SetPrefsDefaultValue(QStringLiteral("MusicEnabled"), true);
@@ -26,13 +33,13 @@ void LoadLocalPreferences() {
         record->Name = entry.value(kName).toString();
         record->Score = entry.value(kScore).toInt();
         record->LevelID = entry.value(kLevelID).toInt();
-        xHighScores.append(record);
+        xHighScores().append(record);
     }
 }
 
 bool SaveLocalPreferences() {
     QList<CorePreferences::Dictionary> table;
-    for (const auto& record : xHighScores)
+    for (const auto& record : xHighScores())
         table.append({{kName, record->Name}, {kScore, record->Score}, {kLevelID, record->LevelID}});
     return CorePreferences::SetPrefsDictionariesValue(kHighScores, table);
 }

@@ -10,7 +10,7 @@
 namespace LocalPreferences {
 
 // The high-score table in memory, in the order the records arrived.
-inline QList<std::shared_ptr<MRVHighScore>> xHighScores;
+QList<std::shared_ptr<MRVHighScore>>& xHighScores();
 
 void SetupLocalDefaults();
 // Appends the stored records to xHighScores (which it does not clear).

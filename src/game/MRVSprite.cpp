@@ -1,6 +1,6 @@
 #include "MRVSprite.h"
 
-#include "platform/Clock.h"
+#include "platform/system/Clock.h"
 #include "support/GlobalMethods.h"
 #include "support/Pictures.h"
 

@@ -7,8 +7,8 @@
 
 #include "game/CoreEngine.h"
 #include "gl/RBGLGraphics.h"
-#include "platform/Clock.h"
-#include "platform/Keyboard.h"
+#include "platform/system/Clock.h"
+#include "platform/input/Keyboard.h"
 #include "prefs/CorePreferences.h"
 #include "support/GlobalMethods.h"
 #include "support/Pictures.h"
@@ -309,12 +309,12 @@ void SpriteSurfaceVedo::Event_Collision(const SpritePtr& first, const SpritePtr&
         if (!VedoAlive) return;
         VedoAlive = false;
         if (auto dead = Pictures::picVedoDead()) spriteVedo->SetImage(dead);
-        if (CoreEngine::sndVedoSplat) CoreEngine::sndVedoSplat->Play();
+        if (CoreEngine::sndVedoSplat()) CoreEngine::sndVedoSplat()->Play();
     }
     if ((first == spriteVedo && second == spritePresent) || (first == spritePresent && second == spriteVedo)) {
         spritePresent->SetY(kParkedY);
         LivesRemaining += 1;
-        if (CoreEngine::sndPresentSaved) CoreEngine::sndPresentSaved->Play();
+        if (CoreEngine::sndPresentSaved()) CoreEngine::sndPresentSaved()->Play();
         NextLevel();
     }
     RBGLSprites::RBGLSpriteSurface::RaiseCollision(first, second);

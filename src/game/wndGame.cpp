@@ -2,14 +2,7 @@
 
 #include <QCloseEvent>
 
-#include "platform/Stage.h"
-
-namespace {
-QPointer<wndGame>& OpenGameWindow() {
-    static QPointer<wndGame> window;
-    return window;
-}
-} // namespace
+#include "platform/app/Stage.h"
 
 wndGame::wndGame(QWidget* parent) : QWidget(parent), mGame(new SpriteSurfaceVedo(this)) {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -49,25 +42,3 @@ void wndGame::closeEvent(QCloseEvent* event) {
 }
 
 void wndGame::resizeEvent(QResizeEvent*) { Framework::CentreInParent(mGame); }
-
-namespace CoreEngine {
-
-wndGame* GameWindow() { return OpenGameWindow().data(); }
-
-void StartNewGame() {
-    if (wndGame* open = GameWindow(); open && open->isVisible()) {
-        open->raise();
-        open->activateWindow();
-        return;
-    }
-    auto* window = new wndGame();
-    OpenGameWindow() = window;
-    window->show();
-    // The keys must reach the game: ask for the keyboard focus even where
-    // no window manager hands it over.
-    window->raise();
-    window->activateWindow();
-    window->StartGameWhenOpen();
-}
-
-} // namespace CoreEngine

@@ -26,10 +26,3 @@ private:
     SpriteSurfaceVedo* mGame;
     bool mStartRequested = false;
 };
-
-namespace CoreEngine {
-// Brings a visible game window forward, or opens one and starts a game in it.
-void StartNewGame();
-// The open game window, if any.
-wndGame* GameWindow();
-} // namespace CoreEngine

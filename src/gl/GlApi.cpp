@@ -2,6 +2,8 @@
 
 #include <GL/glu.h>
 
+#include "platform/app/ProcessState.h"
+
 namespace RBGL {
 namespace {
 
@@ -71,15 +73,23 @@ RealGl& Real() {
     return *real;
 }
 
-GlApi* gActive = nullptr;
+// The GL calls go to a test's recording stand-in while one is installed.
+struct ActiveApi {
+    GlApi* api = nullptr;
+};
+GlApi*& Active() { return Framework::ProcessState::Get<ActiveApi>().api; }
 
 } // namespace
 
-GlApi& GL() { return gActive ? *gActive : Real(); }
+GlApi& GL() {
+    GlApi* active = Active();
+    return active ? *active : Real();
+}
 
 GlApi* SetGlApi(GlApi* api) {
-    GlApi* previous = gActive ? gActive : &Real();
-    gActive = (api == &Real()) ? nullptr : api;
+    GlApi*& active = Active();
+    GlApi* previous = active ? active : &Real();
+    active = (api == &Real()) ? nullptr : api;
     return previous;
 }
 

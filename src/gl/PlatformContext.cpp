@@ -6,7 +6,9 @@
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLWidget>
 
-#include "platform/SystemLog.h"
+#include "platform/system/SystemLog.h"
+
+#include "platform/app/ProcessState.h"
 
 namespace RBGL {
 namespace {
@@ -168,9 +170,12 @@ PlatformFactory QtPlatformFactory() {
     return f;
 }
 
-PlatformFactory& Platform() {
-    static PlatformFactory factory = QtPlatformFactory();
-    return factory;
-}
+namespace {
+struct PlatformState {
+    PlatformFactory factory = QtPlatformFactory();
+};
+} // namespace
+
+PlatformFactory& Platform() { return Framework::ProcessState::Get<PlatformState>().factory; }
 
 } // namespace RBGL

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Exceptions.h"
-#include "platform/Picture.h"
+#include "platform/app/Exceptions.h"
+#include "platform/graphics/Picture.h"
 
 namespace RBGL {
 

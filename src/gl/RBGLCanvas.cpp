@@ -7,7 +7,7 @@
 #include "RBGLContext.h"
 #include "RBGLGraphics.h"
 #include "RBGLPicture.h"
-#include "platform/Application.h"
+#include "platform/app/Application.h"
 
 namespace RBGL {
 

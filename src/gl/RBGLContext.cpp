@@ -6,10 +6,11 @@
 #include <cstring>
 
 #include "GlApi.h"
+#include "platform/app/ProcessState.h"
 #include "RBGLCanvas.h"
 #include "RBGLGraphics.h"
 #include "RBGLPicture.h"
-#include "platform/SystemLog.h"
+#include "platform/system/SystemLog.h"
 
 namespace RBGL {
 namespace {
@@ -224,8 +225,15 @@ void RBGLContext::SetMatrixAuthographic(double left, double top, double right, d
     gl.glLoadIdentity();
 }
 
+namespace {
+// The extension list, read once from the first context that answers.
+struct ExtensionCache {
+    QString supported;
+};
+} // namespace
+
 bool RBGLContext::IsExtensionSupported(const QString& name) {
-    static QString supported;
+    QString& supported = Framework::ProcessState::Get<ExtensionCache>().supported;
     if (supported.isEmpty()) {
         const GLubyte* list = GL().glGetString(GL_EXTENSIONS);
         // With no current context there is no list: answer false, keep nothing.

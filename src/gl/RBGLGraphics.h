@@ -155,8 +155,11 @@ public:
     static void ClearCache();
     static std::int32_t CacheSize();
     static void SetCacheSize(std::int32_t size);
-    static bool CachePictures;
-    static bool CacheStrings;
+    // Whether pictures and strings are drawn through the cache (both on at start).
+    static bool CachePictures();
+    static void SetCachePictures(bool on);
+    static bool CacheStrings();
+    static void SetCacheStrings(bool on);
     // Keys held: pictures and text keys together.
     static std::size_t CacheKeyCount();
     static TexturePtr CachedTexture(const PicturePtr& pic);

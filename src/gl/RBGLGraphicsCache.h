@@ -17,6 +17,8 @@ struct TextureCache {
     std::map<const Framework::Picture*, std::pair<Framework::PicturePtr, std::shared_ptr<RBGLPicture>>> pictures;
     std::map<QString, std::vector<std::pair<QString, std::shared_ptr<RBGLStringTexture>>>> strings;
     std::int32_t size = -1; // a negative limit means none
+    bool cachePictures = true;
+    bool cacheStrings = true;
 };
 
 TextureCache& TheTextureCache();

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "GlApi.h"
+#include "platform/app/ProcessState.h"
 #include "RBGLContext.h"
 #include "RBGLGraphics.h"
 #include "RBGLGraphicsCache.h"
@@ -12,13 +13,12 @@
 
 namespace RBGL {
 
-bool RBGLGraphics::CachePictures = true;
-bool RBGLGraphics::CacheStrings = true;
+bool RBGLGraphics::CachePictures() { return TheTextureCache().cachePictures; }
+void RBGLGraphics::SetCachePictures(bool on) { TheTextureCache().cachePictures = on; }
+bool RBGLGraphics::CacheStrings() { return TheTextureCache().cacheStrings; }
+void RBGLGraphics::SetCacheStrings(bool on) { TheTextureCache().cacheStrings = on; }
 
-TextureCache& TheTextureCache() {
-    static auto* cache = new TextureCache(); // lives through process exit
-    return *cache;
-}
+TextureCache& TheTextureCache() { return Framework::ProcessState::Get<TextureCache>(); }
 
 template <typename F> void RBGLGraphics::private_with_colour(bool useForeColor, F&& draw) {
     if (useForeColor) {
@@ -110,7 +110,7 @@ RBGLGraphics::TexturePtr RBGLGraphics::private_texture_for(const PicturePtr& pic
         cached = true;
         return hit->second.second;
     }
-    cached = !(!CachePictures || private_cache_full());
+    cached = !(!CachePictures() || private_cache_full());
     if (!cached) return nullptr; // made by the caller, reduced first when smaller
     auto tex = NewCacheTexture(pic);
     cache.pictures[pic.get()] = {pic, tex};

@@ -6,10 +6,11 @@
 #include <cmath>
 
 #include "GlApi.h"
+#include "platform/app/ProcessState.h"
 #include "RBGLContext.h"
 #include "RBGLGraphics.h"
 #include "RBGLPicture.h"
-#include "platform/AlertIcons.h"
+#include "platform/graphics/AlertIcons.h"
 
 namespace RBGL {
 namespace {
@@ -24,10 +25,11 @@ std::int32_t Trunc(double v) {
     return static_cast<std::int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
 }
 
-std::array<RBGLGraphics::TexturePtr, 3>& Icons() {
-    static auto* icons = new std::array<RBGLGraphics::TexturePtr, 3>(); // lives through process exit
-    return *icons;
-}
+struct IconTextures {
+    std::array<RBGLGraphics::TexturePtr, 3> icons;
+};
+
+std::array<RBGLGraphics::TexturePtr, 3>& Icons() { return Framework::ProcessState::Get<IconTextures>().icons; }
 
 void Vertex(GlApi& gl, std::int32_t x, std::int32_t y) { gl.glVertex2i(x, y); }
 void Vertex(GlApi& gl, float x, float y) { gl.glVertex2f(x, y); }

@@ -57,7 +57,7 @@ void RBGLGraphics::DrawString(const QString& text, float x, float y, std::int32_
             }
     }
     if (!texture) {
-        if (!CacheStrings || private_cache_full()) {
+        if (!CacheStrings() || private_cache_full()) {
             texture = private_string;
         } else {
             texture = std::make_shared<RBGLStringTexture>(text);

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "RBGL.h"
-#include "platform/TextGraphics.h"
+#include "platform/text/TextGraphics.h"
 
 namespace RBGL {
 

@@ -2,12 +2,12 @@
 
 #include <QStringList>
 
-#include "platform/Date.h"
-#include "platform/PreferencesFormat.h"
-#include "platform/SystemLog.h"
-#include "platform/TextConversion.h"
-#include "support/GlobalMethods.h"
-#include "support/UniversalExtension.h"
+#include "platform/app/ProcessState.h"
+#include "platform/system/Date.h"
+#include "platform/storage/PreferencesFormat.h"
+#include "platform/system/SystemLog.h"
+#include "platform/text/TextConversion.h"
+#include "platform/text/UniversalExtension.h"
 
 namespace CoreFoundationExtension {
 namespace {
@@ -15,10 +15,11 @@ namespace {
 using Framework::PreferencesFormat::Kind;
 using Framework::PreferencesFormat::KindOf;
 
-DiagnosticPresenter& Presenter() {
-    static DiagnosticPresenter presenter;
-    return presenter;
-}
+struct PresenterState {
+    DiagnosticPresenter presenter;
+};
+
+DiagnosticPresenter& Presenter() { return Framework::ProcessState::Get<PresenterState>().presenter; }
 
 // The message shown for a value that a conversion cannot handle. The string
 // conversion never names the key.
@@ -47,7 +48,7 @@ bool ToBooleanVDL(const QVariant& value, const QString& key, bool showErrors) {
     switch (KindOf(value)) {
     case Kind::String:
     case Kind::Integer:
-    case Kind::Real: return GlobalMethods::CBool(value);
+    case Kind::Real: return Framework::VariantTruth(value);
     case Kind::Boolean: return value.toBool();
     default:
         if (showErrors) ShowConversionFailure(value, key, "ToBooleanVDL", "boolean");

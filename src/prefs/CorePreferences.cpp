@@ -3,13 +3,13 @@
 #include <QCoreApplication>
 #include <limits>
 
-#include "platform/Date.h"
-#include "platform/Exceptions.h"
-#include "platform/PreferencesCipher.h"
-#include "platform/PreferencesFormat.h"
-#include "platform/SystemLog.h"
+#include "platform/app/ProcessState.h"
+#include "platform/system/Date.h"
+#include "platform/app/Exceptions.h"
+#include "platform/storage/PreferencesCipher.h"
+#include "platform/storage/PreferencesFormat.h"
+#include "platform/system/SystemLog.h"
 #include "prefs/CoreFoundationExtension.h"
-#include "support/GlobalMethods.h"
 
 namespace CorePreferences {
 namespace {
@@ -27,10 +27,7 @@ struct State {
     LocalPreferencesHooks hooks;
 };
 
-State& S() {
-    static State state;
-    return state;
-}
+State& S() { return Framework::ProcessState::Get<State>(); }
 
 std::optional<QVariant> Stored(const QString& key) {
     return Framework::Preferences::CopyValue(key, GetUsername(), GetHost());
@@ -160,12 +157,6 @@ bool GetPrefsBoolValue(const QString& key) {
     if (const auto fallback = Default(key)) return fallback->toBool();
     return false;
 }
-
-namespace {
-// The debugging switch of the helpers below reads through this getter; they
-// cannot call up into the store themselves. Works before Load as well.
-[[maybe_unused]] const bool gDebuggingReadsHere = (GlobalMethods::SetBoolPreferenceReader(&GetPrefsBoolValue), true);
-} // namespace
 
 double GetPrefsNumberValue(const QString& key) {
     if (const auto value = Stored(key)) return CoreFoundationExtension::ToDoubleVDL(*value, key, false);
@@ -375,7 +366,5 @@ bool Save() {
     if (s.hooks.SaveLocalPreferences) ok = s.hooks.SaveLocalPreferences() && ok;
     return Synchronize() && ok;
 }
-
-void ForgetState() { S() = State(); }
 
 } // namespace CorePreferences

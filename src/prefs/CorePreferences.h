@@ -17,7 +17,7 @@
 #include <functional>
 #include <optional>
 
-#include "platform/PreferencesDomain.h"
+#include "platform/storage/PreferencesDomain.h"
 #include "prefs/WindowPrefs.h"
 
 namespace CorePreferences {
@@ -110,9 +110,5 @@ void Load();
 // nothing and returns false unless Load completed, so a start-up that failed
 // early never overwrites the stored scores.
 bool Save();
-
-// Forgets everything a run has set up, as at process start (for tests and
-// helper processes; the domain keeps its files).
-void ForgetState();
 
 } // namespace CorePreferences

@@ -5,8 +5,9 @@
 
 #include "gl/GlApi.h"
 #include "gl/RBGLGraphics.h"
-#include "platform/Clock.h"
-#include "platform/Exceptions.h"
+#include "platform/app/ProcessState.h"
+#include "platform/system/Clock.h"
+#include "platform/app/Exceptions.h"
 #include "sprites/RBGLSpriteSurface.h"
 
 namespace RBGLSprites {
@@ -42,8 +43,18 @@ public:
 
 } // namespace
 
-bool RBGLSprite::RespectImageTransparency = false;
-bool RBGLSprite::DebugCollisions = false;
+namespace {
+struct SpriteSettings {
+    bool respectImageTransparency = false;
+    bool debugCollisions = false;
+};
+SpriteSettings& Settings() { return Framework::ProcessState::Get<SpriteSettings>(); }
+} // namespace
+
+bool RBGLSprite::RespectImageTransparency() { return Settings().respectImageTransparency; }
+void RBGLSprite::SetRespectImageTransparency(bool on) { Settings().respectImageTransparency = on; }
+bool RBGLSprite::DebugCollisions() { return Settings().debugCollisions; }
+void RBGLSprite::SetDebugCollisions(bool on) { Settings().debugCollisions = on; }
 
 RBGLSprite::RBGLSprite() = default;
 RBGLSprite::~RBGLSprite() = default;
@@ -143,7 +154,7 @@ void RBGLSprite::SetImage(Framework::PicturePtr picture) {
     private_init();
     private_image = std::move(picture);
     if (private_image) {
-        if (!RespectImageTransparency) private_image->SetTransparent(1);
+        if (!RespectImageTransparency()) private_image->SetTransparent(1);
         private_width = private_image->Width();
         private_height = private_image->Height();
         if (!private_collision_mask) {
@@ -273,7 +284,7 @@ void RBGLSprite::Draw(const std::shared_ptr<RBGL::RBGLGraphics>& g) {
         }
         Paint(g);
     }
-    if (DebugCollisions && private_group != 0 && private_collider) {
+    if (DebugCollisions() && private_group != 0 && private_collider) {
         const QRgb saved = g->ForeColorRGB();
         g->SetForeColorRGBA(0xFFFFFFFFu);
         private_update_collider();

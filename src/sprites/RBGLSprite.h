@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "gl/RBGL.h"
-#include "platform/Picture.h"
+#include "platform/graphics/Picture.h"
 #include "sprites/SpriteCollider.h"
 
 namespace RBGL {
@@ -86,9 +86,11 @@ public:
 
     // Class-wide switches. With RespectImageTransparency off every picture
     // given to Image is switched to white-is-transparent.
-    static bool RespectImageTransparency;
+    static bool RespectImageTransparency();
+    static void SetRespectImageTransparency(bool on);
     // Sprites of non-zero groups draw their collision shape's outline.
-    static bool DebugCollisions;
+    static bool DebugCollisions();
+    static void SetDebugCollisions(bool on);
 
     // --- operations ---
     // Detaches the sprite from its surface.

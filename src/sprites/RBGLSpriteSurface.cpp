@@ -8,9 +8,9 @@
 
 #include "gl/RBGLContext.h"
 #include "gl/RBGLGraphics.h"
-#include "platform/Clock.h"
-#include "platform/Exceptions.h"
-#include "platform/Keyboard.h"
+#include "platform/system/Clock.h"
+#include "platform/app/Exceptions.h"
+#include "platform/input/Keyboard.h"
 #include "sprites/SpriteMath.h"
 #include "sprites/SpriteTimer.h"
 

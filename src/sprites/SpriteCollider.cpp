@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/Exceptions.h"
+#include "platform/app/Exceptions.h"
 #include "sprites/SpriteMath.h"
 
 namespace RBGLSprites {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Picture.h"
+#include "platform/graphics/Picture.h"
 
 namespace RBGLSprites {
 

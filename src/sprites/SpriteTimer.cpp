@@ -5,9 +5,9 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/Application.h"
-#include "platform/Clock.h"
-#include "platform/Keyboard.h"
+#include "platform/app/Application.h"
+#include "platform/system/Clock.h"
+#include "platform/input/Keyboard.h"
 #include "sprites/RBGLSpriteSurface.h"
 
 namespace RBGLSprites {

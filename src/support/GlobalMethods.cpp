@@ -2,34 +2,41 @@
 
 #include <QString>
 
+#include "platform/app/Exceptions.h"
+#include "platform/app/ProcessState.h"
+#include "platform/system/SystemLog.h"
+#include "platform/text/TextConversion.h"
+#include "prefs/CorePreferences.h"
+
 namespace GlobalMethods {
 namespace {
 
-bool IsNumber(const QVariant& value) {
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float: return true;
-    default: return false;
-    }
-}
+struct RandomState {
+    std::shared_ptr<Framework::Random> generator;
+};
+
+std::shared_ptr<Framework::Random>& Generator() { return Framework::ProcessState::Get<RandomState>().generator; }
 
 } // namespace
 
-bool CBool(const QVariant& value) {
-    if (IsNumber(value)) return value.toDouble() != 0.0;
-    const QString text = value.toString();
-    for (const char* falseWord : {"false", "no", "off"})
-        if (text.compare(QLatin1String(falseWord), Qt::CaseInsensitive) == 0) return false;
-    if (text.isEmpty()) return false;
-    bool numeric = false;
-    const double number = text.toDouble(&numeric);
-    return !numeric || number != 0.0;
+bool CBool(const QVariant& value) { return Framework::VariantTruth(value); }
+
+// --- The shared random generator ---
+
+Framework::Random& MasterRandom() {
+    return *Framework::RequireObject(Generator(), "GlobalMethods.MasterRandom is not made yet");
+}
+
+void SetMasterRandom(std::shared_ptr<Framework::Random> generator) { Generator() = std::move(generator); }
+
+// --- Debugging ---
+
+bool DebuggingEnabledVDL() { return CorePreferences::GetPrefsBoolValue(QStringLiteral("ShowDebugMenu")); }
+
+bool DebugLogIfEnabled(const QString& line) {
+    if (!DebuggingEnabledVDL()) return false;
+    Framework::SystemLog::Write(line);
+    return true;
 }
 
 } // namespace GlobalMethods

@@ -4,7 +4,7 @@
 #include <QVariant>
 #include <memory>
 
-#include "platform/Random.h"
+#include "platform/system/Random.h"
 
 namespace GlobalMethods {
 
@@ -24,15 +24,10 @@ void SetMasterRandom(std::shared_ptr<Framework::Random> generator);
 
 // --- Debugging ---
 
-// Whether debugging is on: the boolean preference "ShowDebugMenu", read at
-// every call, so a change takes effect at once. False when unset.
+// Whether debugging is on: the boolean preference "ShowDebugMenu", read
+// through the preferences store at every call, so a change takes effect at
+// once. False when unset; may be asked before the preferences are loaded.
 bool DebuggingEnabledVDL();
-
-// How the helpers read a boolean preference. The preferences store sits
-// above these helpers, so it installs its own getter here when it is linked
-// in; without a reader every preference reads false.
-using BoolPreferenceReader = bool (*)(const QString& key);
-void SetBoolPreferenceReader(BoolPreferenceReader reader);
 
 // Writes one line to the system log, only while debugging is on. Answers
 // whether it was written. Lines that must always be logged go straight to

@@ -3,7 +3,8 @@
 #include <QDir>
 #include <array>
 
-#include "platform/Paths.h"
+#include "platform/app/ProcessState.h"
+#include "platform/system/Paths.h"
 
 namespace Pictures {
 namespace {
@@ -15,10 +16,11 @@ enum Index {
         kCount
 };
 
-std::array<Framework::PicturePtr, kCount>& Cache() {
-    static std::array<Framework::PicturePtr, kCount> pictures;
-    return pictures;
-}
+struct PicturesState {
+    std::array<Framework::PicturePtr, kCount> pictures;
+};
+
+std::array<Framework::PicturePtr, kCount>& Cache() { return Framework::ProcessState::Get<PicturesState>().pictures; }
 
 Framework::PicturePtr Loaded(Index index, const char* file) {
     Framework::PicturePtr& cached = Cache()[index];
@@ -43,7 +45,5 @@ MERIVANE_PICTURES(MERIVANE_DEFINE_PICTURE)
 std::span<const Entry> All() { return kAll; }
 
 QString Folder() { return QDir(Framework::Paths::SupportFolder()).filePath(QStringLiteral("Pictures")); }
-
-void ForgetLoaded() { Cache().fill(nullptr); }
 
 } // namespace Pictures

@@ -6,7 +6,7 @@
 #include <QString>
 #include <span>
 
-#include "platform/Picture.h"
+#include "platform/graphics/Picture.h"
 
 // X(accessor, file name): a double-resolution accessor ends in "2x" and its
 // file in "@2x".
@@ -94,8 +94,5 @@ std::span<const Entry> All();
 
 // The folder the pictures are read from.
 QString Folder();
-
-// Forgets every picture read so far, as at process start (tests).
-void ForgetLoaded();
 
 } // namespace Pictures

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 #include <csignal>
 
-#include "support/TestEnvironment.h"
+#include "harness/TestEnvironment.h"
 
 namespace {
 

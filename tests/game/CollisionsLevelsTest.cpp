@@ -31,7 +31,7 @@ TEST_F(FieldTest, AVehicleKillsTheFrogOnce) {
     Frame();
     EXPECT_FALSE(field->VedoAlive);
     EXPECT_EQ(field->spriteVedo->Image(), Pictures::picVedoDead());
-    EXPECT_TRUE(CoreEngine::sndVedoSplat->IsPlaying());
+    EXPECT_TRUE(CoreEngine::sndVedoSplat()->IsPlaying());
     EXPECT_EQ(collisions, 1);
     Frames(5);
     EXPECT_EQ(collisions, 1) << "a dead frog is hit no more";
@@ -68,7 +68,7 @@ TEST_F(FieldTest, TheGiftAddsALifeTheBonusAndTheNextLevel) {
     EXPECT_EQ(field->LevelID, 2);
     EXPECT_EQ(field->ScorePoints, 2000 - used);
     EXPECT_EQ(field->LevelPassPoints, 4000);
-    EXPECT_TRUE(CoreEngine::sndPresentSaved->IsPlaying());
+    EXPECT_TRUE(CoreEngine::sndPresentSaved()->IsPlaying());
     EXPECT_EQ(collisions, 1);
     EXPECT_EQ(FrogX(), 300);
     EXPECT_EQ(FrogY(), 444);

@@ -6,12 +6,12 @@
 
 #include "game/CoreEngine.h"
 #include "game/LocalPreferences.h"
-#include "platform/Audio.h"
-#include "platform/Paths.h"
-#include "platform/SystemLog.h"
-#include "support/AudioProbe.h"
-#include "support/CorePreferencesFixture.h"
-#include "support/TestEnvironment.h"
+#include "platform/audio/Audio.h"
+#include "platform/system/Paths.h"
+#include "platform/system/SystemLog.h"
+#include "harness/AudioProbe.h"
+#include "harness/CorePreferencesFixture.h"
+#include "harness/TestEnvironment.h"
 
 namespace {
 
@@ -28,13 +28,13 @@ protected:
         Framework::Paths::SetSupportFolder(mSupport.path());
         LocalPreferences::InstallHooks();
         CorePreferences::Load();
-        CoreEngine::sndVedoSplat = nullptr;
-        CoreEngine::sndPresentSaved = nullptr;
+        CoreEngine::sndVedoSplat() = nullptr;
+        CoreEngine::sndPresentSaved() = nullptr;
     }
     void TearDown() override {
         CoreEngine::MusicPlayer().SetMovie(nullptr);
-        CoreEngine::sndVedoSplat = nullptr;
-        CoreEngine::sndPresentSaved = nullptr;
+        CoreEngine::sndVedoSplat() = nullptr;
+        CoreEngine::sndPresentSaved() = nullptr;
         Framework::Paths::SetSupportFolder(QString());
         CorePreferencesFixture::TearDown();
     }
@@ -148,10 +148,10 @@ TEST_F(CoreEngineTest, BothEffectsLoadAndReallyPlay) {
     Framework::LogCapture log;
     ASSERT_TRUE(CoreEngine::LoadSoundFX());
     EXPECT_TRUE(log.Lines().isEmpty());
-    ASSERT_TRUE(CoreEngine::sndVedoSplat && CoreEngine::sndPresentSaved);
-    EXPECT_EQ(CoreEngine::sndVedoSplat->Path(), File(QStringLiteral("Sound FX/sndVedoSplat.wav")));
-    EXPECT_EQ(CoreEngine::sndPresentSaved->Path(), File(QStringLiteral("Sound FX/sndPresentSaved.wav")));
-    for (const auto& sound : {CoreEngine::sndVedoSplat, CoreEngine::sndPresentSaved}) {
+    ASSERT_TRUE(CoreEngine::sndVedoSplat() && CoreEngine::sndPresentSaved());
+    EXPECT_EQ(CoreEngine::sndVedoSplat()->Path(), File(QStringLiteral("Sound FX/sndVedoSplat.wav")));
+    EXPECT_EQ(CoreEngine::sndPresentSaved()->Path(), File(QStringLiteral("Sound FX/sndPresentSaved.wav")));
+    for (const auto& sound : {CoreEngine::sndVedoSplat(), CoreEngine::sndPresentSaved()}) {
         sound->Play();
         EXPECT_TRUE(sound->IsPlaying());
         EXPECT_TRUE(AudioProbe::HeardSomething()) << sound->Path().toStdString();
@@ -177,12 +177,12 @@ TEST_F(CoreEngineTest, TheFirstBadEffectEndsTheLoadingWithItsReason) {
         if (c.splatShipped) Ship(QStringLiteral("Sound FX/sndVedoSplat.wav"));
         if (c.splatDamaged) Damage(QStringLiteral("Sound FX/sndVedoSplat.wav"));
         if (c.presentShipped) Ship(QStringLiteral("Sound FX/sndPresentSaved.wav"));
-        CoreEngine::sndVedoSplat = nullptr;
-        CoreEngine::sndPresentSaved = nullptr;
+        CoreEngine::sndVedoSplat() = nullptr;
+        CoreEngine::sndPresentSaved() = nullptr;
         Framework::LogCapture log;
         EXPECT_FALSE(CoreEngine::LoadSoundFX());
-        EXPECT_EQ(CoreEngine::sndVedoSplat != nullptr, c.splatLoaded);
-        EXPECT_EQ(CoreEngine::sndPresentSaved != nullptr, c.presentLoaded) << "the second is not looked at";
+        EXPECT_EQ(CoreEngine::sndVedoSplat() != nullptr, c.splatLoaded);
+        EXPECT_EQ(CoreEngine::sndPresentSaved() != nullptr, c.presentLoaded) << "the second is not looked at";
         ASSERT_EQ(log.Lines().size(), 1);
         EXPECT_TRUE(log.Lines().first().startsWith(QLatin1String("Sound effect not loaded: ")));
         EXPECT_TRUE(log.Lines().first().contains(QLatin1String(c.logged))) << log.Lines().first().toStdString();

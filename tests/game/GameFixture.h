@@ -1,7 +1,7 @@
 #pragma once
 // A play field in a window that is never shown, opened on a recording GL,
 // with a manual clock, scripted keys, a seeded random generator, the shipped
-// pictures and sounds, and fresh preferences: a whole game runs frame by
+// pictures and sounds, and preferences in folders of its own: a whole game runs frame by
 // frame without a display or real time.
 #include <QFileInfo>
 #include <QWidget>
@@ -12,20 +12,21 @@
 #include "game/CoreEngine.h"
 #include "game/LocalPreferences.h"
 #include "game/SpriteSurfaceVedo.h"
-#include "platform/Clock.h"
-#include "platform/Keyboard.h"
-#include "platform/Paths.h"
-#include "platform/Random.h"
-#include "platform/SystemLog.h"
+#include "platform/system/Clock.h"
+#include "platform/input/Keyboard.h"
+#include "platform/system/Paths.h"
+#include "platform/system/Random.h"
+#include "platform/system/SystemLog.h"
 #include "prefs/CorePreferences.h"
 #include "support/GlobalMethods.h"
 #include "support/Pictures.h"
-#include "support/RecordingGl.h"
-#include "support/TestEnvironment.h"
+#include "harness/PreferencesFixture.h"
+#include "harness/RecordingGl.h"
+#include "harness/TestEnvironment.h"
 
 namespace Key = Framework::KeyCode;
 
-class GameTest : public ::testing::Test {
+class GameTest : public PreferencesFixture {
 protected:
     static constexpr double kFrame = 16000; // the frame timer's period, in microseconds
 
@@ -40,6 +41,7 @@ protected:
     int frames = 0;
 
     void SetUp() override {
+        PreferencesFixture::SetUp();
         Framework::Paths::SetSupportFolder(TestEnvironment::SourceDir() + QStringLiteral("/resources"));
         LocalPreferences::InstallHooks();
         CorePreferences::Load();
@@ -57,8 +59,8 @@ protected:
         QObject::connect(field, qOverload<>(&SpriteSurfaceVedo::NextFrame), [this] { ++frames; });
     }
     void TearDown() override {
-        Framework::Keyboard::Clear();
         window.reset();
+        PreferencesFixture::TearDown();
     }
 
     void Start() {

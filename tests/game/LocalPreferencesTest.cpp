@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/LocalPreferences.h"
-#include "support/CorePreferencesFixture.h"
+#include "harness/CorePreferencesFixture.h"
 
 using namespace LocalPreferences;
 
@@ -21,11 +21,11 @@ class HighScores : public CorePreferencesFixture {
 protected:
     void SetUp() override {
         CorePreferencesFixture::SetUp();
-        xHighScores.clear();
+        xHighScores().clear();
         InstallHooks();
     }
     void TearDown() override {
-        xHighScores.clear();
+        xHighScores().clear();
         CorePreferencesFixture::TearDown();
     }
 };
@@ -60,8 +60,8 @@ TEST_F(HighScores, TheGamesFiveDefaultsHaveTheirValuesAndTypes) {
 TEST_F(HighScores, TenRecordsSurviveAQuitAndAStartInOrder) {
     CorePreferences::Load();
     for (int i = 0; i < 10; ++i)
-        xHighScores.append(Record(QStringLiteral("Player %1").arg(i), 1000 - i * 7, i % 7 + 1));
-    xHighScores.append(Record(QString(), 5, 1)); // an empty name is not stored
+        xHighScores().append(Record(QStringLiteral("Player %1").arg(i), 1000 - i * 7, i % 7 + 1));
+    xHighScores().append(Record(QString(), 5, 1)); // an empty name is not stored
     ASSERT_TRUE(CorePreferences::Save());
 
     const QVariantList stored = OnDisk(K("HighScores"))->toList();
@@ -69,46 +69,46 @@ TEST_F(HighScores, TenRecordsSurviveAQuitAndAStartInOrder) {
     EXPECT_EQ(stored[0].toMap().value(K("Score")).typeId(), QMetaType::Int);
     EXPECT_FALSE(stored[10].toMap().contains(K("Name")));
 
-    xHighScores.clear();
+    xHighScores().clear();
     Restart();
     InstallHooks();
     CorePreferences::Load();
-    ASSERT_EQ(xHighScores.size(), 11);
+    ASSERT_EQ(xHighScores().size(), 11);
     for (int i = 0; i < 10; ++i) {
-        EXPECT_EQ(xHighScores[i]->Name, QStringLiteral("Player %1").arg(i));
-        EXPECT_EQ(xHighScores[i]->Score, 1000 - i * 7);
-        EXPECT_EQ(xHighScores[i]->LevelID, i % 7 + 1);
+        EXPECT_EQ(xHighScores()[i]->Name, QStringLiteral("Player %1").arg(i));
+        EXPECT_EQ(xHighScores()[i]->Score, 1000 - i * 7);
+        EXPECT_EQ(xHighScores()[i]->LevelID, i % 7 + 1);
     }
-    EXPECT_EQ(xHighScores[10]->Name, QString());
+    EXPECT_EQ(xHighScores()[10]->Name, QString());
 }
 
 TEST_F(HighScores, LoadingAppendsAndMissingEntriesReadZero) {
     CorePreferences::Load();
     StoreRaw(K("HighScores"), QVariantList{QVariantMap{{K("Name"), QStringLiteral("Ann")}}, QStringLiteral("stray"),
                                         QVariantMap{{K("Score"), 3.0}, {K("LevelID"), QStringLiteral("4")}}});
-    xHighScores.append(Record(QStringLiteral("Already here"), 1, 1));
+    xHighScores().append(Record(QStringLiteral("Already here"), 1, 1));
     LoadLocalPreferences();
-    ASSERT_EQ(xHighScores.size(), 3);
-    EXPECT_EQ(xHighScores[0]->Name, QStringLiteral("Already here"));
-    EXPECT_EQ(xHighScores[1]->Name, QStringLiteral("Ann"));
-    EXPECT_EQ(xHighScores[1]->Score, 0);
-    EXPECT_EQ(xHighScores[2]->Score, 3);
-    EXPECT_EQ(xHighScores[2]->LevelID, 4);
+    ASSERT_EQ(xHighScores().size(), 3);
+    EXPECT_EQ(xHighScores()[0]->Name, QStringLiteral("Already here"));
+    EXPECT_EQ(xHighScores()[1]->Name, QStringLiteral("Ann"));
+    EXPECT_EQ(xHighScores()[1]->Score, 0);
+    EXPECT_EQ(xHighScores()[2]->Score, 3);
+    EXPECT_EQ(xHighScores()[2]->LevelID, 4);
 }
 
 TEST_F(HighScores, AnEmptyTableRemovesTheKeyAndARunWithoutSaveLeavesTheLastOne) {
     CorePreferences::Load();
-    xHighScores.append(Record(QStringLiteral("Kept"), 50, 2));
+    xHighScores().append(Record(QStringLiteral("Kept"), 50, 2));
     ASSERT_TRUE(CorePreferences::Save());
-    xHighScores.append(Record(QStringLiteral("Lost with the crash"), 60, 3));
+    xHighScores().append(Record(QStringLiteral("Lost with the crash"), 60, 3));
     Restart(); // no Save: the run ended at once
-    xHighScores.clear();
+    xHighScores().clear();
     InstallHooks();
     CorePreferences::Load();
-    ASSERT_EQ(xHighScores.size(), 1);
-    EXPECT_EQ(xHighScores[0]->Name, QStringLiteral("Kept"));
+    ASSERT_EQ(xHighScores().size(), 1);
+    EXPECT_EQ(xHighScores()[0]->Name, QStringLiteral("Kept"));
 
-    xHighScores.clear();
+    xHighScores().clear();
     ASSERT_TRUE(SaveLocalPreferences());
     EXPECT_FALSE(OnDisk(K("HighScores")));
 }

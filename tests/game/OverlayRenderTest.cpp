@@ -5,15 +5,15 @@
 #include "game/CoreEngine.h"
 #include "game/LocalPreferences.h"
 #include "game/SpriteSurfaceVedo.h"
-#include "gl/GlWindowFixture.h"
+#include "harness/GlWindowFixture.h"
 #include "gl/RBGLPicture.h"
-#include "platform/Clock.h"
-#include "platform/Paths.h"
-#include "platform/Random.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Paths.h"
+#include "platform/system/Random.h"
 #include "prefs/CorePreferences.h"
 #include "support/GlobalMethods.h"
 #include "support/Pictures.h"
-#include "support/TestEnvironment.h"
+#include "harness/TestEnvironment.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <QOpenGLContext>
 #include <stdexcept>
 
-#include "GlWindowFixture.h"
+#include "harness/GlWindowFixture.h"
 #include "gl/RBGLPicture.h"
 
 using namespace RBGL;

@@ -3,7 +3,7 @@
 #include <set>
 #include <gtest/gtest.h>
 
-#include "support/RecordingGl.h"
+#include "harness/RecordingGl.h"
 #include "gl/RBGLContext.h"
 #include "gl/RBGLGraphics.h"
 #include "gl/RBGLPicture.h"

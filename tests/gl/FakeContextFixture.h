@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "gl/RBGLContext.h"
-#include "support/RecordingGl.h"
+#include "harness/RecordingGl.h"
 
 class FakeContextTest : public ::testing::Test {
 protected:

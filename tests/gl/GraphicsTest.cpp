@@ -8,7 +8,7 @@
 #include "gl/RBGLPicture.h"
 #include "gl/RBGLStringTexture.h"
 #include "FakeContextFixture.h"
-#include "support/RecordingGl.h"
+#include "harness/RecordingGl.h"
 
 using namespace RBGL;
 using Framework::Picture;
@@ -19,8 +19,8 @@ struct GraphicsGl : FakeContextTest {
     GraphicsGl() {
         RBGLGraphics::ClearCache();
         RBGLGraphics::SetCacheSize(-1);
-        RBGLGraphics::CachePictures = true;
-        RBGLGraphics::CacheStrings = true;
+        RBGLGraphics::SetCachePictures(true);
+        RBGLGraphics::SetCacheStrings(true);
     }
     // The vertices sent between the last glBegin and its glEnd.
     QStringList LastPrimitive() const {
@@ -289,7 +289,7 @@ TEST_F(GraphicsGl, CachePolicy) {
     EXPECT_EQ(RBGLGraphics::CacheKeyCount(), 0u) << "a limit below the count empties the cache";
 
     RBGLGraphics::SetCacheSize(-1);
-    RBGLGraphics::CachePictures = false;
+    RBGLGraphics::SetCachePictures(false);
     g->DrawPicture(a, 0, 0, false);
     EXPECT_EQ(RBGLGraphics::CachedTexture(a), nullptr);
     RBGLGraphics::Cache(a);
@@ -315,7 +315,7 @@ TEST_F(GraphicsGl, CachedTextureKeepsOldPixelsUntilCachedAgain) {
 
 TEST_F(GraphicsGl, UncacheableSmallerDrawIsReducedAndLeavesThePictureAlone) {
     auto g = ctx->Graphics();
-    RBGLGraphics::CachePictures = false;
+    RBGLGraphics::SetCachePictures(false);
     auto pic = Picture::New(64, 64);
     pic->Fill(0x00ff00);
     pic->Mask(true)->FillRect(0xffffff, 0, 0, 32, 64);
@@ -366,7 +366,7 @@ TEST_F(GraphicsGl, DrawStringCachesOneTexturePerTextAndSettings) {
     g->SetBold(true);
     g->DrawString("Lives", 0, 60, 0, false, true);
     EXPECT_EQ(RBGLGraphics::CacheKeyCount(), 3u);
-    RBGLGraphics::CacheStrings = false;
+    RBGLGraphics::SetCacheStrings(false);
     g->DrawString("Score", 0, 80, 0, false, true);
     EXPECT_EQ(RBGLGraphics::CacheKeyCount(), 3u) << "uncacheable text draws through the scratch texture";
     EXPECT_EQ(g->ScratchString()->Text(), "Score");

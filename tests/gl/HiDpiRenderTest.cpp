@@ -2,7 +2,7 @@
 // pixels while callers keep using logical ones.
 #include <cstdlib>
 
-#include "GlWindowFixture.h"
+#include "harness/GlWindowFixture.h"
 
 using namespace RBGL;
 

@@ -1,7 +1,7 @@
 // Shapes, pixels, clipping and text drawn on a real GL context, read back.
 #include <QFontMetrics>
 
-#include "GlWindowFixture.h"
+#include "harness/GlWindowFixture.h"
 #include "gl/RBGLStringTexture.h"
 
 using namespace RBGL;

@@ -9,7 +9,7 @@
 
 #include "gl/RBGLPicture.h"
 #include "gl/RBGLStringTexture.h"
-#include "platform/TextGraphics.h"
+#include "platform/text/TextGraphics.h"
 
 using namespace RBGL;
 

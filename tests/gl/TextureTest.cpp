@@ -7,7 +7,7 @@
 #include "gl/RBGLContext.h"
 #include "gl/RBGLPicture.h"
 #include "FakeContextFixture.h"
-#include "support/RecordingGl.h"
+#include "harness/RecordingGl.h"
 
 using namespace RBGL;
 using Framework::Picture;

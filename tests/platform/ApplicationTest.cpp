@@ -5,8 +5,8 @@
 #include <csignal>
 #include <gtest/gtest.h>
 
-#include "platform/Application.h"
-#include "platform/Exceptions.h"
+#include "platform/app/Application.h"
+#include "platform/app/Exceptions.h"
 
 using namespace Framework;
 

@@ -9,12 +9,12 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
-#include "platform/Audio.h"
-#include "platform/MoviePlayer.h"
-#include "platform/Sound.h"
-#include "platform/SystemLog.h"
-#include "support/AudioProbe.h"
-#include "support/TestEnvironment.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/MoviePlayer.h"
+#include "platform/audio/Sound.h"
+#include "platform/system/SystemLog.h"
+#include "harness/AudioProbe.h"
+#include "harness/TestEnvironment.h"
 
 using AudioProbe::Eventually;
 using AudioProbe::HeardSomething;

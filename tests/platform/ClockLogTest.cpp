@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/Clock.h"
-#include "platform/SystemLog.h"
+#include "platform/system/Clock.h"
+#include "platform/system/SystemLog.h"
 
 using namespace Framework;
 

@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "platform/Keyboard.h"
+#include "platform/input/Keyboard.h"
 
 using namespace Framework;
 

@@ -3,8 +3,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "platform/Exceptions.h"
-#include "platform/Picture.h"
+#include "platform/app/Exceptions.h"
+#include "platform/graphics/Picture.h"
 
 using Framework::Picture;
 

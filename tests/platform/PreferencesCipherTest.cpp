@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "platform/PreferencesCipher.h"
-#include "platform/SystemLog.h"
-#include "support/PreferencesFixture.h"
+#include "platform/storage/PreferencesCipher.h"
+#include "platform/system/SystemLog.h"
+#include "harness/PreferencesFixture.h"
 
 using namespace Framework;
 

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 #include <limits>
 
-#include "platform/Exceptions.h"
-#include "platform/PreferencesDomain.h"
-#include "platform/PreferencesFormat.h"
-#include "platform/SystemLog.h"
-#include "support/PreferencesFixture.h"
+#include "platform/app/Exceptions.h"
+#include "platform/storage/PreferencesDomain.h"
+#include "platform/storage/PreferencesFormat.h"
+#include "platform/system/SystemLog.h"
+#include "harness/PreferencesFixture.h"
 
 using namespace Framework;
 namespace Format = Framework::PreferencesFormat;
@@ -43,7 +43,7 @@ TEST_P(DomainKinds, SurviveAWriteAndAFreshRead) {
     const KindCase& c = GetParam();
     Set(QStringLiteral("k"), c.value);
     ASSERT_TRUE(Sync()) << Preferences::LastError(kUser, kAnyHost).toStdString();
-    Preferences::ForgetLoadedValues();
+    Restart();
     const auto back = Read(QStringLiteral("k"));
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->typeId(), c.readType) << back->typeName();
@@ -91,7 +91,7 @@ TEST_F(Domain, TellsAbsentFromRemovedFromPresent) {
     ASSERT_TRUE(Sync());
     Set(QStringLiteral("b"), QVariant());
     ASSERT_TRUE(Sync());
-    Preferences::ForgetLoadedValues();
+    Restart();
     EXPECT_FALSE(Read(QStringLiteral("b")).has_value()) << "a removal reaches the file";
 }
 
@@ -111,7 +111,7 @@ TEST_F(Domain, KeepsTheTwoScopesApartAndRefusesTheOthers) {
     ASSERT_TRUE(Preferences::Synchronize(PreferencesUser::Any, PreferencesHost::Current));
     EXPECT_EQ(UserFile(), UserFolder() + QStringLiteral("/preferences.json"));
     EXPECT_EQ(SystemFile(), SystemFolder() + QStringLiteral("/preferences.json"));
-    Preferences::ForgetLoadedValues();
+    Restart();
     EXPECT_EQ(Read(QStringLiteral("k")), QVariant(QStringLiteral("mine")));
     EXPECT_EQ(Preferences::CopyValue(QStringLiteral("k"), PreferencesUser::Any, PreferencesHost::Current),
               QVariant(QStringLiteral("everyone's")));
@@ -156,7 +156,8 @@ TEST_F(Domain, AFailedWriteIsReportedAndKeptForTheNextSynchronise) {
     ASSERT_TRUE(QFile::remove(blocker));
     EXPECT_TRUE(Sync());
     EXPECT_TRUE(Preferences::LastError(kUser, kAnyHost).isEmpty());
-    Preferences::ForgetLoadedValues();
+    Restart();
+    Preferences::SetUserFolder(blocker + QStringLiteral("/merivane"));
     EXPECT_EQ(Read(QStringLiteral("k")), QVariant(QStringLiteral("kept")));
 }
 
@@ -212,7 +213,7 @@ TEST_P(DamagedFiles, AreMovedAsideAndTheStoreStartsAfresh) {
 
     Set(QStringLiteral("Name"), QStringLiteral("Bo"));
     EXPECT_TRUE(Sync());
-    Preferences::ForgetLoadedValues();
+    Restart();
     EXPECT_EQ(Read(QStringLiteral("Name")), QVariant(QStringLiteral("Bo")));
     EXPECT_EQ(log.Lines().size(), 1);
 }

@@ -3,7 +3,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/Random.h"
+#include "platform/system/Random.h"
 
 using Framework::Random;
 

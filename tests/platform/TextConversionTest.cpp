@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/Date.h"
-#include "platform/TextConversion.h"
+#include "platform/system/Date.h"
+#include "platform/text/TextConversion.h"
 
 using namespace Framework;
 

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 #include <limits>
 
-#include "platform/SystemLog.h"
+#include "platform/system/SystemLog.h"
 #include "prefs/CoreFoundationExtension.h"
 #include "support/GlobalMethods.h"
-#include "support/UniversalExtension.h"
+#include "platform/text/UniversalExtension.h"
 
 using namespace CoreFoundationExtension;
 

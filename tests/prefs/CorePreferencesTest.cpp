@@ -1,9 +1,9 @@
 #include <QPoint>
 #include <gtest/gtest.h>
 
-#include "platform/Exceptions.h"
-#include "platform/SystemLog.h"
-#include "support/CorePreferencesFixture.h"
+#include "platform/app/Exceptions.h"
+#include "platform/system/SystemLog.h"
+#include "harness/CorePreferencesFixture.h"
 
 using namespace CorePreferences;
 using Framework::LogCapture;

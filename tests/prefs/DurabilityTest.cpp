@@ -7,8 +7,8 @@
 #include <csignal>
 #include <gtest/gtest.h>
 
-#include "platform/PreferencesFormat.h"
-#include "support/PreferencesFixture.h"
+#include "platform/storage/PreferencesFormat.h"
+#include "harness/PreferencesFixture.h"
 
 namespace {
 

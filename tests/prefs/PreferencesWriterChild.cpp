@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "game/LocalPreferences.h"
-#include "platform/PreferencesDomain.h"
-#include "platform/SystemLog.h"
+#include "platform/storage/PreferencesDomain.h"
+#include "platform/system/SystemLog.h"
 #include "prefs/CorePreferences.h"
 
 int main(int argc, char** argv) {
@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     LocalPreferences::InstallHooks();
     CorePreferences::Load();
 
-    auto& table = LocalPreferences::xHighScores;
+    auto& table = LocalPreferences::xHighScores();
     std::int32_t generation = table.isEmpty() ? 0 : table.first()->Score;
     for (;;) {
         ++generation;

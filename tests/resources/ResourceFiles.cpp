@@ -4,7 +4,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include "support/TestEnvironment.h"
+#include "harness/TestEnvironment.h"
 
 namespace ResourceFiles {
 

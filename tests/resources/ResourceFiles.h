@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/Picture.h"
+#include "platform/graphics/Picture.h"
 
 #include <ostream>
 

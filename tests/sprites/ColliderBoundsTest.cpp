@@ -2,7 +2,7 @@
 #include <limits>
 
 #include "ColliderTestSupport.h"
-#include "platform/Exceptions.h"
+#include "platform/app/Exceptions.h"
 
 namespace ColliderTest {
 

@@ -1,6 +1,6 @@
 // Making a shape: solid pixels, run sets, the bounding radius and the mask test.
 #include "ColliderTestSupport.h"
-#include "platform/Exceptions.h"
+#include "platform/app/Exceptions.h"
 
 namespace ColliderTest {
 using Framework::Picture;

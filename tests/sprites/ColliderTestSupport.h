@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Picture.h"
+#include "platform/graphics/Picture.h"
 #include "sprites/SpriteCollider.h"
 
 namespace RBGLSprites {

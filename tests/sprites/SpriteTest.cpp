@@ -6,7 +6,7 @@
 #include "SpriteTestSupport.h"
 #include "gl/RBGLContext.h"
 #include "gl/RBGLGraphics.h"
-#include "platform/Exceptions.h"
+#include "platform/app/Exceptions.h"
 
 using namespace SpriteTest;
 using Framework::Picture;
@@ -16,8 +16,8 @@ namespace {
 
 struct SpriteFixture : ::testing::Test, SurfaceFixture {
     void TearDown() override {
-        RBGLSprite::RespectImageTransparency = false;
-        RBGLSprite::DebugCollisions = false;
+        RBGLSprite::SetRespectImageTransparency(false);
+        RBGLSprite::SetDebugCollisions(false);
     }
 };
 
@@ -100,7 +100,7 @@ TEST_F(SpriteFixture, CollisionShapeFollowsThePictureKind) {
         {"mask with a solid right half", true, 0, true, true},
     };
     for (const Case& c : cases) {
-        RBGLSprite::RespectImageTransparency = c.respect;
+        RBGLSprite::SetRespectImageTransparency(c.respect);
         auto p = picture();
         p->SetTransparent(c.transparent);
         if (c.mask) {
@@ -145,7 +145,7 @@ TEST_F(SpriteFixture, ImageNilWithoutMaskDropsTheShape) {
 }
 
 TEST_F(SpriteFixture, MaskNilGivesThePictureShapeBack) {
-    RBGLSprite::RespectImageTransparency = true;
+    RBGLSprite::SetRespectImageTransparency(true);
     auto a = std::make_shared<RBGLSprite>();
     auto b = std::make_shared<RBGLSprite>();
     surface->Attach(a);
@@ -444,7 +444,7 @@ TEST_F(DrawFixture, ExceptionFromPaintStillEndsTheTransform) {
 }
 
 TEST_F(DrawFixture, DebugOutlineOnlyForNonZeroGroupsOutsideTheTransform) {
-    RBGLSprite::DebugCollisions = true;
+    RBGLSprite::SetDebugCollisions(true);
     g->SetForeColor(RBGL::RBGLColor{10, 20, 30, 40});
     auto quiet = ProbeSprite::Make(Solid(8, 8), 20, 20, 0);
     surface->Attach(quiet);

@@ -6,12 +6,12 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Clock.h"
-#include "platform/Keyboard.h"
-#include "platform/Picture.h"
+#include "platform/system/Clock.h"
+#include "platform/input/Keyboard.h"
+#include "platform/graphics/Picture.h"
 #include "sprites/RBGLSprite.h"
 #include "sprites/RBGLSpriteSurface.h"
-#include "support/RecordingGl.h"
+#include "harness/RecordingGl.h"
 
 namespace SpriteTest {
 

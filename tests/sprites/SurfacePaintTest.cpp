@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "SpriteTestSupport.h"
-#include "gl/GlWindowFixture.h"
+#include "harness/GlWindowFixture.h"
 
 using namespace SpriteTest;
 using Framework::Picture;

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "SpriteTestSupport.h"
-#include "platform/Exceptions.h"
+#include "platform/app/Exceptions.h"
 #include "gl/RBGLContext.h"
 #include "sprites/SpriteTimer.h"
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "SpriteTestSupport.h"
-#include "platform/Exceptions.h"
+#include "platform/app/Exceptions.h"
 
 using namespace SpriteTest;
 using RBGLSprites::private_tile;

@@ -1,0 +1,124 @@
+#include "Application.h"
+
+#include <QKeyEvent>
+#include <QSocketNotifier>
+#include <csignal>
+#include <cstdlib>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "platform/app/Exceptions.h"
+#include "platform/app/ProcessState.h"
+#include "platform/system/SystemLog.h"
+
+namespace Framework {
+namespace {
+
+int gSignalPipe[2] = {-1, -1};
+
+void OnSignal(int) {
+    const char byte = 1;
+    // Only async-signal-safe work here: the event loop does the rest.
+    [[maybe_unused]] const ssize_t n = ::write(gSignalPipe[0], &byte, 1);
+}
+
+// Ctrl+Q reaches Qt as a shortcut override wherever the focus is; no window
+// needs a menu for it.
+class QuitShortcutFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->isAutoRepeat() || !(key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Q)))
+            return false;
+        if (event->type() == QEvent::KeyPress) {
+            Application::QuitApplication();
+            return true;
+        }
+        event->accept();
+        return true;
+    }
+};
+
+struct HandlerState {
+    Application::UnhandledHandler handler;
+};
+
+Application::UnhandledHandler& Handler() { return ProcessState::Get<HandlerState>().handler; }
+
+} // namespace
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::~Application() = default;
+
+void Application::DoEvents(int waitMilliseconds) {
+    if (waitMilliseconds > 0)
+        processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, waitMilliseconds);
+    else
+        processEvents(QEventLoop::AllEvents);
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        HandleUnhandled(std::current_exception());
+        return true;
+    }
+}
+
+void Application::QuitOnTerminationSignals() {
+    if (gSignalPipe[0] >= 0) return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gSignalPipe) != 0) return;
+    auto* notifier = new QSocketNotifier(gSignalPipe[1], QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t n = ::read(gSignalPipe[1], &byte, 1);
+        QuitApplication();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &action, nullptr);
+}
+
+void Application::QuitApplication() {
+    QApplication::closeAllWindows();
+    QCoreApplication::quit();
+}
+
+void Application::InstallQuitShortcut() {
+    installEventFilter(new QuitShortcutFilter(this));
+}
+
+void Application::SetUnhandledExceptionHandler(UnhandledHandler handler) { Handler() = std::move(handler); }
+
+void Application::HandleUnhandled(std::exception_ptr error) {
+    if (Handler()) {
+        Handler()(error);
+        return;
+    }
+    SystemLog::Write(QStringLiteral("Unhandled exception: ") + DescribeException(error));
+    std::_Exit(1);
+}
+
+Application* App() { return qobject_cast<Application*>(QCoreApplication::instance()); }
+
+QString DescribeException(std::exception_ptr error) {
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const NilObjectException& e) {
+        return QStringLiteral("NilObjectException: ") + QString::fromUtf8(e.what());
+    } catch (const OutOfBoundsException& e) {
+        return QStringLiteral("OutOfBoundsException: ") + QString::fromUtf8(e.what());
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown exception");
+    }
+    return QStringLiteral("no exception");
+}
+
+} // namespace Framework

@@ -1,0 +1,91 @@
+#include "SystemLog.h"
+
+#include <deque>
+#include <map>
+#include <syslog.h>
+
+#include "platform/app/ProcessState.h"
+
+namespace Framework {
+namespace SystemLog {
+namespace {
+
+struct State {
+    std::deque<QString> recent;
+    std::map<int, Sink> sinks;
+    int nextId = 1;
+    bool syslogEnabled = true;
+    bool opened = false;
+};
+
+State& TheState() { return ProcessState::Get<State>(); }
+
+} // namespace
+
+QString Escape(const QString& line) {
+    QString out;
+    out.reserve(line.size());
+    for (QChar c : line) {
+        const char16_t u = c.unicode();
+        if (u == '\\') {
+            out += QStringLiteral("\\\\");
+        } else if (u == '\n') {
+            out += QStringLiteral("\\n");
+        } else if (u == '\r') {
+            out += QStringLiteral("\\r");
+        } else if (u == '\t') {
+            out += QStringLiteral("\\t");
+        } else if (u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0)) {
+            out += QStringLiteral("\\x%1").arg(static_cast<int>(u), 2, 16, QLatin1Char('0'));
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+void Write(const QString& line) {
+    State& s = TheState();
+    const QString escaped = Escape(line);
+    if (s.syslogEnabled) {
+        if (!s.opened) {
+            openlog("Merivane", LOG_PID, LOG_USER);
+            s.opened = true;
+        }
+        syslog(LOG_NOTICE, "%s", escaped.toUtf8().constData());
+    }
+    s.recent.push_back(escaped);
+    while (s.recent.size() > static_cast<size_t>(RecentCapacity)) s.recent.pop_front();
+    // Copy first: a sink may add or remove sinks.
+    const auto sinks = s.sinks;
+    for (const auto& [id, sink] : sinks) sink(escaped);
+}
+
+QStringList Recent() {
+    const State& s = TheState();
+    return QStringList(s.recent.begin(), s.recent.end());
+}
+
+int AddSink(Sink sink) {
+    State& s = TheState();
+    const int id = s.nextId++;
+    s.sinks.emplace(id, std::move(sink));
+    return id;
+}
+
+void RemoveSink(int id) { TheState().sinks.erase(id); }
+
+void SetSyslogEnabled(bool enabled) { TheState().syslogEnabled = enabled; }
+
+} // namespace SystemLog
+
+LogCapture::LogCapture() : mId(SystemLog::AddSink([this](const QString& l) { mLines << l; })) {}
+LogCapture::~LogCapture() { SystemLog::RemoveSink(mId); }
+
+bool LogCapture::Contains(const QString& text) const {
+    for (const QString& l : mLines)
+        if (l.contains(text)) return true;
+    return false;
+}
+
+} // namespace Framework

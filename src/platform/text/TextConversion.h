@@ -1,0 +1,19 @@
+#pragma once
+// The framework's lenient readings of text: as a number and as a truth value.
+#include <QString>
+#include <QVariant>
+
+namespace Framework {
+
+// The number at the start of the text, as the framework's Val reads it:
+// leading blanks are skipped, then an optional sign, digits, an optional
+// fraction and exponent. "8080abc" gives 8080; a text that does not begin with
+// a number gives 0.
+double Val(const QString& text);
+
+// A value's truth: the texts "", "false", "no" and "off" (in any case) are
+// false; a number, or a text that spells one, is true when it is not zero;
+// anything else is true. Never fails.
+bool VariantTruth(const QVariant& value);
+
+} // namespace Framework

@@ -1,0 +1,124 @@
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "platform/system/Paths.h"
+#include "platform/system/SystemLog.h"
+#include "support/Pictures.h"
+#include "harness/TestEnvironment.h"
+
+namespace {
+
+QString Shipped() { return TestEnvironment::SourceDir() + QStringLiteral("/resources"); }
+
+// The pictures read from a support folder chosen by the test.
+class PicturesTest : public testing::Test {
+protected:
+    void SetUp() override { Framework::Paths::SetSupportFolder(Shipped()); }
+
+    // An empty support folder with an empty "Pictures" folder.
+    QString UseEmptyFolder() {
+        EXPECT_TRUE(mDir.isValid());
+        QDir(mDir.path()).mkpath(QStringLiteral("Pictures"));
+        Framework::Paths::SetSupportFolder(mDir.path());
+        return mDir.path() + QStringLiteral("/Pictures/");
+    }
+    static void CopyShipped(const QString& file, const QString& to) {
+        ASSERT_TRUE(QFile::copy(Shipped() + QStringLiteral("/Pictures/") + file, to + file));
+    }
+
+    QTemporaryDir mDir;
+};
+
+TEST_F(PicturesTest, EveryShippedPictureHasOneConstantAndEveryConstantAFile) {
+    QSet<QString> names, files;
+    for (const Pictures::Entry& entry : Pictures::All()) {
+        EXPECT_TRUE(QString::fromLatin1(entry.name).startsWith(QLatin1String("pic"))) << entry.name;
+        names.insert(QString::fromLatin1(entry.name));
+        files.insert(QString::fromLatin1(entry.file));
+    }
+    EXPECT_EQ(Pictures::All().size(), 66u);
+    EXPECT_EQ(names.size(), 66);
+    const QStringList shipped = QDir(Shipped() + QStringLiteral("/Pictures")).entryList(QDir::Files);
+    EXPECT_EQ(files, QSet<QString>(shipped.begin(), shipped.end()));
+}
+
+TEST_F(PicturesTest, FileNamesFollowTheNamingRule) {
+    const QSet<QString> tiff = {QStringLiteral("picSetupActive2x"), QStringLiteral("picSetupFinished2x"),
+                                QStringLiteral("picSetupFinishedNot"), QStringLiteral("picSetupFinishedNot2x")};
+    QSet<QString> names;
+    for (const Pictures::Entry& entry : Pictures::All()) names.insert(QString::fromLatin1(entry.name));
+    for (const Pictures::Entry& entry : Pictures::All()) {
+        QString stem = QString::fromLatin1(entry.name);
+        // A double-resolution constant is its pair's name followed by "2x".
+        if (stem.endsWith(QLatin1String("2x")) && names.contains(stem.chopped(2))) stem = stem.chopped(2) + "@2x";
+        const QString extension = tiff.contains(QString::fromLatin1(entry.name)) ? ".tiff" : ".png";
+        EXPECT_EQ(QString::fromLatin1(entry.file), stem + extension) << entry.name;
+    }
+    EXPECT_STREQ(Pictures::All()[14].file, "picAppIcon_384x384@2x.png");
+}
+
+TEST_F(PicturesTest, EachConstantReadsItsFileOnceAndSharesThePicture) {
+    Framework::LogCapture log;
+    for (const Pictures::Entry& entry : Pictures::All()) {
+        const Framework::PicturePtr first = entry.accessor();
+        ASSERT_NE(first, nullptr) << entry.file;
+        EXPECT_GT(first->Width(), 0);
+        EXPECT_EQ(entry.accessor(), first) << entry.name << ": the same object every time";
+    }
+    EXPECT_TRUE(log.Lines().isEmpty());
+}
+
+TEST_F(PicturesTest, TheSameObjectEvenAfterTheFileIsGone) {
+    const QString folder = UseEmptyFolder();
+    CopyShipped(QStringLiteral("picVedoUp.png"), folder);
+    const Framework::PicturePtr frog = Pictures::picVedoUp();
+    ASSERT_NE(frog, nullptr);
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("picVedoUp.png")));
+    EXPECT_EQ(Pictures::picVedoUp(), frog);
+}
+
+TEST_F(PicturesTest, AMissingFileIsLookedForAgainAtEveryCall) {
+    const QString folder = UseEmptyFolder();
+    Framework::LogCapture log;
+    EXPECT_EQ(Pictures::picObjectGift(), nullptr);
+    EXPECT_EQ(Pictures::picObjectGift(), nullptr);
+    CopyShipped(QStringLiteral("picObjectGift.png"), folder);
+    const Framework::PicturePtr gift = Pictures::picObjectGift();
+    ASSERT_NE(gift, nullptr);
+    EXPECT_EQ(Pictures::picObjectGift(), gift);
+    EXPECT_TRUE(log.Lines().isEmpty()) << "a missing picture is not logged";
+}
+
+TEST_F(PicturesTest, AFileThatIsNoPictureGivesNothing) {
+    const QString folder = UseEmptyFolder();
+    QFile damaged(folder + QStringLiteral("picObjectBackdrop.png"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("not a picture");
+    damaged.close();
+    EXPECT_EQ(Pictures::picObjectBackdrop(), nullptr);
+}
+
+TEST_F(PicturesTest, WithoutThePicturesFolderEveryConstantIsNothing) {
+    ASSERT_TRUE(mDir.isValid());
+    Framework::Paths::SetSupportFolder(mDir.path());
+    for (const Pictures::Entry& entry : Pictures::All()) EXPECT_EQ(entry.accessor(), nullptr) << entry.name;
+}
+
+TEST_F(PicturesTest, ThePairsOfAPairAreIndependent) {
+    const QString folder = UseEmptyFolder();
+    for (const char* file : {"picAppIcon.png", "picSetupFinishedNot@2x.tiff"}) CopyShipped(QString::fromLatin1(file), folder);
+    EXPECT_NE(Pictures::picAppIcon(), nullptr);
+    EXPECT_EQ(Pictures::picAppIcon2x(), nullptr);
+    EXPECT_EQ(Pictures::picSetupFinishedNot(), nullptr);
+    const Framework::PicturePtr bullet = Pictures::picSetupFinishedNot2x();
+    ASSERT_NE(bullet, nullptr) << "the .tiff files read through the same loader";
+    const Framework::PicturePtr normal =
+        Framework::Picture::Load(Shipped() + QStringLiteral("/Pictures/picSetupFinishedNot.tiff"));
+    ASSERT_NE(normal, nullptr);
+    EXPECT_EQ(bullet->Width(), 2 * normal->Width());
+}
+
+} // namespace
