@@ -32,7 +32,7 @@ protected:
 
 TEST_F(Regenerated, PicturesMatchTheCommittedOnesPixelForPixel) {
     ASSERT_TRUE(ok);
-    for (const ResGen::PictureSpec& pic : ResGen::AllPictures()) {
+    for (const ResGen::PictureRecipe& pic : ResGen::AllPictures()) {
         const QString rel = QStringLiteral("Pictures/") + pic.file;
         const QImage fresh = QImage(Fresh(rel)).convertToFormat(QImage::Format_ARGB32);
         const QImage committed = QImage(Committed(rel)).convertToFormat(QImage::Format_ARGB32);
@@ -83,7 +83,7 @@ TEST_F(Regenerated, WritesNothingTheProgramDoesNotShip) {
 
 TEST(PictureTable, NamesEveryFileAndTwinByTheProgramsRule) {
     QStringList files;
-    for (const ResGen::PictureSpec& pic : ResGen::AllPictures()) {
+    for (const ResGen::PictureRecipe& pic : ResGen::AllPictures()) {
         files << pic.file;
         if (!pic.normalConstant.isEmpty()) {
             EXPECT_EQ(pic.constant, pic.normalConstant + QStringLiteral("2x"));

@@ -51,7 +51,7 @@ QByteArray EncodePicture(const QImage& image, const QString& fileName) {
 
 bool GenerateAll(const QString& root, QString* error) {
     const QDir dir(root);
-    for (const PictureSpec& pic : AllPictures()) {
+    for (const PictureRecipe& pic : AllPictures()) {
         const QByteArray bytes = EncodePicture(pic.draw(), pic.file);
         if (bytes.isEmpty()) {
             if (error) *error = QStringLiteral("cannot encode %1").arg(pic.file);
@@ -108,7 +108,7 @@ QImage ContactSheet() {
     const int width = 2000, pad = 10;
     QList<QPoint> at;
     int x = pad, y = 480 + 2 * pad + 500, rowHeight = 0;
-    for (const PictureSpec& pic : pics) {
+    for (const PictureRecipe& pic : pics) {
         const QImage img = pic.draw();
         const int w = img.width() * 3 + pad, h = img.height() * 2 + 14;
         if (x + w > width) {

@@ -22,10 +22,10 @@ public:
         const QString twin = constant + QStringLiteral("2x");
         mList.push_back({twin, FileOf(twin, ext2), [draw] { return draw(2); }, constant});
     }
-    std::vector<PictureSpec> mList;
+    std::vector<PictureRecipe> mList;
 };
 
-std::vector<PictureSpec> Build() {
+std::vector<PictureRecipe> Build() {
     Catalogue c;
     c.Single("picGameMainScreen", TitleScreen);
     c.Single("picObjectBackdrop", Backdrop);
@@ -68,13 +68,13 @@ std::vector<PictureSpec> Build() {
 
 } // namespace
 
-const std::vector<PictureSpec>& AllPictures() {
-    static const std::vector<PictureSpec> list = Build();
+const std::vector<PictureRecipe>& AllPictures() {
+    static const std::vector<PictureRecipe> list = Build();
     return list;
 }
 
-const PictureSpec* FindPicture(const QString& constant) {
-    for (const PictureSpec& p : AllPictures())
+const PictureRecipe* FindPicture(const QString& constant) {
+    for (const PictureRecipe& p : AllPictures())
         if (p.constant == constant) return &p;
     return nullptr;
 }

@@ -7,7 +7,7 @@
 
 namespace ResGen {
 
-struct PictureSpec {
+struct PictureRecipe {
     QString constant;           // the picture constant, e.g. "picAppIcon2x"
     QString file;               // its file, e.g. "picAppIcon@2x.png"
     std::function<QImage()> draw;
@@ -15,8 +15,8 @@ struct PictureSpec {
 };
 
 // All 66 pictures in the order of the program's constant table.
-const std::vector<PictureSpec>& AllPictures();
-const PictureSpec* FindPicture(const QString& constant);
+const std::vector<PictureRecipe>& AllPictures();
+const PictureRecipe* FindPicture(const QString& constant);
 
 // Layout of the play field that the pictures are drawn for.
 namespace Field {
