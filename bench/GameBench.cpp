@@ -33,7 +33,7 @@ void PrepareGame() {
 
 // Skips levels with the level-skip key until the level is reached.
 void GoToLevel(SpriteSurfaceVedo& field, Framework::ManualClock& clock, int level) {
-    while (field.LevelID < level) {
+    while (field.LevelID() < level) {
         Framework::Keyboard::Press(Framework::KeyCode::R);
         clock.Advance(16000);
         field.Update();
@@ -59,12 +59,14 @@ static void PlayFieldFrame(benchmark::State& state) {
     field->StartNewGame();
     field->Stop();
     GoToLevel(*field, *clock, static_cast<int>(state.range(0)));
+    // Nothing reaches the frog at its start, so it stays alive: the drain and
+    // the keys take part in every frame.
     for (auto _ : state) {
         clock->Advance(16000);
-        field->VedoAlive = true; // a live frog: the drain and the keys take part
         field->Update();
     }
-    state.counters["level"] = static_cast<double>(field->LevelID);
+    if (!field->VedoAlive() || !field->GameIsRunning()) state.SkipWithError("the frog did not live through the run");
+    state.counters["level"] = static_cast<double>(field->LevelID());
 }
 BENCHMARK(PlayFieldFrame)->DenseRange(1, 7)->Unit(benchmark::kMicrosecond);
 
@@ -87,9 +89,9 @@ static void PlayFieldPaintedFrame(benchmark::State& state) {
     field->StartNewGame();
     field->Stop();
     for (auto _ : state) {
-        field->VedoAlive = true;
         field->Update();
         glFinish();
     }
+    if (!field->VedoAlive()) state.SkipWithError("the frog did not live through the run");
 }
 BENCHMARK(PlayFieldPaintedFrame)->Unit(benchmark::kMillisecond);

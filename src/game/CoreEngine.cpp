@@ -91,7 +91,7 @@ void StartNewGame() {
     // no window manager hands it over.
     window->raise();
     window->activateWindow();
-    window->StartGameWhenOpen();
+    window->ssGame()->StartNewGame();
 }
 
 } // namespace CoreEngine

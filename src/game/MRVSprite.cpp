@@ -1,12 +1,10 @@
 #include "MRVSprite.h"
 
-#include "platform/system/Clock.h"
-#include "support/GlobalMethods.h"
 #include "support/Pictures.h"
 
 namespace {
 
-using List = std::vector<Framework::PicturePtr (*)()>;
+using List = std::vector<PlayField::PictureConstant>;
 
 // Random picks, in the order the pick numbers them.
 const List& BlowerList() {
@@ -62,6 +60,8 @@ constexpr float kHalfTurn = 3.14159f;
 
 } // namespace
 
+MRVSprite::MRVSprite(std::shared_ptr<const PlayField::Services> services) : mServices(std::move(services)) {}
+
 void MRVSprite::private_show(const Framework::PicturePtr& picture, bool orientation, bool mask) {
     // A picture that could not be loaded leaves the sprite as it was: the
     // game goes on without it.
@@ -72,8 +72,8 @@ void MRVSprite::private_show(const Framework::PicturePtr& picture, bool orientat
 
 void MRVSprite::private_random(const List& list, bool setFrame, bool orientation, bool mask) {
     const auto n = static_cast<std::int32_t>(list.size());
-    const std::int32_t drawn = GlobalMethods::MasterRandom().InRange(1, n);
-    const Framework::PicturePtr picture = list[static_cast<size_t>(drawn - 1)]();
+    const std::int32_t drawn = mServices->chance->InRange(1, n);
+    const Framework::PicturePtr picture = mServices->Picture(list[static_cast<size_t>(drawn - 1)]);
     if (setFrame) MRVCurrentFrame = drawn - 1;
     private_show(picture, orientation, mask);
 }
@@ -81,7 +81,7 @@ void MRVSprite::private_random(const List& list, bool setFrame, bool orientation
 void MRVSprite::private_next(const List& cycle, bool orientation, bool mask) {
     const auto n = static_cast<std::int32_t>(cycle.size());
     const std::int32_t frame = (MRVCurrentFrame >= 0 && MRVCurrentFrame < n) ? MRVCurrentFrame : 0;
-    const Framework::PicturePtr picture = cycle[static_cast<size_t>(frame)]();
+    const Framework::PicturePtr picture = mServices->Picture(cycle[static_cast<size_t>(frame)]);
     MRVCurrentFrame = (frame + 1) % n;
     private_show(picture, orientation, mask);
 }
@@ -100,7 +100,7 @@ void MRVSprite::AssignImage() {
 }
 
 void MRVSprite::AssignRandomFlyingType() {
-    switch (GlobalMethods::MasterRandom().InRange(1, 3)) {
+    switch (mServices->chance->InRange(1, 3)) {
     case 1:
         MRVType = kFlyingBoot;
         private_random(BootList(), true, false, true);
@@ -118,7 +118,7 @@ void MRVSprite::AssignRandomFlyingType() {
 }
 
 void MRVSprite::Event_NextFrame(double elapsed) {
-    if (static_cast<double>(Framework::Ticks()) >= dNextAniChngTicks) {
+    if (static_cast<double>(mServices->Ticks()) >= dNextAniChngTicks) {
         double step = 0;
         switch (MRVType) {
         case kBlower:
@@ -140,7 +140,7 @@ void MRVSprite::Event_NextFrame(double elapsed) {
             break;
         default: break;
         }
-        if (step > 0) dNextAniChngTicks = static_cast<double>(Framework::Ticks()) + step;
+        if (step > 0) dNextAniChngTicks = static_cast<double>(mServices->Ticks()) + step;
     }
     if (OnNextFrame) OnNextFrame(elapsed);
 }

@@ -4,11 +4,17 @@
 // direction, its start position and two time gates, and picks its own
 // pictures; the play field moves it.
 #include <functional>
+#include <vector>
 
+#include "game/PlayFieldServices.h"
 #include "sprites/RBGLSprite.h"
 
 class MRVSprite : public RBGLSprites::RBGLSprite {
 public:
+    // Chance, pictures and ticks come from the services; the program's own
+    // unless a test hands in others.
+    explicit MRVSprite(std::shared_ptr<const PlayField::Services> services = PlayField::ProgramServices());
+
     // Kinds.
     static constexpr std::int32_t kBlower = 1;
     static constexpr std::int32_t kCar = 2;
@@ -48,8 +54,10 @@ private:
     // frame, the vehicle orientation and the first collision mask.
     void private_show(const Framework::PicturePtr& picture, bool orientation, bool mask);
     // A random entry of the list; sets the frame from the draw when asked.
-    void private_random(const std::vector<Framework::PicturePtr (*)()>& list, bool setFrame, bool orientation,
+    void private_random(const std::vector<PlayField::PictureConstant>& list, bool setFrame, bool orientation,
                         bool mask);
     // The picture of the cycle for the current frame, and the frame after it.
-    void private_next(const std::vector<Framework::PicturePtr (*)()>& cycle, bool orientation, bool mask);
+    void private_next(const std::vector<PlayField::PictureConstant>& cycle, bool orientation, bool mask);
+
+    std::shared_ptr<const PlayField::Services> mServices;
 };

@@ -1,60 +1,66 @@
 #pragma once
-// The play field: a sprite surface that runs a whole game — the frog, the
-// gift, the sea strip, 32 vehicles and 8 flying objects, lives, bonus, score
-// and seven levels. The surface's frame loop drives everything.
+// The play field: the sprite surface that shows a game. The game's rules and
+// state live in PlayFieldRules; this surface hands them its frames, collisions
+// and keys, shows their sprites and backdrop, draws the score overlay, and
+// passes their events on. It never touches its window: the window listens.
 #include <array>
 #include <memory>
 
 #include "game/MRVSprite.h"
+#include "game/PlayFieldRules.h"
 #include "gl/RBGLStringTexture.h"
 #include "sprites/RBGLSpriteSurface.h"
 
-class SpriteSurfaceVedo : public RBGLSprites::RBGLSpriteSurface {
+class SpriteSurfaceVedo : public RBGLSprites::RBGLSpriteSurface, private PlayField::Stage {
     Q_OBJECT
 public:
     using SpritePtr = RBGLSprites::RBGLSpritePtr;
     using MRVSpritePtr = std::shared_ptr<MRVSprite>;
 
     explicit SpriteSurfaceVedo(QWidget* parent = nullptr);
+    SpriteSurfaceVedo(std::shared_ptr<const PlayField::Services> services, QWidget* parent = nullptr);
     ~SpriteSurfaceVedo() override;
 
+    // Safe in any state, also before the surface has opened: the frame loop
+    // then starts when it opens.
     virtual void StartNewGame();
     virtual void StopGame(bool offerScore, bool stopFrameTimer);
 
-    // The game's state (public so the game window and tests can read it).
-    std::int32_t LivesRemaining = 0;
-    float IncreasedVelocity1 = 0;
-    std::int32_t LevelPassPoints = 0;
-    std::int32_t LevelID = 0;
-    float CandyAccelerationHoriz = 0;
-    float IncreasedVelocity2 = 0;
-    std::array<MRVSpritePtr, 32> spriteCar{};
-    std::array<MRVSpritePtr, 8> spriteCandy{};
-    SpritePtr spriteVedo;
-    SpritePtr spritePresent;
-    std::array<SpritePtr, 6> spriteRoads{};
-    MRVSpritePtr spriteSea;
-    std::array<SpritePtr, 2> spriteSnow{};
-    std::int32_t BonusPointsUsed = 0;
-    bool VedoAlive = true;
-    std::int32_t ExtraVedoPower = 0;
-    float IncreasedVelocity3 = 0;
-    float CandyAccelerationVert = 0;
-    bool SetupComplete = false;
-    bool VedoKeyStillDown = false;
-    double dNextAllowVedoJumpMS = 0;
-    bool CheatKeyStillDown = false;
-    double dNextAllowEatBonusMS = 0;
-    std::int32_t ScorePoints = 0;
-    bool GameIsRunning = false;
-    float iGameSpeedMultiplier = 1;
-    std::int32_t ScorePointsLastUpdated = -1;
-    std::int32_t ScoreBonusLastUpdated = -1;
-    std::int32_t vedoOrientation = 0;
-    std::shared_ptr<RBGL::RBGLStringTexture> scoreString;
-    std::shared_ptr<RBGL::RBGLStringTexture> bonusString;
+    // The game's state, read only.
+    std::int32_t ScorePoints() const { return State().ScorePoints; }
+    bool GameIsRunning() const { return State().GameIsRunning; }
+    std::int32_t LivesRemaining() const { return State().LivesRemaining; }
+    float IncreasedVelocity1() const { return State().IncreasedVelocity1; }
+    std::int32_t LevelPassPoints() const { return State().LevelPassPoints; }
+    std::int32_t LevelID() const { return State().LevelID; }
+    float CandyAccelerationHoriz() const { return State().CandyAccelerationHoriz; }
+    float IncreasedVelocity2() const { return State().IncreasedVelocity2; }
+    const std::array<MRVSpritePtr, 32>& spriteCar() const { return State().spriteCar; }
+    const std::array<MRVSpritePtr, 8>& spriteCandy() const { return State().spriteCandy; }
+    const SpritePtr& spriteVedo() const { return State().spriteVedo; }
+    const SpritePtr& spritePresent() const { return State().spritePresent; }
+    const std::array<SpritePtr, 6>& spriteRoads() const { return State().spriteRoads; }
+    const MRVSpritePtr& spriteSea() const { return State().spriteSea; }
+    const std::array<SpritePtr, 2>& spriteSnow() const { return State().spriteSnow; }
+    std::int32_t BonusPointsUsed() const { return State().BonusPointsUsed; }
+    bool VedoAlive() const { return State().VedoAlive; }
+    std::int32_t ExtraVedoPower() const { return State().ExtraVedoPower; }
+    float IncreasedVelocity3() const { return State().IncreasedVelocity3; }
+    float CandyAccelerationVert() const { return State().CandyAccelerationVert; }
+    bool SetupComplete() const { return State().SetupComplete; }
+    bool VedoKeyStillDown() const { return State().VedoKeyStillDown; }
+    double dNextAllowVedoJumpMS() const { return State().dNextAllowVedoJumpMS; }
+    bool CheatKeyStillDown() const { return State().CheatKeyStillDown; }
+    double dNextAllowEatBonusMS() const { return State().dNextAllowEatBonusMS; }
+    float iGameSpeedMultiplier() const { return State().iGameSpeedMultiplier; }
+    std::int32_t ScorePointsLastUpdated() const { return mScorePointsLastUpdated; }
+    std::int32_t ScoreBonusLastUpdated() const { return mScoreBonusLastUpdated; }
+    std::int32_t vedoOrientation() const { return State().vedoOrientation; }
+    const std::shared_ptr<RBGL::RBGLStringTexture>& scoreString() const { return mScoreString; }
+    const std::shared_ptr<RBGL::RBGLStringTexture>& bonusString() const { return mBonusString; }
 
-    std::int32_t GetPossibleBonus() const;
+    // The rules this surface shows.
+    const PlayFieldRules& Rules() const { return *mRules; }
 
     // The frame, collision and overlay handling of the game.
     virtual void Event_NextFrame(double elapsed);
@@ -63,39 +69,40 @@ public:
     // Every key that reaches the play field is consumed; the game polls keys.
     virtual bool Event_KeyDown(const QString& key);
 
-    // The level table and layouts.
-    struct LevelRow {
-        const char* music; // nullptr: the music goes on
-        float velocity1, velocity2, velocity3, candyHoriz, candyVert;
-    };
-    static const LevelRow& Level(std::int32_t n);
-    // Flying objects: -1 parked, 0 shown moving down, 1 shown moving up.
-    static std::int32_t FlyingLayout(std::int32_t level, std::int32_t index);
-    static bool CarShown(std::int32_t level, std::int32_t index);
-    // The hop delay for a "GameHopDelay" value, and the speed factor for a
-    // "GameSpeedModifier" value.
-    static double HopDelayFor(double setting);
-    static float SpeedMultiplierFor(double setting);
-
 signals:
     void NextFrame();
     void GameStateChanged();
+    // The window hides its menu bar while a game runs.
+    void MenuBarVisibleRequested(bool visible);
+    // With debugging on, every frame's rate, as the window's title.
+    void FrameRateTitle(const QString& title);
 
 protected:
     void RaiseNextFrame(double elapsed) override { Event_NextFrame(elapsed); }
     void RaiseCollision(const SpritePtr& first, const SpritePtr& second) override { Event_Collision(first, second); }
     void RaisePaintOverlay(const std::shared_ptr<RBGL::RBGLGraphics>& g) override { Event_PaintOverlay(g); }
+    void RaiseOpen() override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void GameKeys();
-    double GetVedoHopDelay() const;
-    void MoveCarsAndCandy();
-    void NextLevel();
+    const PlayFieldState& State() const { return mRules->State(); }
+    std::int32_t GetPossibleBonus() const { return mRules->GetPossibleBonus(); }
     void DrawScore(const std::shared_ptr<RBGL::RBGLGraphics>& g);
-    MRVSpritePtr NewMRVSprite(std::int32_t kind, std::int32_t direction, std::int32_t x, std::int32_t y);
-    void InitializeCarSprites();
-    void RepositionMRVSprite(const MRVSpritePtr& sprite, bool show, std::int32_t direction);
-    void InitializeFlyingSprites();
-    void private_set_menu_bar_visible(bool visible);
+
+    // The stage the rules play on.
+    void AttachSprite(const SpritePtr& sprite) override { Attach(sprite); }
+    void ShowBackdrop(Framework::PicturePtr picture) override { SetBackdrop(std::move(picture)); }
+    void StartFrames() override;
+    void StopFrames() override;
+    void TakeFocus() override { setFocus(); }
+    bool KeyDown(std::int32_t macKeyCode) override { return KeyTest(macKeyCode); }
+    bool ShiftDown() override;
+
+    std::unique_ptr<PlayFieldRules> mRules;
+    std::shared_ptr<RBGL::RBGLStringTexture> mScoreString;
+    std::shared_ptr<RBGL::RBGLStringTexture> mBonusString;
+    std::int32_t mScorePointsLastUpdated = -1;
+    std::int32_t mScoreBonusLastUpdated = -1;
+    // A game started before the surface opened: its frame loop starts then.
+    bool mRunWhenOpen = false;
 };

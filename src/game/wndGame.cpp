@@ -1,6 +1,7 @@
 #include "wndGame.h"
 
 #include <QCloseEvent>
+#include <QMenuBar>
 
 #include "platform/app/Stage.h"
 
@@ -12,28 +13,19 @@ wndGame::wndGame(QWidget* parent) : QWidget(parent), mGame(new SpriteSurfaceVedo
     resize(640, 480);
     mGame->setObjectName(QStringLiteral("ssGame"));
     mGame->resize(640, 480);
-    connect(mGame, &RBGL::RBGLCanvas::Open, this, &wndGame::ssGame_Open);
-    connect(mGame, &SpriteSurfaceVedo::GameStateChanged, this, &wndGame::ssGame_GameStateChanged);
-}
-
-void wndGame::ssGame_Open() {
     mGame->SetFrameSpeed(1);
     mGame->SetClickToStop(false);
-    if (mStartRequested) {
-        mStartRequested = false;
-        mGame->StartNewGame();
-    }
-}
-
-void wndGame::StartGameWhenOpen() {
-    if (mGame->IsOpen())
-        mGame->StartNewGame();
-    else
-        mStartRequested = true;
+    connect(mGame, &SpriteSurfaceVedo::GameStateChanged, this, &wndGame::ssGame_GameStateChanged);
+    connect(mGame, &SpriteSurfaceVedo::MenuBarVisibleRequested, this, &wndGame::ssGame_MenuBarVisibleRequested);
+    connect(mGame, &SpriteSurfaceVedo::FrameRateTitle, this, &QWidget::setWindowTitle);
 }
 
 void wndGame::ssGame_GameStateChanged() {
-    if (!mGame->GameIsRunning) close();
+    if (!mGame->GameIsRunning()) close();
+}
+
+void wndGame::ssGame_MenuBarVisibleRequested(bool visible) {
+    for (auto* bar : findChildren<QMenuBar*>()) bar->setVisible(visible);
 }
 
 void wndGame::closeEvent(QCloseEvent* event) {

@@ -1,7 +1,8 @@
 #pragma once
-// The game window: the play field centred on black. Closing it during a game
-// stops the game without offering the score; the game's end closes it.
-#include <QPointer>
+// The game window: the play field centred on black. It hides its menu bar
+// while a game runs and shows the debug frame rate in its title, as the play
+// field asks. Closing it during a game stops the game without offering the
+// score; the game's end closes it.
 #include <QWidget>
 
 #include "game/SpriteSurfaceVedo.h"
@@ -12,17 +13,14 @@ public:
     explicit wndGame(QWidget* parent = nullptr);
 
     SpriteSurfaceVedo* ssGame() const { return mGame; }
-    // Starts a game as soon as the play field has opened (now, when it has).
-    void StartGameWhenOpen();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void ssGame_Open();
     void ssGame_GameStateChanged();
+    void ssGame_MenuBarVisibleRequested(bool visible);
 
     SpriteSurfaceVedo* mGame;
-    bool mStartRequested = false;
 };

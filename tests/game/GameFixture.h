@@ -12,6 +12,7 @@
 #include "game/CoreEngine.h"
 #include "game/LocalPreferences.h"
 #include "game/SpriteSurfaceVedo.h"
+#include "sprites/SpriteTimer.h"
 #include "platform/system/Clock.h"
 #include "platform/input/Keyboard.h"
 #include "platform/system/Paths.h"
@@ -42,7 +43,11 @@ protected:
 
     void SetUp() override {
         PreferencesFixture::SetUp();
-        Framework::Paths::SetSupportFolder(TestEnvironment::SourceDir() + QStringLiteral("/resources"));
+        const QString resources = TestEnvironment::SourceDir() + QStringLiteral("/resources");
+        ASSERT_TRUE(QFileInfo::exists(resources + QStringLiteral("/Pictures/picVedoUp.png")))
+            << "The shipped pictures are not in " << resources.toStdString()
+            << ": run from the source tree or set MERIVANE_SOURCE_DIR to it.";
+        Framework::Paths::SetSupportFolder(resources);
         LocalPreferences::InstallHooks();
         CorePreferences::Load();
         GlobalMethods::SetMasterRandom(std::make_shared<Framework::Random>(20261217u));
@@ -82,19 +87,36 @@ protected:
         Framework::Keyboard::Release(key);
         Frame();
     }
-    float FrogX() const { return field->spriteVedo->X(); }
-    float FrogY() const { return field->spriteVedo->Y(); }
+    float FrogX() const { return field->spriteVedo()->X(); }
+    float FrogY() const { return field->spriteVedo()->Y(); }
     // Parks every moving object so nothing can hit the frog.
     void ClearTheField() {
-        for (auto& car : field->spriteCar) {
+        for (const auto& car : field->spriteCar()) {
             car->SetY(-1000);
             car->MRVDirection = -1;
         }
-        for (auto& candy : field->spriteCandy) {
+        for (const auto& candy : field->spriteCandy()) {
             candy->SetY(-1000);
             candy->MRVDirection = -1;
         }
-        field->spriteSea->SetY(-1000);
+        field->spriteSea()->SetY(-1000);
+    }
+    // Puts a deadly object right on the frog, standing still.
+    void DriveOnto(const std::shared_ptr<MRVSprite>& object) {
+        object->SetX(FrogX());
+        object->SetY(FrogY());
+        object->MRVDirection = -1;
+    }
+    void PlaceGiftOnFrog() {
+        field->spritePresent()->SetX(FrogX());
+        field->spritePresent()->SetY(FrogY());
+    }
+    // The frog meets the gift in the next frame: a score and the next level.
+    void WinALevel() {
+        ClearTheField();
+        PlaceGiftOnFrog();
+        Frame();
+        ClearTheField();
     }
     bool Offered(std::int32_t score, std::int32_t level) const {
         return log.Contains(QStringLiteral("Finished game: score %1, level %2").arg(score).arg(level));

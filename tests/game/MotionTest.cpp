@@ -1,185 +1,142 @@
-// Lane motion and wrapping, flyer bounces, and the moving objects' pictures.
-#include "GameFixture.h"
+// Lane motion and wrapping, flyer bounces and the motion gate, on the rules
+// alone.
+#include "RulesFixture.h"
 
 namespace {
 
-class MotionTest : public GameTest {
+class MotionTest : public RulesTest {
 protected:
     void SetUp() override {
-        GameTest::SetUp();
+        RulesTest::SetUp();
         Start();
     }
+    MRVSprite& Car(int i) const { return *S().spriteCar[static_cast<size_t>(i)]; }
+    MRVSprite& Flyer(int i) const { return *S().spriteCandy[static_cast<size_t>(i)]; }
 };
+
+// The lane of a vehicle: 0-6, 7-12, 13-19, 20-26, 27-31.
+int LaneOf(int vehicle) { return vehicle <= 6 ? 0 : vehicle <= 12 ? 1 : vehicle <= 19 ? 2 : vehicle <= 26 ? 3 : 4; }
 
 } // namespace
 
-TEST_F(MotionTest, LanesMoveAtTheirSpeedsPerFrame) {
-    struct Case {
-        int vehicle;
-        float speed;
-    } cases[] = {{3, 0.5f}, {8, 0.8f}, {15, -1.0f}, {21, -0.8f}, {28, -0.5f}};
-    for (const auto& c : cases) {
-        auto& car = field->spriteCar[static_cast<size_t>(c.vehicle)];
-        car->SetX(300);
+TEST_F(MotionTest, EveryVehicleMovesAtItsLanesSpeedParkedOnesToo) {
+    // Pixels per frame, lanes 1 to 5, on level 1 and on level 7.
+    const struct {
+        int level;
+        float speed[5];
+    } levels[] = {{1, {0.5f, 0.8f, -1.0f, -0.8f, -0.5f}}, {7, {0.8f, 1.2f, -1.4f, -1.2f, -0.8f}}};
+    for (const auto& l : levels) {
+        SCOPED_TRACE(l.level);
+        SkipTo(l.level);
+        ASSERT_EQ(S().LevelID, l.level);
+        std::vector<float> before;
+        for (int i = 0; i < 32; ++i) {
+            Car(i).SetX(300); // away from both wrap edges
+            before.push_back(Car(i).Y());
+        }
+        Frame();
+        for (int i = 0; i < 32; ++i) {
+            EXPECT_FLOAT_EQ(Car(i).X(), 300 + l.speed[LaneOf(i)]) << "vehicle " << i;
+            EXPECT_EQ(Car(i).Y(), before[static_cast<size_t>(i)]) << "vehicle " << i << " keeps its y";
+        }
     }
-    Frame();
-    for (const auto& c : cases) EXPECT_FLOAT_EQ(field->spriteCar[static_cast<size_t>(c.vehicle)]->X(), 300 + c.speed) << c.vehicle;
 }
 
 TEST_F(MotionTest, SpeedFactorScalesTheTrafficButNotTheFlyersSideways) {
-    CorePreferences::SetPrefsValue("GameSpeedModifier", -1.0);
-    field->StartNewGame();
-    field->spriteCar[3]->SetX(300);
-    field->spriteCar[28]->SetX(300);
-    auto& flyer = field->spriteCandy[1];
-    flyer->SetX(100);
-    flyer->SetY(150);
+    Settings().values["GameSpeedModifier"] = -1.0;
+    rules->StartNewGame();
+    Car(3).SetX(300);
+    Car(28).SetX(300);
+    Flyer(1).SetX(100);
+    Flyer(1).SetY(150);
     Frame();
-    EXPECT_FLOAT_EQ(field->spriteCar[3]->X(), 300.25f);
-    EXPECT_FLOAT_EQ(field->spriteCar[28]->X(), 299.75f);
-    EXPECT_FLOAT_EQ(flyer->X(), 100.5f) << "sideways speed ignores the factor";
-    EXPECT_FLOAT_EQ(flyer->Y(), 149.75f) << "the climb takes it";
+    EXPECT_FLOAT_EQ(Car(3).X(), 300.25f);
+    EXPECT_FLOAT_EQ(Car(28).X(), 299.75f);
+    EXPECT_FLOAT_EQ(Flyer(1).X(), 100.5f) << "sideways speed ignores the factor";
+    EXPECT_FLOAT_EQ(Flyer(1).Y(), 149.75f) << "the climb takes it";
+}
+
+TEST_F(MotionTest, FlyersSpeedUpWithTheLevel) {
+    SkipTo(7);
+    Flyer(1).SetX(100);
+    Flyer(1).SetY(150);
+    Frame();
+    EXPECT_FLOAT_EQ(Flyer(1).X(), 100 + 0.5f + 0.7f);
+    EXPECT_FLOAT_EQ(Flyer(1).Y(), 150 - (0.5f + 0.7f));
 }
 
 TEST_F(MotionTest, WrapEdges) {
-    field->IncreasedVelocity1 = 0; // lane 1: +0.5
-    auto& right = field->spriteCar[3];
-    right->SetX(759.5f);
-    auto& left = field->spriteCar[15]; // lane 3: -1
-    left->SetX(-119);
-    auto& flyer = field->spriteCandy[1];
-    flyer->SetX(759.5f);
+    Car(3).SetX(759.5f);  // lane 1: +0.5, lands on 760
+    Car(15).SetX(-119);   // lane 3: -1, lands on -120
+    Car(21).SetX(-119.5f); // lane 4: -0.8, lands beyond -120
+    Flyer(1).SetX(759.5f);
     Frame();
-    EXPECT_EQ(right->X(), -120) << "landing exactly on 760 wraps";
-    EXPECT_EQ(left->X(), 760) << "landing exactly on -120 wraps";
-    EXPECT_EQ(flyer->X(), -120);
+    EXPECT_EQ(Car(3).X(), -120) << "landing exactly on 760 wraps";
+    EXPECT_EQ(Car(15).X(), 760) << "landing exactly on -120 wraps";
+    EXPECT_EQ(Car(21).X(), 760);
+    EXPECT_EQ(Flyer(1).X(), -120);
+}
+
+TEST_F(MotionTest, VehiclesStartingOnTheLeftEdgeReappearOnTheRight) {
+    // Vehicles 13, 20 and 27 start at -119 going left; 13 wraps at once,
+    // the slower ones at their second step.
+    Frame();
+    EXPECT_EQ(Car(13).X(), 760);
+    EXPECT_NE(Car(20).X(), 760);
+    EXPECT_NE(Car(27).X(), 760);
+    Frame();
+    EXPECT_EQ(Car(20).X(), 760);
+    EXPECT_EQ(Car(27).X(), 760);
 }
 
 TEST_F(MotionTest, FlyersBounceInTheirBand) {
-    field->CandyAccelerationVert = 1.0f; // a step of 1.5
-    auto& up = field->spriteCandy[1];
-    up->MRVDirection = 1;
-    up->SetY(101);
-    auto& down = field->spriteCandy[4];
-    down->MRVDirection = 0;
-    down->SetY(199);
+    Settings().values["GameSpeedModifier"] = 4.0; // a climb of 1.5 a step
+    rules->StartNewGame();
+    MRVSprite& up = Flyer(1);
+    up.SetY(101);
+    MRVSprite& down = Flyer(4);
+    down.SetY(199);
+    ASSERT_EQ(up.MRVDirection, 1);
+    ASSERT_EQ(down.MRVDirection, 0);
     Frame();
-    EXPECT_FLOAT_EQ(up->Y(), 99.5f);
-    EXPECT_EQ(up->MRVDirection, 0);
-    EXPECT_FLOAT_EQ(down->Y(), 200.5f);
-    EXPECT_EQ(down->MRVDirection, 1);
+    EXPECT_FLOAT_EQ(up.Y(), 99.5f);
+    EXPECT_EQ(up.MRVDirection, 0);
+    EXPECT_FLOAT_EQ(down.Y(), 200.5f);
+    EXPECT_EQ(down.MRVDirection, 1);
     Frame();
-    EXPECT_FLOAT_EQ(up->Y(), 101.0f);
-    EXPECT_FLOAT_EQ(down->Y(), 199.0f);
+    EXPECT_FLOAT_EQ(up.Y(), 101.0f);
+    EXPECT_FLOAT_EQ(down.Y(), 199.0f);
 }
 
-TEST_F(MotionTest, ParkedObjectsAndTheGate) {
-    auto& parked = field->spriteCandy[0]; // parked on level 1
-    ASSERT_EQ(parked->MRVDirection, -1);
-    const float x = parked->X(), y = parked->Y();
-    auto& parkedCar = field->spriteCar[0]; // parked on level 1, still driving
-    const float carX = parkedCar->X();
+TEST_F(MotionTest, ParkedFlyersStandStillAndParkedVehiclesDriveOn) {
+    MRVSprite& parked = Flyer(0); // parked on level 1
+    ASSERT_EQ(parked.MRVDirection, -1);
+    const float x = parked.X(), y = parked.Y();
+    MRVSprite& parkedCar = Car(0); // parked on level 1
+    const float carX = parkedCar.X();
+    Frames(3);
+    EXPECT_EQ(parked.X(), x);
+    EXPECT_EQ(parked.Y(), y);
+    EXPECT_EQ(parkedCar.Y(), -1000);
+    EXPECT_FLOAT_EQ(parkedCar.X(), carX + 1.5f);
+}
+
+TEST_F(MotionTest, AnObjectStepsAtMostOnceAMillisecond) {
+    Car(3).SetX(300);
+    Flyer(1).SetX(100);
     Frame();
-    EXPECT_EQ(parked->X(), x);
-    EXPECT_EQ(parked->Y(), y);
-    EXPECT_EQ(parkedCar->Y(), -1000);
-    EXPECT_FLOAT_EQ(parkedCar->X(), carX + 0.5f);
-    // Two frames within a millisecond: the second moves nothing.
-    const float moved = field->spriteCar[3]->X();
-    Frame(500);
-    EXPECT_EQ(field->spriteCar[3]->X(), moved);
+    ASSERT_FLOAT_EQ(Car(3).X(), 300.5f);
+    Frame(999);
+    EXPECT_FLOAT_EQ(Car(3).X(), 300.5f) << "within the millisecond: no step";
+    EXPECT_FLOAT_EQ(Flyer(1).X(), 100.5f);
+    Frame(1);
+    EXPECT_FLOAT_EQ(Car(3).X(), 301.0f) << "a millisecond after the last step";
+    EXPECT_FLOAT_EQ(Flyer(1).X(), 101.0f);
 }
 
-TEST_F(MotionTest, VehiclesKeepTheirPicturesAndFaceTheirWay) {
-    std::vector<Framework::PicturePtr> before;
-    for (const auto& car : field->spriteCar) before.push_back(car->Image());
-    for (int i = 0; i < 32; ++i) {
-        const auto& car = field->spriteCar[static_cast<size_t>(i)];
-        EXPECT_FLOAT_EQ(car->Orientation(), car->MRVDirection == 0 ? 3.14159f : 0.0f) << i;
-        const int kind = car->MRVType;
-        EXPECT_EQ(kind, i == 5 || i == 27 ? 1 : (i == 2 || i == 9 || i == 10 || i == 22 || i == 26 || i == 30) ? 3 : 2) << i;
-        EXPECT_TRUE(car->CollisionMask()) << i;
-    }
-    Frames(200);
-    for (size_t i = 0; i < 32; ++i)
-        if (field->spriteCar[i]->MRVType != MRVSprite::kBlower) {
-            EXPECT_EQ(field->spriteCar[i]->Image(), before[i]) << i;
-        }
-}
-
-TEST_F(MotionTest, AnimationSteps) {
-    const auto& sea = field->spriteSea;
-    const auto blower = field->spriteCar[5];
+TEST_F(MotionTest, TrafficMovesWhileTheFrogLiesDead) {
+    Kill();
+    Car(3).SetX(300);
     Frame();
-    const auto seaPicture = sea->Image();
-    const auto blowerPicture = blower->Image();
-    const auto blowerMask = blower->CollisionMask();
-    // 59 ticks later the sea has not changed, at 60 it has.
-    Frame(59 * 1'000'000.0 / 60 - kFrame);
-    EXPECT_EQ(sea->Image(), seaPicture);
-    Frame(2 * 1'000'000.0 / 60);
-    EXPECT_NE(sea->Image(), seaPicture);
-    EXPECT_NE(blower->Image(), blowerPicture);
-    EXPECT_EQ(blower->CollisionMask(), blowerMask) << "the first picture's shape stays";
-    EXPECT_EQ(sea->CollisionMask(), nullptr) << "the sea's shape follows its picture";
-}
-
-TEST(MRVSpriteAlone, CyclesAndRandomKinds) {
-    Framework::Paths::SetSupportFolder(TestEnvironment::SourceDir() + QStringLiteral("/resources"));
-    GlobalMethods::SetMasterRandom(std::make_shared<Framework::Random>(7));
-    auto clock = std::make_shared<Framework::ManualClock>(0);
-    Framework::ScopedClock scope(clock);
-    struct Case {
-        std::int32_t type;
-        std::vector<Framework::PicturePtr (*)()> cycle;
-        double step;
-    } cases[] = {
-        {MRVSprite::kBlower, {Pictures::picDozer2, Pictures::picDozer3, Pictures::picDozer4, Pictures::picDozer1}, 30},
-        {MRVSprite::kFlyingCane,
-         {Pictures::picFlyingCaneEast, Pictures::picFlyingCaneSouth, Pictures::picFlyingCaneWest, Pictures::picFlyingCaneNorth},
-         20},
-        {MRVSprite::kFlyingBoot, {Pictures::picFlyingBoot2, Pictures::picFlyingBoot3, Pictures::picFlyingBoot1}, 20},
-        {MRVSprite::kSea, {Pictures::picOceanFrame2, Pictures::picOceanFrame3, Pictures::picOceanFrame1}, 60},
-    };
-    for (const auto& c : cases) {
-        auto s = std::make_shared<MRVSprite>();
-        s->MRVType = c.type;
-        s->AssignImage();
-        s->MRVCurrentFrame = 0;
-        for (size_t i = 0; i < c.cycle.size() + 1; ++i) {
-            s->Event_NextFrame(0);
-            EXPECT_EQ(s->Image(), c.cycle[i % c.cycle.size()]()) << c.type << " step " << i;
-            EXPECT_EQ(s->dNextAniChngTicks, static_cast<double>(Framework::Ticks()) + c.step);
-            s->Event_NextFrame(0);
-            EXPECT_EQ(s->Image(), c.cycle[i % c.cycle.size()]()) << "not before its gate";
-            clock->Advance(c.step * 1'000'000.0 / 60 + 1);
-        }
-    }
-    auto misc = std::make_shared<MRVSprite>();
-    misc->MRVType = MRVSprite::kFlyingMisc;
-    misc->AssignImage();
-    const auto shown = misc->Image();
-    misc->Event_NextFrame(0);
-    EXPECT_EQ(misc->Image(), shown) << "a tree or gingerbread man never changes";
-    EXPECT_EQ(misc->dNextAniChngTicks, static_cast<double>(Framework::Ticks()) + 20);
-
-    auto none = std::make_shared<MRVSprite>();
-    for (std::int32_t type : {0, 8, -1}) {
-        none->MRVType = type;
-        none->AssignImage();
-        EXPECT_EQ(none->Image(), nullptr) << type;
-    }
-
-    std::set<std::int32_t> kinds;
-    for (int i = 0; i < 60; ++i) {
-        auto f = std::make_shared<MRVSprite>();
-        f->MRVType = MRVSprite::kFlyingBoot;
-        f->AssignImage();
-        const auto mask = f->CollisionMask();
-        f->AssignRandomFlyingType();
-        kinds.insert(f->MRVType);
-        EXPECT_EQ(f->MRVCurrentFrame, 0);
-        EXPECT_EQ(f->CollisionMask(), mask) << "a flyer keeps the boot's shape";
-    }
-    EXPECT_EQ(kinds, (std::set<std::int32_t>{4, 5, 6}));
+    EXPECT_FLOAT_EQ(Car(3).X(), 300.5f);
 }

@@ -25,8 +25,8 @@ public:
     // A column the frog can cross the sea in whatever frame the sea shows,
     // found with the game's own collision shapes.
     float SeaPassage() {
-        auto& frog = *mField.spriteVedo;
-        auto& sea = *mField.spriteSea;
+        auto& frog = *mField.spriteVedo();
+        auto& sea = *mField.spriteSea();
         const float frogX = frog.X(), frogY = frog.Y();
         const auto seaPicture = sea.Image();
         float best = -1;
@@ -38,7 +38,7 @@ public:
                     for (float y = 84; open && y <= 156; y += 12) {
                         frog.SetX(candidate);
                         frog.SetY(y);
-                        open = !frog.CollidingWith(mField.spriteSea);
+                        open = !frog.CollidingWith(mField.spriteSea());
                     }
                 }
                 if (open && best < 0) best = candidate;
@@ -55,21 +55,21 @@ public:
         const QRectF frog = QRectF(mFrogBody).translated(x, y).adjusted(-3, -3, 3, 3);
         for (int t = 0; t <= frames; ++t) {
             for (size_t i = 0; i < 32; ++i) {
-                const MRVSprite& car = *mField.spriteCar[i];
+                const MRVSprite& car = *mField.spriteCar()[i];
                 if (car.Y() < -500 || !car.Image()) continue;
                 if (frog.intersects(QRectF(PredictCarX(car, i, t), car.Y(), car.Image()->Width(), car.Image()->Height())))
                     return false;
             }
-            for (const auto& flyer : mField.spriteCandy) {
+            for (const auto& flyer : mField.spriteCandy()) {
                 if (flyer->MRVDirection < 0 || !flyer->Image()) continue;
                 float fx = flyer->X(), fy = flyer->Y();
                 int dir = flyer->MRVDirection;
-                const double v = mField.CandyAccelerationVert + 0.5;
+                const double v = mField.CandyAccelerationVert() + 0.5;
                 for (int k = 0; k < t; ++k) {
                     fy = static_cast<float>(dir == 1 ? fy - v : fy + v);
                     if (dir == 1 && fy <= 100) dir = 0;
                     else if (dir == 0 && fy >= 200) dir = 1;
-                    fx = static_cast<float>(fx + 0.5 + mField.CandyAccelerationHoriz);
+                    fx = static_cast<float>(fx + 0.5 + mField.CandyAccelerationHoriz());
                     if (fx >= 760) fx = -120;
                 }
                 if (frog.intersects(QRectF(fx, fy, flyer->Image()->Width(), flyer->Image()->Height()))) return false;
@@ -80,12 +80,12 @@ public:
 
 private:
     float PredictCarX(const MRVSprite& car, size_t index, int t) const {
-        double speed = index <= 6    ? (mField.IncreasedVelocity1 + 0.5)
-                       : index <= 12 ? (mField.IncreasedVelocity2 + 0.8)
-                       : index <= 19 ? -(mField.IncreasedVelocity3 + 1.0)
-                       : index <= 26 ? -(mField.IncreasedVelocity2 + 0.8)
-                                     : -(mField.IncreasedVelocity1 + 0.5);
-        speed *= mField.iGameSpeedMultiplier;
+        double speed = index <= 6    ? (mField.IncreasedVelocity1() + 0.5)
+                       : index <= 12 ? (mField.IncreasedVelocity2() + 0.8)
+                       : index <= 19 ? -(mField.IncreasedVelocity3() + 1.0)
+                       : index <= 26 ? -(mField.IncreasedVelocity2() + 0.8)
+                                     : -(mField.IncreasedVelocity1() + 0.5);
+        speed *= mField.iGameSpeedMultiplier();
         double x = car.X();
         for (int k = 0; k < t; ++k) {
             x += static_cast<float>(speed);
@@ -109,7 +109,7 @@ TEST_F(GameTest, ScriptedPlayerWinsTheFirstLevel) {
 
     bool died = false;
     QObject::connect(field, &RBGLSprites::RBGLSpriteSurface::Collision,
-                     [&](RBGLSprites::RBGLSpritePtr, RBGLSprites::RBGLSpritePtr) { died = died || !field->VedoAlive; });
+                     [&](RBGLSprites::RBGLSpritePtr, RBGLSprites::RBGLSpritePtr) { died = died || !field->VedoAlive(); });
     int frame = 0;
     // A key is pressed for one frame and let go for one: every press is fresh.
     auto press = [&](int key, bool shift = false) {
@@ -122,7 +122,7 @@ TEST_F(GameTest, ScriptedPlayerWinsTheFirstLevel) {
         frame += 2;
     };
     auto face = [&](int key, int code) {
-        if (field->vedoOrientation != code) press(key);
+        if (field->vedoOrientation() != code) press(key);
     };
     // Line up with the passage on the safe verge at the start.
     while (FrogX() != passage && frame < 400) {
@@ -134,8 +134,8 @@ TEST_F(GameTest, ScriptedPlayerWinsTheFirstLevel) {
     ASSERT_EQ(FrogX(), passage);
     face(Key::Up, 0);
 
-    const float giftX = field->spritePresent->X(), giftY = field->spritePresent->Y();
-    while (field->LevelID == 1 && field->GameIsRunning && !died && frame < 20000) {
+    const float giftX = field->spritePresent()->X(), giftY = field->spritePresent()->Y();
+    while (field->LevelID() == 1 && field->GameIsRunning() && !died && frame < 20000) {
         const float x = FrogX(), y = FrogY();
         if (y > 72) {
             // Up through the traffic, the flyers and the sea when the next
@@ -162,6 +162,6 @@ TEST_F(GameTest, ScriptedPlayerWinsTheFirstLevel) {
         }
     }
     EXPECT_FALSE(died) << "the frog was hit at (" << FrogX() << ", " << FrogY() << ") after " << frame << " frames";
-    EXPECT_EQ(field->LevelID, 2) << "after " << frame << " frames at (" << FrogX() << ", " << FrogY() << ")";
-    EXPECT_GT(field->ScorePoints, 0);
+    EXPECT_EQ(field->LevelID(), 2) << "after " << frame << " frames at (" << FrogX() << ", " << FrogY() << ")";
+    EXPECT_GT(field->ScorePoints(), 0);
 }
