@@ -1,5 +1,6 @@
 // A sprite surface in a shown window on real GL: frames read back show the
 // backdrop, the tiles, the sprites in priority order and the overlay.
+#include <QScreen>
 #include <gtest/gtest.h>
 
 #include "SpriteTestSupport.h"
@@ -184,4 +185,37 @@ TEST_F(SurfaceWindowTest, TintAndOpacityBlendTheSprite) {
     const auto f = Frame();
     EXPECT_RGB_NEAR(f->Pixel(20, 20), 0xff0000);
     EXPECT_PRED2([](QRgb a, QRgb b) { return Near(a, b, 4); }, f->Pixel(60, 20), qRgb(0, 127, 0));
+}
+
+TEST_F(SurfaceWindowTest, BlockingLoopKeepsShowingFramesOnTheScreen) {
+    // FrameSpeed 0 on a clock that never moves: no frame leaves time to
+    // wait in. The frames paint red until the screen shows red, then green
+    // until it shows green; the window system may show only some frames,
+    // but never none.
+    auto clock = std::make_shared<Framework::ManualClock>(0.0);
+    Framework::ScopedClock scoped(clock);
+    Open();
+    QRgb paint = 0x808080;
+    QObject::connect(surface, &RBGLSpriteSurface::PaintOverlay, [&](std::shared_ptr<RBGL::RBGLGraphics> g) {
+        g->SetForeColor(paint);
+        g->FillRect(0, 0, 640, 480);
+    });
+    auto shown = [&] { return window->screen()->grabWindow(window->winId()).toImage().pixel(320, 240); };
+    surface->Refresh(true);
+    ASSERT_TRUE(WaitFor([&] { return Near(shown(), paint); })) << "the screen shows the canvas at all";
+
+    const QRgb phases[] = {0xff0000, 0x00ff00};
+    std::size_t phase = 0;
+    int frames = 0;
+    QObject::connect(surface, &RBGLSpriteSurface::NextFrame, [&](double) {
+        if (frames > 0 && Near(shown(), phases[phase])) ++phase;
+        if (phase == std::size(phases) || ++frames == 300) {
+            surface->Stop();
+            return;
+        }
+        paint = phases[phase];
+    });
+    surface->SetFrameSpeed(0);
+    surface->Run(false, 5);
+    EXPECT_EQ(phase, std::size(phases)) << "after " << frames << " frames";
 }
