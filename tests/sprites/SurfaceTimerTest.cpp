@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "SpriteTestSupport.h"
+#include "platform/app/Application.h"
 #include "platform/app/Exceptions.h"
 #include "gl/RBGLContext.h"
 #include "sprites/SpriteTimer.h"
@@ -376,4 +377,16 @@ TEST_F(BusyLoopTest, EventsPostedInAFrameAreHandledBeforeTheNext) {
         QCoreApplication::processEvents();
         EXPECT_EQ(handledAfter, (std::vector<int>{1, 2, 3, 4})) << pace.name;
     }
+}
+
+TEST_F(TimerTest, ClosingAnUnopenedSurfaceThrowsNothingOutOfQt) {
+    // Close itself throws before the surface opens; Qt's close must not.
+    RBGLSpriteSurface* unopened = new RBGLSpriteSurface(base.window.get());
+    EXPECT_THROW(unopened->Close(), Framework::NilObjectException);
+    std::vector<QString> unhandled;
+    Framework::Application::SetUnhandledExceptionHandler(
+        [&](std::exception_ptr e) { unhandled.push_back(Framework::DescribeException(e)); });
+    EXPECT_TRUE(unopened->close());
+    base.window->close();
+    EXPECT_TRUE(unhandled.empty()) << unhandled.front().toStdString();
 }
