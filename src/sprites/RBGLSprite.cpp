@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "gl/GlApi.h"
 #include "gl/RBGLGraphics.h"
@@ -244,6 +245,23 @@ bool RBGLSprite::private_in_view() {
     RBGLSpriteSurface* s = Surface();
     if (!s) return true;
     return private_collider->IntersectingRect(0, 0, s->SurfaceWidth(), s->SurfaceHeight());
+}
+
+bool RBGLSprite::ShapesDecideCollisions() const {
+#if defined(__GNUC__) && !defined(__clang__)
+    // GCC can name the function a virtual call reaches on this object.
+    using Function = bool (*)(RBGLSprite*, const RBGLSpritePtr&);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+#pragma GCC diagnostic ignored "-Wpedantic"
+    const Function reached = reinterpret_cast<Function>(const_cast<RBGLSprite*>(this)->*(&RBGLSprite::CollidingWith));
+    const Function own = reinterpret_cast<Function>(&RBGLSprite::CollidingWith);
+#pragma GCC diagnostic pop
+    return reached == own;
+#else
+    // Elsewhere only a plain sprite is known to keep it.
+    return typeid(*this) == typeid(RBGLSprite);
+#endif
 }
 
 bool RBGLSprite::CollidingWith(const RBGLSpritePtr& other) {

@@ -109,10 +109,12 @@ public:
     virtual bool IntersectingRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
 
     // Whether the surface's collision pass may leave out pairs whose shapes
-    // cannot reach each other without asking CollidingWith. True: this
-    // class's CollidingWith never answers true for such pairs. A subclass
-    // whose CollidingWith can, answers false.
-    virtual bool ShapesDecideCollisions() const { return true; }
+    // cannot reach each other without asking CollidingWith: only while the
+    // CollidingWith a call reaches is this class's own, which never answers
+    // true for such pairs. A sprite whose class overrides it is asked every
+    // pair. Not virtual, so no override can vouch for a CollidingWith that a
+    // class further down replaces.
+    bool ShapesDecideCollisions() const;
     // Where the shape, posed where the sprite is now, can reach: its box
     // (turned: the square around its circle), a pixel wider on every side
     // and rounded outwards. Without a shape the box is empty (inverted).

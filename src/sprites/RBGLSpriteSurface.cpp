@@ -8,6 +8,7 @@
 
 #include "gl/RBGLContext.h"
 #include "gl/RBGLGraphics.h"
+#include "platform/app/Application.h"
 #include "platform/system/Clock.h"
 #include "platform/app/Exceptions.h"
 #include "platform/input/Keyboard.h"
@@ -126,6 +127,51 @@ void RBGLSpriteSurface::Run(bool async, std::int32_t) {
     if (!private_timer) throw Framework::NilObjectException("Sprite surface has not opened");
     private_last_update = Framework::Microseconds();
     private_timer->Run(async);
+}
+
+void RBGLSpriteSurface::private_widget_closed() {
+    // Before the surface opens there is no loop to stop, and Close would
+    // throw out of Qt's event handling.
+    if (!private_timer) return;
+    try {
+        Close();
+    } catch (...) {
+        Framework::Application::HandleUnhandled(std::current_exception());
+    }
+}
+
+bool RBGLSpriteSurface::event(QEvent* e) {
+    if (e->type() == QEvent::Show || e->type() == QEvent::ParentChange) private_follow_window();
+    QPointer<RBGLSpriteSurface> self(this);
+    const bool handled = RBGL::RBGLCanvas::event(e);
+    // The surface's own close, once its handlers have accepted it.
+    if (self && e->type() == QEvent::Close && e->isAccepted()) private_widget_closed();
+    return handled;
+}
+
+void RBGLSpriteSurface::private_follow_window() {
+    QWidget* top = window();
+    if (top == this) top = nullptr;
+    if (top == mWatchedWindow) return;
+    if (mWatchedWindow) mWatchedWindow->removeEventFilter(this);
+    mWatchedWindow = top;
+    mWindowClosing = false;
+    if (top) top->installEventFilter(this);
+}
+
+bool RBGLSpriteSurface::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == mWatchedWindow) {
+        // Whether the window accepts its close shows only when Qt then hides
+        // it, within the same delivery; a refused close leaves it shown.
+        if (e->type() == QEvent::Close) {
+            mWindowClosing = true;
+            QMetaObject::invokeMethod(this, [this] { mWindowClosing = false; }, Qt::QueuedConnection);
+        } else if (e->type() == QEvent::Hide && mWindowClosing) {
+            mWindowClosing = false;
+            private_widget_closed();
+        }
+    }
+    return RBGL::RBGLCanvas::eventFilter(watched, e);
 }
 
 void RBGLSpriteSurface::Event_Open() { RBGL::RBGLCanvas::Event_Open(); }

@@ -3,6 +3,7 @@
 // sprites, a frame timer, and one frame per Update — NextFrame, each sprite's
 // update, the collision pass by groups, the stable re-sort, and a synchronous
 // repaint (backdrop, tiles, sprites back to front, overlay).
+#include <QPointer>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -66,7 +67,8 @@ public:
 
     // --- operations ---
     // Stops the frame loop (one more frame runs); NilObjectException before
-    // the surface has opened.
+    // the surface has opened. Qt's close of the surface, or of its window
+    // once the window accepts it, calls it too.
     virtual void Close();
     // Opens the canvas: makes its context, frame timer, black clear colour,
     // then raises Open. Qt calls it when the canvas is first shown.
@@ -135,11 +137,17 @@ protected:
     void private_draw_backdrop(const std::shared_ptr<RBGL::RBGLGraphics>& g,
                                const Framework::PicturePtr& picture) override;
 
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     friend class RBGLSprite;
     friend class private_sprite_timer;
 
     bool private_window_visible() const;
+    // Watches the window the surface is in now for its close.
+    void private_follow_window();
+    void private_widget_closed();
     bool private_listed(const RBGLSprite* sprite) const;
     double private_elapsed_since_last_update();
     // The pairs of one frame; false when a handler destroyed the surface.
@@ -156,6 +164,8 @@ private:
     float private_scroll_y = 0;
     bool private_attaching = false;
     std::unique_ptr<private_sprite_timer> private_timer;
+    QPointer<QWidget> mWatchedWindow;
+    bool mWindowClosing = false;
 };
 
 // Screen and surface coordinates of a surface; without one the value comes

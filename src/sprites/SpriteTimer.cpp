@@ -60,6 +60,10 @@ void private_sprite_timer::Run(bool async) {
     while (Update()) {
         const double start = static_cast<double>(Framework::Ticks());
         private_surface->Update();
+        // Key and mouse state only arrives as events here, and a painted
+        // frame reaches the screen through the event loop: events are
+        // handled after every frame, also when no time is left to wait.
+        private_handle_events();
         while (Update()) {
             if (static_cast<double>(Framework::Ticks()) >= start + static_cast<double>(private_surface->FrameSpeed()))
                 break;
@@ -68,11 +72,12 @@ void private_sprite_timer::Run(bool async) {
     }
 }
 
+void private_sprite_timer::private_handle_events() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
 void private_sprite_timer::private_wait() {
-    // Key and mouse state only arrives as events here, so the wait handles
-    // them (Ctrl+Q and a click can stop the loop) instead of spinning.
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // Sleeps a little instead of spinning, and keeps handling events.
     QThread::usleep(500);
+    private_handle_events();
 }
 
 void private_sprite_timer::Stop() { private_running = false; }

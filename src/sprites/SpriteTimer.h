@@ -42,6 +42,7 @@ private:
     // Evaluates the stop conditions; answers whether to go on.
     bool Update();
     void private_tick();
+    void private_handle_events();
     void private_wait();
 
     QPointer<RBGLSpriteSurface> private_surface;

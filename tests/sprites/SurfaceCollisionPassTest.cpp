@@ -168,7 +168,6 @@ namespace {
 class Magnet : public ProbeSprite {
 public:
     bool CollidingWith(const RBGLSpritePtr&) override { return true; }
-    bool ShapesDecideCollisions() const override { return false; }
 };
 
 } // namespace
@@ -206,4 +205,58 @@ TEST(SurfaceCollisionPass, SpriteWhoseNewSurfaceIsDestroyedMidPassIsTestedWhereI
     });
     f.surface->Update();
     EXPECT_EQ(seen, (std::vector<RBGLSprite*>{second.get(), between.get(), third.get()}));
+}
+
+namespace {
+
+// Overrides CollidingWith alone: it reaches every other sprite, wherever it
+// is and whether or not it has a shape.
+class Lasso : public ProbeSprite {
+public:
+    bool CollidingWith(const RBGLSpritePtr& other) override { return other.get() != this; }
+};
+
+// And a class below it that changes nothing more.
+class LassoKind : public Lasso {};
+
+} // namespace
+
+TEST(SurfaceCollisionPass, OverridingOnlyCollidingWithLosesNoPair) {
+    struct Case {
+        const char* name;
+        std::shared_ptr<ProbeSprite> lasso;
+        std::int32_t lassoGroup, othersGroup;
+    };
+    const Case cases[] = {
+        {"across buckets", std::make_shared<Lasso>(), 2, 1},
+        {"within the negative bucket", std::make_shared<Lasso>(), -1, -3},
+        {"a subclass of the override", std::make_shared<LassoKind>(), 2, 1},
+    };
+    for (const Case& c : cases) {
+        SurfaceFixture f;
+        // Listed first, so it is the one asked in every pair.
+        c.lasso->SetGroup(c.lassoGroup);
+        c.lasso->SetImage(Solid(4, 4));
+        f.surface->Attach(c.lasso);
+        f.Add(Solid(4, 4), 500, 400, c.othersGroup);
+        f.Add(Solid(4, 4), -300, 20, c.othersGroup);
+        f.Add(nullptr, 0, 0, c.othersGroup);
+        int events = 0;
+        QObject::connect(f.surface, &RBGLSpriteSurface::Collision,
+                         [&](const RBGLSpritePtr& s1, const RBGLSpritePtr&) { events += s1 == c.lasso; });
+        f.surface->Update();
+        EXPECT_EQ(events, 3) << c.name;
+        EXPECT_EQ(c.lasso->collisions.size(), 3u) << c.name;
+    }
+}
+
+TEST(SurfaceCollisionPass, OnlySpritesWhoseCollidingWithIsTheEnginesGoByShapes) {
+    EXPECT_TRUE(RBGLSprite().ShapesDecideCollisions());
+    EXPECT_FALSE(Lasso().ShapesDecideCollisions());
+    EXPECT_FALSE(LassoKind().ShapesDecideCollisions());
+#if defined(__GNUC__) && !defined(__clang__)
+    // Where the compiler can tell, a subclass that keeps the engine's
+    // CollidingWith keeps the shortcut.
+    EXPECT_TRUE(ProbeSprite().ShapesDecideCollisions());
+#endif
 }

@@ -1,9 +1,12 @@
 // A sprite surface in a shown window on real GL: frames read back show the
 // backdrop, the tiles, the sprites in priority order and the overlay.
+#include <QCloseEvent>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 #include "SpriteTestSupport.h"
 #include "harness/GlWindowFixture.h"
+#include "sprites/SpriteTimer.h"
 
 using namespace SpriteTest;
 using Framework::Picture;
@@ -184,4 +187,104 @@ TEST_F(SurfaceWindowTest, TintAndOpacityBlendTheSprite) {
     const auto f = Frame();
     EXPECT_RGB_NEAR(f->Pixel(20, 20), 0xff0000);
     EXPECT_PRED2([](QRgb a, QRgb b) { return Near(a, b, 4); }, f->Pixel(60, 20), qRgb(0, 127, 0));
+}
+
+TEST_F(SurfaceWindowTest, BlockingLoopKeepsShowingFramesOnTheScreen) {
+    // FrameSpeed 0 on a clock that never moves: no frame leaves time to
+    // wait in. The frames paint red until the screen shows red, then green
+    // until it shows green; the window system may show only some frames,
+    // but never none.
+    auto clock = std::make_shared<Framework::ManualClock>(0.0);
+    Framework::ScopedClock scoped(clock);
+    Open();
+    QRgb paint = 0x808080;
+    QObject::connect(surface, &RBGLSpriteSurface::PaintOverlay, [&](std::shared_ptr<RBGL::RBGLGraphics> g) {
+        g->SetForeColor(paint);
+        g->FillRect(0, 0, 640, 480);
+    });
+    auto shown = [&] { return window->screen()->grabWindow(window->winId()).toImage().pixel(320, 240); };
+    surface->Refresh(true);
+    ASSERT_TRUE(WaitFor([&] { return Near(shown(), paint); })) << "the screen shows the canvas at all";
+
+    const QRgb phases[] = {0xff0000, 0x00ff00};
+    std::size_t phase = 0;
+    int frames = 0;
+    QObject::connect(surface, &RBGLSpriteSurface::NextFrame, [&](double) {
+        if (frames > 0 && Near(shown(), phases[phase])) ++phase;
+        if (phase == std::size(phases) || ++frames == 300) {
+            surface->Stop();
+            return;
+        }
+        paint = phases[phase];
+    });
+    surface->SetFrameSpeed(0);
+    surface->Run(false, 5);
+    EXPECT_EQ(phase, std::size(phases)) << "after " << frames << " frames";
+}
+
+// --- Qt closing the surface or its window ---
+
+namespace {
+
+// Counts its close events and accepts or refuses them.
+class ClosingWindow : public QWidget {
+public:
+    bool accept = true;
+    int closes = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        ++closes;
+        event->setAccepted(accept);
+    }
+};
+
+} // namespace
+
+TEST_F(SurfaceWindowTest, ClosingTheWindowOrTheSurfaceClosesTheSurface) {
+    struct Case {
+        const char* name;
+        std::function<void(QWidget*, RBGLSpriteSurface*)> close;
+    };
+    const Case cases[] = {
+        {"the window", [](QWidget* w, RBGLSpriteSurface*) { w->close(); }},
+        {"the surface", [](QWidget*, RBGLSpriteSurface* s) { s->close(); }},
+    };
+    for (const Case& c : cases) {
+        Open();
+        int frames = 0;
+        QObject::connect(surface, &RBGLSpriteSurface::NextFrame, [&](double) { ++frames; });
+        surface->Run(true, 5);
+        c.close(window.get(), surface);
+        EXPECT_FALSE(surface->FrameTimer()->Running()) << c.name;
+        EXPECT_TRUE(WaitFor([&] { return !surface->FrameTimer()->isActive(); })) << c.name;
+        EXPECT_EQ(frames, 1) << c.name << ": one more frame, as after Stop";
+        EXPECT_FALSE(surface->isVisible()) << c.name << ": Qt's close still happened";
+    }
+}
+
+TEST_F(SurfaceWindowTest, WindowThatRefusesToCloseKeepsItsSurfaceRunning) {
+    auto* closing = new ClosingWindow;
+    window.reset(closing);
+    closing->resize(640, 480);
+    canvas = new RBGLSpriteSurface(closing);
+    canvas->setGeometry(0, 0, 640, 480);
+    closing->show();
+    ASSERT_TRUE(WaitExposed(closing));
+    ASSERT_TRUE(WaitFor([&] { return surface->IsOpen(); }));
+    surface->Run(true, 5);
+
+    closing->accept = false;
+    EXPECT_FALSE(closing->close());
+    EXPECT_EQ(closing->closes, 1) << "the window's own handler decides";
+    QCoreApplication::processEvents();
+    closing->hide();
+    EXPECT_TRUE(surface->FrameTimer()->Running()) << "refused, then only hidden: not closed";
+
+    closing->show();
+    ASSERT_TRUE(WaitExposed(closing));
+    closing->accept = true;
+    EXPECT_TRUE(closing->close());
+    EXPECT_EQ(closing->closes, 2);
+    EXPECT_FALSE(surface->FrameTimer()->Running());
 }

@@ -2,10 +2,12 @@
 // recording GL. Ticks are driven by hand; the loops run on stepped clocks.
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include "SpriteTestSupport.h"
+#include "platform/app/Application.h"
 #include "platform/app/Exceptions.h"
 #include "gl/RBGLContext.h"
 #include "sprites/SpriteTimer.h"
@@ -296,4 +298,95 @@ TEST_F(LoopTest, ExceptionInAFrameLeavesTheLoop) {
     };
     EXPECT_THROW(surface->Run(false, 5), Framework::RuntimeException);
     EXPECT_EQ(frames, 2);
+}
+
+// --- the blocking loop handles events after every frame ---
+
+namespace {
+
+// Paces where a frame leaves no time to wait in: FrameSpeed 0, and frames
+// that take as long as FrameSpeed or longer. The manual clock moves only as
+// each frame says.
+struct Pace {
+    const char* name;
+    float frameSpeed;
+    double frameMicroseconds;
+};
+constexpr Pace kNoTimeToWait[] = {
+    {"FrameSpeed 0, instant frames", 0, 0},
+    {"FrameSpeed 0, slow frames", 0, 250'000},
+    {"frames of 100 ms at FrameSpeed 1", 1, 100'000},
+    {"frames of one second at FrameSpeed 2.5", 2.5f, 1'000'000},
+};
+// Frames after which a loop that never sees the input is stopped anyway.
+constexpr int kGiveUp = 40;
+
+struct BusyLoopTest : TimerTest {
+    void SetPace(const Pace& pace, std::function<void()> inFrame) {
+        QCoreApplication::processEvents();
+        frames = 0;
+        Keyboard::Clear();
+        Framework::Mouse::SetButtonDown(false);
+        surface->SetFrameSpeed(pace.frameSpeed);
+        onFrame = [this, pace, inFrame] {
+            clock.Advance(pace.frameMicroseconds);
+            if (inFrame) inFrame();
+            if (frames == kGiveUp) surface->Stop();
+        };
+    }
+    void Post(QEvent* event) { QCoreApplication::postEvent(base.window.get(), event); }
+};
+
+} // namespace
+
+TEST_F(BusyLoopTest, CtrlQTypedDuringAFrameStopsTheLoopAfterIt) {
+    for (const Pace& pace : kNoTimeToWait) {
+        SetPace(pace, [&] {
+            if (frames != 2) return;
+            Post(new QKeyEvent(QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier, 37, 0, 0));
+            Post(new QKeyEvent(QEvent::KeyPress, Qt::Key_Q, Qt::ControlModifier, 24, 0, 0));
+        });
+        surface->Run(false, 5);
+        EXPECT_EQ(frames, 2) << pace.name;
+    }
+}
+
+TEST_F(BusyLoopTest, ClickDuringAFrameStopsTheLoopAfterItWithClickToStop) {
+    for (const Pace& pace : kNoTimeToWait) {
+        SetPace(pace, [&] {
+            if (frames != 3) return;
+            const QPointF at(10, 10);
+            Post(new QMouseEvent(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        });
+        surface->SetClickToStop(true);
+        surface->Run(false, 5);
+        EXPECT_EQ(frames, 3) << pace.name;
+    }
+}
+
+TEST_F(BusyLoopTest, EventsPostedInAFrameAreHandledBeforeTheNext) {
+    // Painted frames reach the screen through posted events too.
+    for (const Pace& pace : kNoTimeToWait) {
+        // After how many frames each frame's call ran.
+        std::vector<int> handledAfter;
+        SetPace(pace, [&] {
+            QTimer::singleShot(0, base.window.get(), [&] { handledAfter.push_back(frames); });
+            if (frames == 4) surface->Stop();
+        });
+        surface->Run(false, 5);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(handledAfter, (std::vector<int>{1, 2, 3, 4})) << pace.name;
+    }
+}
+
+TEST_F(TimerTest, ClosingAnUnopenedSurfaceThrowsNothingOutOfQt) {
+    // Close itself throws before the surface opens; Qt's close must not.
+    RBGLSpriteSurface* unopened = new RBGLSpriteSurface(base.window.get());
+    EXPECT_THROW(unopened->Close(), Framework::NilObjectException);
+    std::vector<QString> unhandled;
+    Framework::Application::SetUnhandledExceptionHandler(
+        [&](std::exception_ptr e) { unhandled.push_back(Framework::DescribeException(e)); });
+    EXPECT_TRUE(unopened->close());
+    base.window->close();
+    EXPECT_TRUE(unhandled.empty()) << unhandled.front().toStdString();
 }
