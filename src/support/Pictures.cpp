@@ -1,10 +1,14 @@
 #include "Pictures.h"
 
 #include <QDir>
+#include <QFile>
 #include <array>
+#include <optional>
+#include <sys/stat.h>
 
 #include "platform/app/ProcessState.h"
 #include "platform/system/Paths.h"
+#include "platform/system/SystemLog.h"
 
 namespace Pictures {
 namespace {
@@ -16,17 +20,64 @@ enum Index {
         kCount
 };
 
-struct PicturesState {
-    std::array<Framework::PicturePtr, kCount> pictures;
+// What a look at a file tells without reading it: whether it is there and,
+// if so, which version of it.
+struct FileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+
+    static FileStamp Of(const QString& path) {
+        FileStamp stamp;
+        struct stat info {};
+        if (::stat(QFile::encodeName(path).constData(), &info) != 0) return stamp;
+        stamp.exists = true;
+        stamp.device = info.st_dev;
+        stamp.inode = info.st_ino;
+        stamp.size = info.st_size;
+        stamp.modified = info.st_mtim;
+        return stamp;
+    }
+    bool operator==(const FileStamp& o) const {
+        return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+    }
 };
 
-std::array<Framework::PicturePtr, kCount>& Cache() { return Framework::ProcessState::Get<PicturesState>().pictures; }
+struct PicturesState {
+    std::array<Framework::PicturePtr, kCount> pictures;
+    // The file as it was when reading it failed, and whether that was logged.
+    std::array<std::optional<FileStamp>, kCount> failed;
+    std::array<bool, kCount> logged{};
+};
+
+PicturesState& State() { return Framework::ProcessState::Get<PicturesState>(); }
 
 Framework::PicturePtr Loaded(Index index, const char* file) {
-    Framework::PicturePtr& cached = Cache()[index];
+    PicturesState& s = State();
+    Framework::PicturePtr& cached = s.pictures[index];
+    if (cached) return cached;
     // Only a successful read is kept, so a missing file is looked for again.
-    if (!cached) cached = Framework::Picture::Load(QDir(Folder()).filePath(QString::fromLatin1(file)));
-    return cached;
+    // A file that failed is read again only once it has changed: the play
+    // field asks for its pictures every frame.
+    const QString path = QDir(Folder()).filePath(QString::fromLatin1(file));
+    const FileStamp stamp = FileStamp::Of(path);
+    if (s.failed[index] && *s.failed[index] == stamp) return nullptr;
+    if (stamp.exists) cached = Framework::Picture::Load(path);
+    if (cached) {
+        s.failed[index].reset();
+        return cached;
+    }
+    s.failed[index] = stamp;
+    if (!s.logged[index]) {
+        s.logged[index] = true;
+        Framework::SystemLog::Write((stamp.exists ? QStringLiteral("Picture cannot be read: ")
+                                                  : QStringLiteral("Picture missing: ")) +
+                                    path);
+    }
+    return nullptr;
 }
 
 constexpr Entry kAll[] = {

@@ -2,7 +2,8 @@
 // The picture constants: one accessor per shipped picture of the support
 // folder's "Pictures" folder. A picture is read on its first use and the same
 // object handed out from then on; a file that could not be read gives nullptr
-// and is looked for again at the next call. Main thread only.
+// and is looked for again at the next call, but read again only once it has
+// changed. The first failure of each picture is logged. Main thread only.
 #include <QString>
 #include <span>
 

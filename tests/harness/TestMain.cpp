@@ -36,6 +36,7 @@ void TestEnvironment::ResetProcessState() {
     if (QCoreApplication::instance()) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Framework::ProcessState::Reset();
     Framework::SystemLog::SetSyslogEnabled(false);
+    Framework::SystemLog::SetStderrEnabled(false);
 }
 
 int main(int argc, char** argv) {

@@ -1,9 +1,12 @@
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QTimer>
 #include <QWidget>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <string>
 
 #include "platform/app/Application.h"
 #include "platform/app/Exceptions.h"
@@ -31,11 +34,76 @@ TEST(Application, ExceptionFromAHandlerReachesTheUnhandledPath) {
     EXPECT_EQ(DescribeException(seen), QStringLiteral("NilObjectException: gone"));
 }
 
-TEST(Application, TerminationSignalLeavesTheEventLoopTheOrdinaryWay) {
-    App()->QuitOnTerminationSignals();
-    QTimer::singleShot(0, [] { std::raise(SIGTERM); });
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(7); }); // the signal was lost
-    EXPECT_EQ(App()->exec(), 0);
+// Termination signals go to a program of their own: a second signal ends
+// the process that receives it.
+class TerminationTest : public testing::TestWithParam<int> {
+protected:
+    void TearDown() override {
+        if (mHelper.state() != QProcess::NotRunning) {
+            mHelper.kill();
+            mHelper.waitForFinished(5000);
+        }
+    }
+
+    void Start(const QString& mode) {
+        mHelper.start(QStringLiteral(MERIVANE_TERMINATION_HELPER), {mode});
+        ASSERT_TRUE(mHelper.waitForStarted(10000)) << mHelper.errorString().toStdString();
+    }
+    // Waits (ten seconds at most) until the helper has said the line.
+    bool Said(const QByteArray& line) {
+        QElapsedTimer timer;
+        timer.start();
+        for (;;) {
+            mOutput += mHelper.readAllStandardOutput();
+            if (mOutput.split('\n').contains(line)) return true;
+            if (timer.elapsed() > 10000 || mHelper.state() == QProcess::NotRunning) return false;
+            mHelper.waitForReadyRead(100);
+        }
+    }
+    void Signal(int sig) { ASSERT_EQ(::kill(static_cast<pid_t>(mHelper.processId()), sig), 0); }
+    // Waits (ten seconds at most) for the helper to end; its exit status, or -1.
+    int Ended() {
+        if (!mHelper.waitForFinished(10000) || mHelper.exitStatus() != QProcess::NormalExit) return -1;
+        mOutput += mHelper.readAllStandardOutput();
+        return mHelper.exitCode();
+    }
+
+    QProcess mHelper;
+    QByteArray mOutput;
+};
+
+TEST_P(TerminationTest, AFirstSignalLeavesTheEventLoopTheOrdinaryWay) {
+    Start(QStringLiteral("ordinary"));
+    ASSERT_TRUE(Said("ready")) << mOutput.toStdString();
+    Signal(GetParam());
+    EXPECT_EQ(Ended(), 0);
+    EXPECT_TRUE(mOutput.contains("closing\nquit 0\n")) << "the windows closed, then the loop ended: " << mOutput.toStdString();
+}
+
+TEST_P(TerminationTest, ASecondSignalWhileTheQuitIsStuckEndsTheProcessAtOnce) {
+    Start(QStringLiteral("stuck"));
+    ASSERT_TRUE(Said("ready")) << mOutput.toStdString();
+    Signal(GetParam());
+    ASSERT_TRUE(Said("closing")) << mOutput.toStdString();
+    Signal(GetParam());
+    EXPECT_EQ(Ended(), 128 + GetParam()) << "the process is still waiting on its stuck quit";
+    EXPECT_FALSE(mOutput.contains("quit")) << mOutput.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminationTest, testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGTERM ? "SIGTERM"
+                                                : info.param == SIGINT ? "SIGINT"
+                                                                       : "SIGHUP");
+                         });
+
+TEST(Application, TheSignalHandlerLeavesErrnoAsItFoundIt) {
+    QProcess helper;
+    helper.start(QStringLiteral(MERIVANE_TERMINATION_HELPER), {QStringLiteral("errno")});
+    ASSERT_TRUE(helper.waitForFinished(10000));
+    EXPECT_EQ(helper.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(helper.readAllStandardOutput(), QByteArray("errno kept\n"))
+        << "the handler's failed write changed errno under the code it interrupted";
 }
 
 TEST(Application, CtrlQClosesEveryWindowAndQuits) {

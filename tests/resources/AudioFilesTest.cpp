@@ -1,12 +1,23 @@
 // The sound effects and the tunes load through SDL2_mixer (on its dummy
-// driver here), are short and click-free, and loop on a bar line.
+// driver here), are short and click-free, and loop on a bar line; a damaged
+// copy of them is refused and the game goes on.
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <string>
 
 #include "ResourceFiles.h"
+#include "game/CoreEngine.h"
+#include "game/LocalPreferences.h"
+#include "platform/system/Paths.h"
+#include "platform/system/SystemLog.h"
+#include "harness/AudioProbe.h"
+#include "harness/CorePreferencesFixture.h"
 
 namespace {
 
@@ -154,6 +165,108 @@ TEST(Tune, IsAMultiTrackMidiFileThatLoopsOnABarLine) {
         EXPECT_EQ(m.unmatched, 0) << name << " leaves notes hanging";
         EXPECT_GE(end / bar, 16) << name << " is too short to loop pleasantly";
     }
+}
+
+} // namespace
+
+// --- A damaged copy of the support folder, as a broken install has it ---
+
+namespace {
+
+class DamagedSupportFolder : public CorePreferencesFixture {
+protected:
+    void SetUp() override {
+        CorePreferencesFixture::SetUp();
+        ASSERT_TRUE(mSupport.isValid());
+        for (const char* folder : {"Sound FX", "Music"}) {
+            const QDir from(ResourceFiles::Root() + u'/' + QLatin1String(folder));
+            QDir(mSupport.path()).mkpath(QLatin1String(folder));
+            for (const QString& name : from.entryList(QDir::Files))
+                ASSERT_TRUE(QFile::copy(from.filePath(name), File(QLatin1String(folder) + u'/' + name)));
+        }
+        Framework::Paths::SetSupportFolder(mSupport.path());
+        LocalPreferences::InstallHooks();
+        CorePreferences::Load();
+    }
+    void TearDown() override {
+        CoreEngine::MusicPlayer().SetMovie(nullptr);
+        CoreEngine::sndVedoSplat() = nullptr;
+        CoreEngine::sndPresentSaved() = nullptr;
+        Framework::Paths::SetSupportFolder(QString());
+        CorePreferencesFixture::TearDown();
+    }
+
+    QString File(const QString& relative) const { return mSupport.path() + u'/' + relative; }
+    void Cut(const QString& relative, qint64 size) { ASSERT_TRUE(QFile::resize(File(relative), size)); }
+
+    static QString Playing() {
+        const auto& movie = CoreEngine::MusicPlayer().Movie();
+        return movie && CoreEngine::MusicPlayer().IsPlaying() ? QFileInfo(movie->Path()).fileName() : QString();
+    }
+
+    QTemporaryDir mSupport;
+};
+
+TEST_F(DamagedSupportFolder, AnEffectCutShortFailsTheEffectsLoadingWithItsReason) {
+    const struct {
+        const char* file;
+        qint64 size;
+        bool splatLoaded;
+    } cases[] = {
+        {"sndVedoSplat.wav", 60, false},
+        {"sndVedoSplat.wav", 44, false},
+        {"sndPresentSaved.wav", 60, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " cut to " + std::to_string(c.size));
+        const QString relative = QStringLiteral("Sound FX/") + QLatin1String(c.file);
+        const QByteArray whole = ResourceFiles::ReadAll(File(relative));
+        Cut(relative, c.size);
+        CoreEngine::sndVedoSplat() = nullptr;
+        CoreEngine::sndPresentSaved() = nullptr;
+        Framework::LogCapture log;
+        // The start-up turns this answer into its sound-effect failure.
+        EXPECT_FALSE(CoreEngine::LoadSoundFX());
+        EXPECT_EQ(CoreEngine::sndVedoSplat() != nullptr, c.splatLoaded);
+        EXPECT_EQ(CoreEngine::sndPresentSaved(), nullptr);
+        ASSERT_EQ(log.Lines().size(), 1);
+        EXPECT_TRUE(log.Lines().first().startsWith(QStringLiteral("Sound effect not loaded: Not a sound: ") +
+                                                   File(relative)))
+            << log.Lines().first().toStdString();
+        QFile restore(File(relative));
+        ASSERT_TRUE(restore.open(QIODevice::WriteOnly));
+        restore.write(whole);
+    }
+    EXPECT_TRUE(CoreEngine::LoadSoundFX()) << "the whole files load again";
+}
+
+TEST_F(DamagedSupportFolder, ATuneCutShortIsRefusedLoggedOnceAndTheGameGoesOn) {
+    Cut(QStringLiteral("Music/hollyjol.mid"), 100);
+    ASSERT_TRUE(CoreEngine::LoadSoundFX());
+    AudioProbe::Watchdog watchdog("the music and effects after a damaged tune");
+    CoreEngine::LoadMusic(QStringLiteral("dodira.mid"));
+    ASSERT_EQ(Playing(), QStringLiteral("dodira.mid"));
+
+    // The first level's tune.
+    Framework::LogCapture log;
+    CoreEngine::LoadMusic(QStringLiteral("hollyjol.mid"));
+    ASSERT_EQ(log.Lines().size(), 1);
+    EXPECT_TRUE(log.Lines().first().startsWith(QStringLiteral("Music file cannot be played: Cannot play as music: ") +
+                                               File(QStringLiteral("Music/hollyjol.mid"))))
+        << log.Lines().first().toStdString();
+    EXPECT_EQ(Playing(), QStringLiteral("dodira.mid")) << "the music playing goes on";
+    EXPECT_TRUE(AudioProbe::HeardSomething());
+
+    // The next levels change the tune, an effect sounds, and the music stops.
+    CoreEngine::LoadMusic(QStringLiteral("letitsno.mid"));
+    EXPECT_EQ(Playing(), QStringLiteral("letitsno.mid"));
+    EXPECT_TRUE(AudioProbe::HeardSomething());
+    CoreEngine::LoadMusic(QString());
+    EXPECT_EQ(Playing(), QString());
+    CoreEngine::sndVedoSplat()->Play();
+    EXPECT_TRUE(CoreEngine::sndVedoSplat()->IsPlaying());
+    EXPECT_TRUE(AudioProbe::HeardSomething());
+    EXPECT_EQ(log.Lines().size(), 1);
 }
 
 } // namespace

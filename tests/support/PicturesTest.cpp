@@ -1,3 +1,4 @@
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSet>
@@ -80,25 +81,73 @@ TEST_F(PicturesTest, TheSameObjectEvenAfterTheFileIsGone) {
     EXPECT_EQ(Pictures::picVedoUp(), frog);
 }
 
-TEST_F(PicturesTest, AMissingFileIsLookedForAgainAtEveryCall) {
+TEST_F(PicturesTest, AMissingFileIsLookedForAgainAtEveryCallAndLoggedOnce) {
     const QString folder = UseEmptyFolder();
     Framework::LogCapture log;
-    EXPECT_EQ(Pictures::picObjectGift(), nullptr);
-    EXPECT_EQ(Pictures::picObjectGift(), nullptr);
+    for (int frame = 0; frame < 60; ++frame) EXPECT_EQ(Pictures::picObjectGift(), nullptr);
+    EXPECT_EQ(log.Lines(), QStringList{QStringLiteral("Picture missing: ") + folder + QStringLiteral("picObjectGift.png")});
     CopyShipped(QStringLiteral("picObjectGift.png"), folder);
     const Framework::PicturePtr gift = Pictures::picObjectGift();
     ASSERT_NE(gift, nullptr);
     EXPECT_EQ(Pictures::picObjectGift(), gift);
-    EXPECT_TRUE(log.Lines().isEmpty()) << "a missing picture is not logged";
+    EXPECT_EQ(log.Lines().size(), 1);
 }
 
-TEST_F(PicturesTest, AFileThatIsNoPictureGivesNothing) {
+TEST_F(PicturesTest, AFileThatIsNoPictureGivesNothingAndIsLoggedOnce) {
     const QString folder = UseEmptyFolder();
     QFile damaged(folder + QStringLiteral("picObjectBackdrop.png"));
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
     damaged.write("not a picture");
     damaged.close();
-    EXPECT_EQ(Pictures::picObjectBackdrop(), nullptr);
+    Framework::LogCapture log;
+    for (int frame = 0; frame < 60; ++frame) EXPECT_EQ(Pictures::picObjectBackdrop(), nullptr);
+    EXPECT_EQ(log.Lines(),
+              QStringList{QStringLiteral("Picture cannot be read: ") + folder + QStringLiteral("picObjectBackdrop.png")});
+    EXPECT_EQ(Pictures::picObjectGift(), nullptr);
+    EXPECT_EQ(log.Lines().size(), 2) << "each picture is logged once";
+}
+
+TEST_F(PicturesTest, ADamagedFileIsNotReadAgainUntilItChanges) {
+    const QString folder = UseEmptyFolder();
+    const QString path = folder + QStringLiteral("picObjectLife5.png");
+    QFile shipped(Shipped() + QStringLiteral("/Pictures/picObjectLife5.png"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QByteArray whole = shipped.readAll();
+    ASSERT_GT(whole.size(), 100);
+    // The same size, one byte of its image data wrong.
+    QByteArray damaged = whole;
+    damaged[damaged.indexOf("IDAT") + 20] = static_cast<char>(damaged[damaged.indexOf("IDAT") + 20] ^ 0x55);
+    const auto writeInPlace = [&](const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite)); // the same file, not a new one
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    };
+    const QDateTime stamp = QDateTime::fromSecsSinceEpoch(1'700'000'000);
+    const auto setTime = [&](const QDateTime& time) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+    };
+    writeInPlace(damaged);
+    setTime(stamp);
+    ASSERT_EQ(Framework::Picture::Load(path), nullptr) << "the damage must make the file unreadable";
+
+    Framework::LogCapture log;
+    EXPECT_EQ(Pictures::picObjectLife5(), nullptr);
+    // Mended behind the program's back, looking just as before: a call that
+    // read the file would now get the picture.
+    writeInPlace(whole);
+    setTime(stamp);
+    ASSERT_NE(Framework::Picture::Load(path), nullptr);
+    for (int frame = 0; frame < 60; ++frame) EXPECT_EQ(Pictures::picObjectLife5(), nullptr) << "read again";
+    EXPECT_EQ(log.Lines().size(), 1);
+
+    // A file that changed is read again.
+    setTime(stamp.addSecs(1));
+    const Framework::PicturePtr life = Pictures::picObjectLife5();
+    ASSERT_NE(life, nullptr);
+    EXPECT_EQ(Pictures::picObjectLife5(), life);
+    EXPECT_EQ(log.Lines().size(), 1);
 }
 
 TEST_F(PicturesTest, WithoutThePicturesFolderEveryConstantIsNothing) {

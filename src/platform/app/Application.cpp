@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 #include <QSocketNotifier>
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <sys/socket.h>
@@ -15,11 +17,20 @@ namespace Framework {
 namespace {
 
 int gSignalPipe[2] = {-1, -1};
+// Set by the first termination signal; the quit it starts runs until the
+// process ends.
+std::atomic<bool> gTerminating{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "read in a signal handler");
 
-void OnSignal(int) {
-    const char byte = 1;
+void OnSignal(int sig) {
     // Only async-signal-safe work here: the event loop does the rest.
-    [[maybe_unused]] const ssize_t n = ::write(gSignalPipe[0], &byte, 1);
+    const int saved = errno;
+    // A second request while the first one's quit is still under way: that
+    // quit is stuck or the user will not wait, so end at once.
+    if (gTerminating.exchange(true)) ::_exit(128 + sig);
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::send(gSignalPipe[0], &byte, 1, MSG_DONTWAIT | MSG_NOSIGNAL);
+    errno = saved;
 }
 
 // Ctrl+Q reaches Qt as a shortcut override wherever the focus is; no window

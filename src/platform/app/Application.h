@@ -21,7 +21,9 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 
     // SIGTERM, SIGINT and SIGHUP (a session ending) leave the event loop the
-    // ordinary way, so the quit path still saves what it saves.
+    // ordinary way, so the quit path still saves what it saves. A second one
+    // while that quit is under way ends the process at once with status
+    // 128 + the signal's number.
     void QuitOnTerminationSignals();
     // Ctrl+Q anywhere in the program quits it.
     void InstallQuitShortcut();

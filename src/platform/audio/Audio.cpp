@@ -7,10 +7,14 @@
 #include <SDL_mixer.h>
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 
 #include "platform/app/ProcessState.h"
+#include "platform/audio/AudioFileCheck.h"
 #include "platform/audio/AudioInternal.h"
 #include "platform/system/SystemLog.h"
 
@@ -18,11 +22,92 @@ namespace Framework {
 namespace AudioInternal {
 constinit State gState;
 
-QString Missing(const QString& path) {
+namespace {
+
+QByteArray ReadFile(const QString& path, QString& problem) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        problem = file.errorString();
+        return QByteArray();
+    }
+    // One byte more than allowed tells a file that grew since its size was read.
+    const qint64 most = AudioFileCheck::kMostBytes;
+    QByteArray bytes = file.size() > most ? QByteArray() : file.read(most + 1);
+    if (file.size() > most || bytes.size() > most) {
+        problem = QStringLiteral("larger than %1 bytes").arg(most);
+        return QByteArray();
+    }
+    if (file.error() != QFileDevice::NoError) problem = file.errorString();
+    return bytes;
+}
+
+} // namespace
+
+std::optional<QByteArray> ReadChecked(const QString& path, QString (*check)(const QByteArray&),
+                                      const QString& refusal, QString* error) {
     const QFileInfo info(path);
-    if (!info.exists()) return QStringLiteral("No such file: %1").arg(path);
-    if (!info.isFile() || !info.isReadable()) return QStringLiteral("Not a readable file: %1").arg(path);
-    return QString();
+    if (!info.exists()) {
+        SetError(error, QStringLiteral("No such file: %1").arg(path));
+        return std::nullopt;
+    }
+    if (!info.isFile() || !info.isReadable()) {
+        SetError(error, QStringLiteral("Not a readable file: %1").arg(path));
+        return std::nullopt;
+    }
+    QString problem;
+    const QByteArray bytes = ReadFile(path, problem);
+    if (problem.isEmpty()) problem = check(bytes);
+    if (!problem.isEmpty()) {
+        SetError(error, QStringLiteral("%1: %2 (%3)").arg(refusal, path, problem));
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// One call at a time: a second call while one is stuck is refused at once.
+struct MixerThread {
+    std::mutex mutex;
+    std::condition_variable wake, answered;
+    std::function<int()> call;
+    bool busy = false; // a call is waiting or running
+    int answer = 0;
+
+    void Run() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return static_cast<bool>(call); });
+            const std::function<int()> next = std::move(call);
+            call = nullptr;
+            lock.unlock();
+            const int result = next();
+            lock.lock();
+            answer = result;
+            busy = false;
+            answered.notify_all();
+        }
+    }
+};
+
+std::optional<int> Mixer(std::function<int()> call) {
+    if (!gState.mixerThread) {
+        gState.mixerThread = new MixerThread();
+        // Detached: the process never waits for it, even when it is stuck.
+        std::thread([thread = gState.mixerThread] { thread->Run(); }).detach();
+    }
+    MixerThread& thread = *gState.mixerThread;
+    std::unique_lock lock(thread.mutex);
+    if (!thread.busy) {
+        thread.busy = true;
+        thread.call = std::move(call);
+        thread.wake.notify_one();
+        if (thread.answered.wait_for(lock, kMixerWait, [&] { return !thread.busy; })) return thread.answer;
+    }
+    lock.unlock();
+    if (Mixing()) {
+        SystemLog::Write(QStringLiteral("The audio output stopped answering: sound and music are silent."));
+        gState.output = Audio::Output::Silent;
+    }
+    return std::nullopt;
 }
 
 } // namespace AudioInternal
@@ -71,9 +156,24 @@ bool TryOpen(QString& error) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
+    gState.mixerOpen = true;
     Mix_AllocateChannels(kChannels);
     Mix_SetPostMix(Meter, nullptr);
     return true;
+}
+
+// Closing waits for the audio thread to end, so it too runs with a time limit.
+bool CloseMixer() {
+    const bool closed = Mixer([] {
+        Mix_HaltMusic();
+        Mix_HaltChannel(-1);
+        Mix_SetPostMix(nullptr, nullptr);
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return 0;
+    }).has_value();
+    if (closed) gState.mixerOpen = false;
+    return closed;
 }
 
 } // namespace
@@ -89,6 +189,12 @@ Output Open() {
     Settings(); // made before the output opens, so a reset closes it
     ++gState.session;
     gPeak.store(0); // a new output has mixed nothing yet
+    // A mixer left open by an output that stopped answering is closed first;
+    // while it still does not answer, everything stays silent.
+    if (gState.mixerOpen && !CloseMixer()) {
+        gState.output = Output::Silent;
+        return gState.output;
+    }
     // Qt owns the process's signals.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     QString error;
@@ -113,13 +219,7 @@ Output Open() {
 }
 
 void Close() {
-    if (Mixing()) {
-        Mix_HaltMusic();
-        Mix_HaltChannel(-1);
-        Mix_SetPostMix(nullptr, nullptr);
-        Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
+    if (gState.mixerOpen) CloseMixer();
     gState.output = Output::Closed;
     gState.musicOwner = nullptr;
 }

@@ -3,6 +3,8 @@
 // audio subsystem only). It opens on first use: the system's device, else
 // SDL's dummy driver (logged once), else no output at all. Sounds and music
 // behave the same in every case; only what reaches the speakers differs.
+// No call waits on the audio thread for long: an output that stops
+// answering is given up (logged once) and everything goes on silently.
 #include <QByteArray>
 #include <QString>
 
@@ -12,7 +14,7 @@ enum class Output {
     Closed, // not opened yet
     Device, // a real driver
     Dummy,  // SDL's dummy driver: mixed in real time, heard by nobody
-    Silent, // no driver at all: nothing is mixed
+    Silent, // no driver at all, or one that stopped answering: nothing is mixed
 };
 
 // Opens the output when it is closed and tells which one is in use.

@@ -3,26 +3,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <SDL.h>
 
+#include "platform/audio/AudioFileCheck.h"
 #include "platform/audio/AudioInternal.h"
 #include "platform/system/SystemLog.h"
 
 namespace Framework {
-namespace {
-
-// A Standard MIDI File: its header chunk and a first track chunk that fits.
-bool IsMidiFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray head = file.read(22);
-    if (head.size() < 22 || !head.startsWith("MThd")) return false;
-    const auto u16 = [&](int at) { return (quint8(head[at]) << 8) | quint8(head[at + 1]); };
-    const auto u32 = [&](int at) { return (quint32(u16(at)) << 16) | quint32(u16(at + 2)); };
-    if (u32(4) != 6 || u16(8) > 2 || u16(10) < 1 || u16(12) == 0) return false;
-    return head.mid(14, 4) == "MTrk" && 22 + qint64(u32(18)) <= file.size();
-}
-
-} // namespace
 
 using namespace AudioInternal;
 
@@ -37,19 +24,19 @@ struct Movie::Data {
 Movie::Movie(QString path, std::unique_ptr<Data> data) : mPath(std::move(path)), mData(std::move(data)) {}
 
 Movie::~Movie() {
-    if (mData->music) Mix_FreeMusic(mData->music);
+    // Freeing a tune that plays takes the audio lock.
+    if (Mix_Music* music = mData->music) Mixer([music] {
+            Mix_FreeMusic(music);
+            return 0;
+        });
 }
 
 MoviePtr Movie::Open(const QString& path, QString* error) {
-    if (const QString missing = Missing(path); !missing.isEmpty()) {
-        SetError(error, missing);
-        return nullptr;
-    }
-    // Tunes are MIDI files; the decoder would take a damaged one and stay mute.
-    if (!IsMidiFile(path)) {
-        SetError(error, QStringLiteral("Cannot play as music: %1 (not a MIDI file)").arg(path));
-        return nullptr;
-    }
+    // The decoder takes a damaged tune and then never leaves the audio
+    // callback, so the whole file is checked first.
+    const std::optional<QByteArray> bytes =
+        ReadChecked(path, AudioFileCheck::MidiProblem, QStringLiteral("Cannot play as music"), error);
+    if (!bytes) return nullptr;
     // Without its SoundFont the decoder plays silence instead of failing.
     const QString soundFont = Audio::SoundFontPath();
     if (!QFileInfo(soundFont).isFile()) {
@@ -62,7 +49,8 @@ MoviePtr Movie::Open(const QString& path, QString* error) {
     data->session = gState.session;
     if (Mixing()) {
         Mix_SetSoundFonts(QFile::encodeName(soundFont).constData());
-        data->music = Mix_LoadMUS(QFile::encodeName(path).constData());
+        // The decoder copies the bytes while loading.
+        data->music = Mix_LoadMUS_RW(SDL_RWFromConstMem(bytes->constData(), static_cast<int>(bytes->size())), 1);
         if (!data->music) {
             SetError(error, QStringLiteral("Cannot play as music: %1 (%2)").arg(path, MixerError()));
             return nullptr;
@@ -84,26 +72,41 @@ void MoviePlayer::Play() {
     if (!mMovie) return;
     const Movie::Data& data = *mMovie->mData;
     if (data.Live()) {
-        Mix_HaltMusic();
-        gState.musicOwner = Mix_PlayMusic(data.music, mLooping ? -1 : 0) == 0 ? this : nullptr;
-        if (!gState.musicOwner)
-            SystemLog::Write(
-                QStringLiteral("Music did not start: %1 (%2)").arg(mMovie->Path(), MixerError()));
-    } else if (data.Silent()) {
-        gState.musicOwner = this;
+        Mix_Music* music = data.music;
+        const int loops = mLooping ? -1 : 0;
+        auto why = std::make_shared<QString>();
+        const std::optional<int> started = Mixer([music, loops, why] {
+            Mix_HaltMusic();
+            if (Mix_PlayMusic(music, loops) == 0) return 1;
+            *why = MixerError();
+            return 0;
+        });
+        if (started) {
+            gState.musicOwner = *started ? this : nullptr;
+            if (!*started)
+                SystemLog::Write(QStringLiteral("Music did not start: %1 (%2)").arg(mMovie->Path(), *why));
+            return;
+        }
+        // The output stopped answering and is silent now.
     }
+    if (data.Silent()) gState.musicOwner = this;
 }
 
 void MoviePlayer::Stop() {
     if (gState.musicOwner != this) return;
-    if (Mixing()) Mix_HaltMusic();
     gState.musicOwner = nullptr;
+    if (Mixing()) Mixer([] {
+            Mix_HaltMusic();
+            return 0;
+        });
 }
 
 bool MoviePlayer::IsPlaying() const {
     if (gState.musicOwner != this || !mMovie) return false;
-    if (mMovie->mData->Silent()) return true;
-    return mMovie->mData->Live() && Mix_PlayingMusic();
+    if (mMovie->mData->Live()) {
+        if (const std::optional<int> playing = Mixer([] { return Mix_PlayingMusic(); })) return *playing != 0;
+    }
+    return mMovie->mData->Silent();
 }
 
 } // namespace Framework

@@ -1,10 +1,14 @@
 #include "SystemLog.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <deque>
 #include <map>
 #include <syslog.h>
+#include <unistd.h>
 
 #include "platform/app/ProcessState.h"
+#include "platform/system/Clock.h"
 
 namespace Framework {
 namespace SystemLog {
@@ -16,9 +20,56 @@ struct State {
     int nextId = 1;
     bool syslogEnabled = true;
     bool opened = false;
+    bool stderrEnabled = true;
+    StderrWriter stderrWriter;
+    // The standard error stream's token bucket.
+    double tokens = StderrBurst;
+    double refilledAt = 0.0;
+    bool started = false;
+    int leftOut = 0;
 };
 
 State& TheState() { return ProcessState::Get<State>(); }
+
+void WriteToDescriptor(const QByteArray& bytes) {
+    const char* at = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(STDERR_FILENO, at, static_cast<size_t>(left));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return; // nowhere to write: the line is dropped
+        at += n;
+        left -= n;
+    }
+}
+
+void ToStderr(State& s, const QString& escaped) {
+    const double now = Microseconds();
+    if (!s.started || now < s.refilledAt) {
+        s.started = true;
+        s.refilledAt = now;
+    }
+    s.tokens = std::min<double>(StderrBurst, s.tokens + (now - s.refilledAt) * StderrLinesPerSecond / 1e6);
+    s.refilledAt = now;
+    if (s.tokens < 1.0) {
+        ++s.leftOut;
+        return;
+    }
+    s.tokens -= 1.0;
+    QByteArray out;
+    if (s.leftOut > 0) {
+        out += "merivane: (" + QByteArray::number(s.leftOut) + " lines left out)\n";
+        s.leftOut = 0;
+    }
+    out += "merivane: " + escaped.toUtf8() + '\n';
+    if (s.stderrWriter) {
+        // Copied: the writer may replace itself.
+        const StderrWriter writer = s.stderrWriter;
+        writer(out);
+    } else {
+        WriteToDescriptor(out);
+    }
+}
 
 } // namespace
 
@@ -54,6 +105,7 @@ void Write(const QString& line) {
         }
         syslog(LOG_NOTICE, "%s", escaped.toUtf8().constData());
     }
+    if (s.stderrEnabled) ToStderr(s, escaped);
     s.recent.push_back(escaped);
     while (s.recent.size() > static_cast<size_t>(RecentCapacity)) s.recent.pop_front();
     // Copy first: a sink may add or remove sinks.
@@ -76,6 +128,10 @@ int AddSink(Sink sink) {
 void RemoveSink(int id) { TheState().sinks.erase(id); }
 
 void SetSyslogEnabled(bool enabled) { TheState().syslogEnabled = enabled; }
+
+void SetStderrEnabled(bool enabled) { TheState().stderrEnabled = enabled; }
+
+void SetStderrWriter(StderrWriter writer) { TheState().stderrWriter = std::move(writer); }
 
 } // namespace SystemLog
 
