@@ -13,7 +13,10 @@ namespace LocalPreferences {
 QList<std::shared_ptr<MRVHighScore>>& xHighScores();
 
 void SetupLocalDefaults();
-// Appends the stored records to xHighScores (which it does not clear).
+// Appends the stored records to xHighScores (which it does not clear). When
+// the stored table holds entries that cannot be loaded (they would be gone
+// after the next save), a dated copy of the settings file is kept and the
+// player is told once.
 void LoadLocalPreferences();
 // Replaces the stored table with xHighScores; false when it could not be written.
 bool SaveLocalPreferences();

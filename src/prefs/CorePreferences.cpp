@@ -1,11 +1,13 @@
 #include "CorePreferences.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <limits>
 
 #include "platform/app/ProcessState.h"
 #include "platform/system/Date.h"
 #include "platform/app/Exceptions.h"
+#include "platform/storage/PlayerNotice.h"
 #include "platform/storage/PreferencesCipher.h"
 #include "platform/storage/PreferencesFormat.h"
 #include "platform/system/SystemLog.h"
@@ -107,11 +109,16 @@ Framework::PreferencesHost GetHost() {
     return S().accessMode == 1 ? Framework::PreferencesHost::Current : Framework::PreferencesHost::Any;
 }
 
-bool Synchronize() {
-    const bool ok = Framework::Preferences::Synchronize(GetUsername(), GetHost());
+namespace {
+
+bool Synchronized(bool ok) {
     if (!ok) Framework::SystemLog::Write(QStringLiteral("Failed to synchronize preferences between RAM and disk."));
     return ok;
 }
+
+} // namespace
+
+bool Synchronize() { return Synchronized(Framework::Preferences::Synchronize(GetUsername(), GetHost())); }
 
 // --- Defaults ---
 
@@ -140,12 +147,11 @@ QString GetPrefsStrValue(const QString& key, bool enciphered) {
         const QByteArray sealed = GetPrefsBinaryValue(key);
         if (sealed.isEmpty()) return QString();
         const std::optional<QString> plain = CPData_Decrypt(sealed);
-        if (!plain) {
-            Framework::SystemLog::Write(
-                QStringLiteral("The enciphered preference \"%1\" cannot be deciphered; it reads as empty.").arg(key));
-            return QString();
-        }
-        return *plain;
+        if (plain) return *plain;
+        // Altered, or sealed under another key. The line names neither the
+        // setting nor anything of its bytes.
+        Framework::SystemLog::Write(QStringLiteral("An enciphered preference cannot be deciphered; it reads as empty."));
+        return QString();
     }
     if (const auto value = Stored(key)) return CoreFoundationExtension::ToStringVDL(*value, key, false, false);
     if (const auto fallback = Default(key)) return fallback->toString();
@@ -362,9 +368,20 @@ void Load() {
 bool Save() {
     State& s = S();
     if (!s.loadCompleted) return false;
-    bool ok = SetPrefsValue(QStringLiteral("LastVersion"), QCoreApplication::applicationVersion());
-    if (s.hooks.SaveLocalPreferences) ok = s.hooks.SaveLocalPreferences() && ok;
-    return Synchronize() && ok;
+    SetPrefsValue(QStringLiteral("LastVersion"), QCoreApplication::applicationVersion());
+    if (s.hooks.SaveLocalPreferences) s.hooks.SaveLocalPreferences();
+    // The last chance to write this run's high scores: wait for a write that
+    // another process holds up, and tell the player when it fails.
+    if (Synchronized(Framework::Preferences::SynchronizeAndWait(GetUsername(), GetHost()))) return true;
+    QString why = Framework::Preferences::LastError(GetUsername(), GetHost());
+    if (!why.isEmpty()) why[0] = why[0].toUpper();
+    const QString folder = QFileInfo(Framework::Preferences::FilePath(GetUsername(), GetHost())).absolutePath();
+    Framework::PlayerNotice::Show(
+        QStringLiteral("Your settings and high scores could not be saved.\n\n%1. Check that you may write to the "
+                       "folder %2 and that no other copy of Merivane is running; the high scores of this session "
+                       "are lost.")
+            .arg(why, folder));
+    return false;
 }
 
 } // namespace CorePreferences

@@ -6,7 +6,9 @@
 // Getters never fail: a key absent from the domain answers its default, or
 // "", false, 0 when it has none (also before Load). Setters write through to
 // the domain and synchronise at once; they return false when the settings
-// could not be written to disk (the failure is logged as well).
+// could not be written to disk (the failure is logged as well). A write held
+// up by another process's lock is not a failure: it is retried in the
+// background, and the player is told if that fails too.
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -34,7 +36,9 @@ bool HasInitialized();
 std::int32_t AccessMode();
 Framework::PreferencesUser GetUsername();
 Framework::PreferencesHost GetHost();
-// Writes the current scope to disk and re-reads it; logs and returns false on failure.
+// Writes the current scope to disk and re-reads it; logs and returns false on
+// failure. A write held up by another process's lock is retried in the
+// background (see Framework::Preferences::Synchronize).
 bool Synchronize();
 
 // --- Defaults ---
@@ -106,9 +110,11 @@ void SetLocalPreferencesHooks(LocalPreferencesHooks hooks);
 // Once per process: chooses the scope, builds the defaults, lets the game
 // register its defaults and read its high scores.
 void Load();
-// Writes "LastVersion" and the game's high scores, then synchronises. Does
-// nothing and returns false unless Load completed, so a start-up that failed
-// early never overwrites the stored scores.
+// Writes "LastVersion" and the game's high scores, then synchronises,
+// waiting a bounded time for another process's lock. When that fails the
+// player is told what failed and what to do (Framework::PlayerNotice), and it
+// returns false. Does nothing and returns false unless Load completed, so a
+// start-up that failed early never overwrites the stored scores.
 bool Save();
 
 } // namespace CorePreferences

@@ -1,7 +1,6 @@
 // The real program under the test's display, driven with xdotool like a
 // player: the game starts, Escape ends it and the title shows again, and a
 // termination signal still saves the settings.
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -12,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <csignal>
 
+#include "Waiting.h"
 #include "harness/TestEnvironment.h"
 
 namespace {
@@ -40,16 +40,6 @@ double Matches(const QImage& screen, const QImage& picture) {
             same += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) < 30;
         }
     return static_cast<double>(same) / total;
-}
-
-template <typename F> bool WaitUntil(F&& condition, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        if (condition()) return true;
-        QThread::msleep(100);
-    }
-    return condition();
 }
 
 } // namespace

@@ -121,6 +121,78 @@ TEST_F(HighScores, ASaveBeforeACompletedLoadNeverEmptiesTheStoredTable) {
     EXPECT_EQ(OnDisk(K("HighScores"))->toList().size(), 1);
 }
 
+// Stored tables that loading cannot take whole: what it leaves out would be
+// gone after the next save, so the file as it was is kept in a dated copy and
+// the player is told once.
+struct TableCase {
+    const char* name;
+    QVariant stored;
+    int loaded;        // records in the table after loading
+    bool unusable;     // whether something is left out
+};
+
+void PrintTo(const TableCase& c, std::ostream* os) { *os << c.name; }
+
+const QVariantMap kAnn{{K("Name"), QStringLiteral("Ann")}, {K("Score"), 10}, {K("LevelID"), 2}};
+
+class StoredTables : public HighScores, public testing::WithParamInterface<TableCase> {};
+
+TEST_P(StoredTables, ThatCannotBeLoadedWholeAreKeptAndReported) {
+    WriteFile(UserFile(), Framework::PreferencesFormat::Encode({{K("HighScores"), GetParam().stored},
+                                                                {K("MusicEnabled"), false}}));
+    const QByteArray before = ReadFile(UserFile());
+    CorePreferences::Load();
+    EXPECT_EQ(xHighScores().size(), GetParam().loaded);
+
+    const QStringList copies = FilesStartingWith(UserFolder(), QStringLiteral("preferences.json.damaged-"));
+    if (!GetParam().unusable) {
+        EXPECT_TRUE(copies.isEmpty());
+        EXPECT_TRUE(Notices().isEmpty());
+        return;
+    }
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(ReadFile(UserFolder() + u'/' + copies[0]), before) << "the table as it was";
+    ASSERT_EQ(Notices().size(), 1);
+    EXPECT_EQ(Headline(Notices()[0]),
+              QStringLiteral("Some of your settings or high scores could not be read and were reset."));
+    EXPECT_TRUE(Notices()[0].contains(UserFolder() + u'/' + copies[0]));
+    EXPECT_FALSE(CorePreferences::GetPrefsBoolValue(K("MusicEnabled"))) << "the other settings stay";
+
+    ASSERT_TRUE(CorePreferences::Save());
+    xHighScores().clear();
+    Restart();
+    InstallHooks();
+    CorePreferences::Load();
+    EXPECT_EQ(xHighScores().size(), GetParam().loaded);
+    EXPECT_TRUE(Notices().isEmpty()) << "what was saved loads whole";
+    EXPECT_EQ(FilesStartingWith(UserFolder(), QStringLiteral("preferences.json.damaged-")).size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HighScores, StoredTables,
+    testing::Values(
+        TableCase{"wellFormed",
+                  QVariantList{kAnn, QVariantMap{{K("Score"), 3.0}, {K("LevelID"), QStringLiteral("4")}}}, 2, false},
+        TableCase{"notAList", kAnn, 0, true},
+        TableCase{"aTextAmongTheRecords", QVariantList{kAnn, QStringLiteral("stray")}, 1, true},
+        TableCase{"aListInsideTheList", QVariantList{QVariantList{kAnn}, kAnn}, 1, true},
+        TableCase{"aScoreThatIsNoNumber", QVariantList{QVariantMap{{K("Name"), QStringLiteral("Bo")}, {K("Score"), QStringLiteral("lots")}}}, 1, true},
+        TableCase{"aLevelThatIsADictionary", QVariantList{QVariantMap{{K("LevelID"), QVariantMap{}}}}, 1, true},
+        TableCase{"aNameThatIsData", QVariantList{QVariantMap{{K("Name"), QByteArray("Ann")}}}, 1, true},
+        TableCase{"aScoreBeyond32Bits", QVariantList{QVariantMap{{K("Score"), qlonglong(1) << 40}}}, 1, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HighScores, AFileWithSeveralKindsOfDamageIsReportedOnce) {
+    // A value the file format cannot read, and a record of the wrong kind.
+    WriteFile(UserFile(), R"({"values":{"MusicEnabled":{"boolean":"no"},"HighScores":{"array":[)"
+                          R"({"dictionary":{"Name":{"string":"Ann"},"Score":{"integer":10}}},{"string":"stray"}]}}})");
+    CorePreferences::Load();
+    ASSERT_EQ(xHighScores().size(), 1);
+    EXPECT_EQ(xHighScores()[0]->Name, QStringLiteral("Ann"));
+    EXPECT_EQ(Notices().size(), 1);
+    EXPECT_EQ(FilesStartingWith(UserFolder(), QStringLiteral("preferences.json.damaged-")).size(), 1);
+}
+
 TEST(MRVHighScoreRecord, DuplicateIsIndependent) {
     const auto original = Record(QStringLiteral("Ann"), 10, 2);
     const auto copy = original->duplicateMe();

@@ -1,8 +1,12 @@
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QPoint>
+#include <chrono>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <sys/inotify.h>
+#include <thread>
 
 #include "platform/app/Exceptions.h"
 #include "platform/storage/PreferencesDomain.h"
@@ -22,8 +26,8 @@ std::optional<QVariant> Read(const QString& key) { return Preferences::CopyValue
 void Set(const QString& key, const QVariant& value) { Preferences::SetValue(key, value, kUser, kAnyHost); }
 bool Sync() { return Preferences::Synchronize(kUser, kAnyHost); }
 
-QVariant Nested(int depth) {
-    QVariant value = QStringLiteral("leaf");
+QVariant Nested(int depth, const QVariant& leaf = QStringLiteral("leaf")) {
+    QVariant value = leaf;
     for (int i = 0; i < depth; ++i) value = QVariantList{value};
     return value;
 }
@@ -187,14 +191,13 @@ QByteArray ValidFile() {
                            {QStringLiteral("HighScores"), QVariantList{QVariantMap{{QStringLiteral("Score"), 10}}}}});
 }
 
-QByteArray DeepFile() {
-    QByteArray inner = R"({"string":"x"})";
-    for (int i = 0; i <= Format::MaxDepth; ++i) inner = R"({"array":[)" + inner + "]}";
-    return R"({"values":{"deep":)" + inner + "}}";
+QStringList Backups(const QString& folder) {
+    return QDir(folder).entryList({QStringLiteral("preferences.json.damaged-*")}, QDir::Files | QDir::Hidden);
 }
 
-// A damaged file is moved aside whole, logged once, and replaced by a fresh
-// one; the settings read as absent and new ones can be written.
+// A file that cannot be read as a table of values at all is moved aside
+// whole, logged once, the player is told where it went, and a fresh file
+// replaces it; the settings read as absent and new ones can be written.
 class DamagedFiles : public PreferencesFixture, public testing::WithParamInterface<DamageCase> {};
 
 TEST_P(DamagedFiles, AreMovedAsideAndTheStoreStartsAfresh) {
@@ -205,17 +208,21 @@ TEST_P(DamagedFiles, AreMovedAsideAndTheStoreStartsAfresh) {
     ASSERT_EQ(log.Lines().size(), 1) << log.Lines().join(u'\n').toStdString();
     EXPECT_TRUE(log.Lines()[0].contains(QStringLiteral("damaged")));
 
-    const QStringList backups = FilesStartingWith(UserFolder(), QStringLiteral("preferences.json.damaged-"));
+    const QStringList backups = Backups(UserFolder());
     ASSERT_EQ(backups.size(), 1);
     EXPECT_TRUE(log.Lines()[0].contains(backups[0]));
     EXPECT_EQ(ReadFile(UserFolder() + u'/' + backups[0]), bytes) << "nothing of it is lost";
     EXPECT_TRUE(Format::Decode(ReadFile(UserFile())).ok) << "a fresh file replaces it";
+    ASSERT_EQ(Notices().size(), 1);
+    EXPECT_EQ(Headline(Notices()[0]), QStringLiteral("Your settings and high scores could not be read and were reset."));
+    EXPECT_TRUE(Notices()[0].contains(UserFolder() + u'/' + backups[0])) << "the player learns where it went";
 
     Set(QStringLiteral("Name"), QStringLiteral("Bo"));
     EXPECT_TRUE(Sync());
     Restart();
     EXPECT_EQ(Read(QStringLiteral("Name")), QVariant(QStringLiteral("Bo")));
     EXPECT_EQ(log.Lines().size(), 1);
+    EXPECT_TRUE(Notices().isEmpty()) << "told once, not at every start";
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedFiles,
@@ -223,10 +230,117 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedFiles,
                                          DamageCase{"empty", QByteArray()},
                                          DamageCase{"garbage", QByteArray("\x89PNG\r\n\x1a\n\x00\x01garbage", 16)},
                                          DamageCase{"huge", QByteArray(Format::MaxFileBytes + 1, ' ')},
-                                         DamageCase{"tooDeep", DeepFile()},
-                                         DamageCase{"unknownTag", R"({"values":{"k":{"colour":"red"}}})"},
                                          DamageCase{"wrongShape", R"({"values":[1,2,3]})"},
-                                         DamageCase{"badData", R"({"values":{"k":{"data":"!!not base64!!"}}})"}),
+                                         DamageCase{"noValues", R"({"format":"Merivane preferences"})"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A file with a few values that cannot be read: those alone are dropped,
+// every well-formed value is kept, the file as it was is the dated backup,
+// and the player is told once.
+struct BadValueCase {
+    const char* name;
+    QByteArray bad;                  // the JSON stored under "MusicEnabled"
+    std::optional<QVariant> left{};  // what is left of it
+};
+
+void PrintTo(const BadValueCase& c, std::ostream* os) { *os << c.name; }
+
+QByteArray DeepValue() {
+    QByteArray inner = R"({"string":"x"})";
+    for (int i = 0; i <= Format::MaxDepth; ++i) inner = R"({"array":[)" + inner + "]}";
+    return inner;
+}
+
+// The table of FileWithBadValue once its bad item and bad record entry are gone.
+const QVariantList kTwoScores{QVariantMap{{QStringLiteral("Name"), QStringLiteral("Ann")}, {QStringLiteral("Score"), 10}},
+                              QVariantMap{{QStringLiteral("Name"), QStringLiteral("Bo")}, {QStringLiteral("Score"), 7}}};
+
+QByteArray FileWithBadValue(const BadValueCase& c) {
+    return R"({"values":{"Name":{"string":"Ann"},"MusicEnabled":)" + c.bad +
+           R"(,"HighScores":{"array":[{"dictionary":{"Name":{"string":"Ann"},"Score":{"integer":10}}},)"
+           R"({"dictionary":{"Name":{"string":"Bo"},"Score":{"integer":7},"When":{"date":"yesterday"}}},)"
+           R"({"colour":"red"}]}}})";
+}
+
+class BadValues : public PreferencesFixture, public testing::WithParamInterface<BadValueCase> {};
+
+TEST_P(BadValues, AreDroppedAloneAndTheRestIsKept) {
+    const QByteArray bytes = FileWithBadValue(GetParam());
+    WriteFile(UserFile(), bytes);
+    LogCapture log;
+    EXPECT_EQ(Read(QStringLiteral("Name")), QVariant(QStringLiteral("Ann")));
+    EXPECT_EQ(Read(QStringLiteral("MusicEnabled")), GetParam().left);
+    EXPECT_EQ(Read(QStringLiteral("HighScores")), QVariant(kTwoScores))
+        << "the bad item and the bad entry of a record go, the records stay";
+
+    const QStringList backups = Backups(UserFolder());
+    ASSERT_EQ(backups.size(), 1);
+    EXPECT_EQ(ReadFile(UserFolder() + u'/' + backups[0]), bytes) << "the damaged file is the backup";
+    const auto rewritten = Format::Decode(ReadFile(UserFile()));
+    ASSERT_TRUE(rewritten.ok);
+    EXPECT_TRUE(rewritten.dropped.isEmpty()) << "the file now holds only what could be read";
+    EXPECT_EQ(rewritten.values.value(QStringLiteral("Name")), QVariant(QStringLiteral("Ann")));
+    ASSERT_EQ(Notices().size(), 1);
+    EXPECT_EQ(Headline(Notices()[0]),
+              QStringLiteral("Some of your settings or high scores could not be read and were reset."));
+    EXPECT_TRUE(Notices()[0].contains(UserFolder() + u'/' + backups[0]));
+    ASSERT_EQ(log.Lines().size(), 1);
+    EXPECT_TRUE(log.Lines()[0].contains(backups[0]));
+
+    Restart();
+    EXPECT_EQ(Read(QStringLiteral("Name")), QVariant(QStringLiteral("Ann")));
+    EXPECT_TRUE(Notices().isEmpty()) << "told once";
+    EXPECT_EQ(Backups(UserFolder()).size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, BadValues,
+    testing::Values(BadValueCase{"wrongTypedBoolean", R"({"boolean":"no"})"},
+                    BadValueCase{"unknownTag", R"({"colour":"red"})"},
+                    BadValueCase{"badData", R"({"data":"!!not base64!!"})"},
+                    BadValueCase{"fraction", R"({"integer":1.5})"},
+                    BadValueCase{"twoTags", R"({"boolean":true,"string":"x"})"},
+                    // Only the container past the depth limit goes; those around it stay.
+                    BadValueCase{"tooDeep", DeepValue(), Nested(Format::MaxDepth - 1, QVariantList())}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Whatever loads can be saved again: the size limit holds for the values as
+// they would be written, not for how the file happens to spell them.
+struct SizeCase {
+    const char* name;
+    qint64 overLimit; // written size of the values minus the limit
+    bool loads;
+};
+
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
+
+class SizeLimit : public PreferencesFixture, public testing::WithParamInterface<SizeCase> {};
+
+TEST_P(SizeLimit, AgreesForReadingAndWriting) {
+    // One text value, sized so that written again it takes limit + overLimit bytes.
+    const qint64 overhead = Format::Encode({{QStringLiteral("Blob"), QString()}}).size();
+    const QString blob(Format::MaxFileBytes + GetParam().overLimit - overhead, u'x');
+    const QVariantMap values{{QStringLiteral("Blob"), blob}};
+    ASSERT_EQ(Format::Encode(values).size(), Format::MaxFileBytes + GetParam().overLimit);
+    // Spelt without spaces the file itself stays within the limit.
+    const QByteArray compact = R"({"values":{"Blob":{"string":")" + blob.toLatin1() + R"("}}})";
+    ASSERT_LE(compact.size(), Format::MaxFileBytes);
+    WriteFile(UserFile(), compact);
+
+    EXPECT_EQ(Read(QStringLiteral("Blob")).has_value(), GetParam().loads);
+    EXPECT_EQ(Backups(UserFolder()).isEmpty(), GetParam().loads);
+    if (GetParam().loads) {
+        EXPECT_TRUE(Sync()) << "what loaded is written again";
+    } else {
+        Set(QStringLiteral("Small"), 1);
+        EXPECT_TRUE(Sync()) << Preferences::LastError(kUser, kAnyHost).toStdString();
+    }
+    Restart();
+    EXPECT_EQ(Read(QStringLiteral("Blob")).has_value(), GetParam().loads);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SizeLimit,
+                         testing::Values(SizeCase{"atTheLimit", 0, true}, SizeCase{"oneByteOver", 1, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Domain, ADamagedFileThatCannotBeMovedIsNeverWrittenOver) {
@@ -246,6 +360,156 @@ TEST_F(Domain, ADamagedFileThatCannotBeMovedIsNeverWrittenOver) {
     EXPECT_EQ(ReadFile(UserFile()), garbage);
     ASSERT_EQ(log.Lines().size(), 1) << "logged once, not at every attempt";
     EXPECT_TRUE(log.Lines()[0].contains(QStringLiteral("could not be moved aside")));
+    ASSERT_EQ(Notices().size(), 1);
+    EXPECT_EQ(Headline(Notices()[0]), QStringLiteral("Your settings could not be read."));
+    EXPECT_TRUE(Notices()[0].contains(UserFile()));
+}
+
+TEST_F(Domain, AFolderThatCannotBeOpenedIsReportedAndNeverWrittenOver) {
+    const QByteArray bytes = Format::Encode({{QStringLiteral("k"), 1}});
+    WriteFile(UserFile(), bytes);
+    // Readable, but without the execute bit nothing inside can be reached.
+    chmod(QFile::encodeName(UserFolder()).constData(), 0644);
+    LogCapture log;
+    {
+        AsOrdinaryUser ordinary;
+        EXPECT_FALSE(Read(QStringLiteral("k")).has_value()) << "the defaults stand in";
+        Set(QStringLiteral("k"), 2);
+        EXPECT_FALSE(Sync());
+        EXPECT_FALSE(Sync());
+    }
+    chmod(QFile::encodeName(UserFolder()).constData(), 0755);
+    EXPECT_EQ(ReadFile(UserFile()), bytes);
+    ASSERT_EQ(Notices().size(), 1) << "told once, not at every attempt";
+    EXPECT_EQ(Headline(Notices()[0]), QStringLiteral("Your settings could not be read."));
+    EXPECT_TRUE(Notices()[0].contains(UserFolder()));
+    EXPECT_EQ(log.Lines().size(), 1) << log.Lines().join(u'\n').toStdString();
+}
+
+// The names of the files opened in a folder while it lives.
+class OpenWatch {
+public:
+    explicit OpenWatch(const QString& folder) : mFd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        inotify_add_watch(mFd, QFile::encodeName(folder).constData(), IN_OPEN);
+    }
+    ~OpenWatch() { close(mFd); }
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+
+    // Since the last call.
+    QStringList Opened() {
+        QStringList names;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = read(mFd, buffer, sizeof buffer)) > 0;)
+            for (char* p = buffer; p < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(p);
+                if (event->len > 0) names << QString::fromUtf8(event->name);
+                p += sizeof(inotify_event) + event->len;
+            }
+        return names;
+    }
+
+private:
+    int mFd;
+};
+
+TEST_F(Domain, ReadsComeFromMemoryAndNeverWaitForTheLock) {
+    WriteFile(UserFile(), Format::Encode({{QStringLiteral("MusicEnabled"), false}}));
+    HeldLock other(UserFile());
+    ASSERT_TRUE(other.Held());
+    OpenWatch watch(UserFolder());
+    EXPECT_EQ(Read(QStringLiteral("MusicEnabled")), QVariant(false));
+    EXPECT_EQ(watch.Opened(), QStringList{QStringLiteral("preferences.json")}) << "loaded once, without the lock";
+    for (int frame = 0; frame < 300; ++frame) ASSERT_EQ(Read(QStringLiteral("MusicEnabled")), QVariant(false));
+    EXPECT_TRUE(watch.Opened().isEmpty()) << "later reads come from memory";
+    EXPECT_TRUE(Sync()) << "with nothing to write, synchronising only reads";
+    EXPECT_EQ(watch.Opened(), QStringList{QStringLiteral("preferences.json")});
+}
+
+TEST_F(Domain, AWriteHeldUpByAnotherWriterIsRetriedInTheBackground) {
+    Set(QStringLiteral("before"), 1);
+    ASSERT_TRUE(Sync());
+    // Far longer than the bound below: waiting for the lock would show.
+    Preferences::SetLockWait(std::chrono::seconds(60));
+    HeldLock other(UserFile());
+    ASSERT_TRUE(other.Held());
+    Set(QStringLiteral("k"), QStringLiteral("kept"));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_TRUE(Sync()) << "held up, not failed";
+    EXPECT_LT(elapsed.elapsed(), 30'000) << "the GUI thread does not wait for the lock";
+    EXPECT_FALSE(Format::Decode(ReadFile(UserFile())).values.contains(QStringLiteral("k")));
+    EXPECT_EQ(Read(QStringLiteral("k")), QVariant(QStringLiteral("kept"))) << "in memory meanwhile";
+
+    other.Release();
+    EXPECT_TRUE(WaitUntil([&] {
+        return Format::Decode(ReadFile(UserFile())).values.value(QStringLiteral("k")) == QStringLiteral("kept");
+    })) << "written once the lock is free";
+    EXPECT_EQ(Format::Decode(ReadFile(UserFile())).values.value(QStringLiteral("before")), QVariant(1));
+    EXPECT_TRUE(Notices().isEmpty());
+}
+
+TEST_F(Domain, ABackgroundWriteThatNeverGetsTheLockIsReportedOnceAndKept) {
+    Preferences::SetLockWait(std::chrono::milliseconds(50));
+    HeldLock other(UserFile());
+    ASSERT_TRUE(other.Held());
+    LogCapture log;
+    Set(QStringLiteral("a"), 1);
+    EXPECT_TRUE(Sync());
+    ASSERT_TRUE(WaitUntil([&] { return !Notices().isEmpty(); }));
+    EXPECT_EQ(Headline(Notices()[0]), QStringLiteral("Your settings could not be saved."));
+    EXPECT_TRUE(Notices()[0].contains(UserFile() + QStringLiteral(".lock")));
+    EXPECT_EQ(log.Lines().size(), 1);
+
+    // Held up again: still kept, and not told a second time.
+    Set(QStringLiteral("b"), 2);
+    EXPECT_TRUE(Sync());
+    ASSERT_TRUE(WaitUntil([&] { return !Preferences::LastError(kUser, kAnyHost).isEmpty(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Notices().size(), 1);
+
+    other.Release();
+    EXPECT_TRUE(Sync());
+    Restart();
+    EXPECT_EQ(Read(QStringLiteral("a")), QVariant(1));
+    EXPECT_EQ(Read(QStringLiteral("b")), QVariant(2));
+}
+
+TEST_F(Domain, AWaitingSynchroniseWaitsForTheLockOrReportsToItsCaller) {
+    HeldLock other(UserFile());
+    ASSERT_TRUE(other.Held());
+    Set(QStringLiteral("k"), 1);
+    std::thread release([&] {
+        QThread::msleep(100);
+        other.Release();
+    });
+    EXPECT_TRUE(Preferences::SynchronizeAndWait(kUser, kAnyHost)) << "the other writer finished in time";
+    release.join();
+    EXPECT_EQ(Format::Decode(ReadFile(UserFile())).values.value(QStringLiteral("k")), QVariant(1));
+
+    Preferences::SetLockWait(std::chrono::milliseconds(50));
+    HeldLock stuck(UserFile());
+    ASSERT_TRUE(stuck.Held());
+    Set(QStringLiteral("k"), 2);
+    EXPECT_FALSE(Preferences::SynchronizeAndWait(kUser, kAnyHost));
+    EXPECT_TRUE(Preferences::LastError(kUser, kAnyHost).contains(QStringLiteral("locked")));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Notices().isEmpty()) << "the caller reports it";
+    stuck.Release();
+    EXPECT_TRUE(Preferences::SynchronizeAndWait(kUser, kAnyHost));
+    Restart();
+    EXPECT_EQ(Read(QStringLiteral("k")), QVariant(2));
+}
+
+TEST_F(Domain, TheLockFileIsNeverOpenedThroughALink) {
+    QDir().mkpath(UserFolder());
+    const QString elsewhere = Root() + QStringLiteral("/elsewhere");
+    ASSERT_TRUE(QFile::link(elsewhere, UserFile() + QStringLiteral(".lock")));
+    Set(QStringLiteral("k"), 1);
+    EXPECT_FALSE(Sync());
+    EXPECT_FALSE(QFileInfo::exists(elsewhere)) << "nothing made through the link";
+    EXPECT_TRUE(Preferences::LastError(kUser, kAnyHost).contains(QStringLiteral("symbolic link")));
+    EXPECT_EQ(Read(QStringLiteral("k")), QVariant(1)) << "kept in memory";
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include <QPoint>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <optional>
+#include <thread>
 
 #include "platform/app/Exceptions.h"
 #include "platform/system/SystemLog.h"
@@ -161,13 +164,22 @@ TEST_F(Store, EncipheredTextIsStoredAsDataAndReadBack) {
     EXPECT_EQ(GetPrefsStrValue(K("ProxyPassword"), true), secret);
     EXPECT_NE(GetPrefsStrValue(K("ProxyPassword")), secret);
 
+    // Altered, or sealed under another key: reads as empty, and the log
+    // learns nothing of it, not even which setting it was.
     QByteArray altered = stored->toByteArray();
     altered[altered.size() - 1] = static_cast<char>(altered.back() ^ 1);
     StoreRaw(K("ProxyPassword"), altered);
     EXPECT_EQ(GetPrefsStrValue(K("ProxyPassword"), true), QString());
-    ASSERT_EQ(log.Lines().size(), 1);
-    EXPECT_TRUE(log.Lines()[0].contains(QStringLiteral("\"ProxyPassword\"")));
-    EXPECT_FALSE(log.Lines()[0].contains(QStringLiteral("secret")));
+    Framework::PreferencesCipher::SetKeyFilePath(Root() + QStringLiteral("/another.key"));
+    ASSERT_TRUE(SetPrefsValue(K("ProxyPassword"), secret, true));
+    Framework::PreferencesCipher::SetKeyFilePath(Root() + QStringLiteral("/key/preferences.key"));
+    EXPECT_EQ(GetPrefsStrValue(K("ProxyPassword"), true), QString());
+    EXPECT_EQ(log.Lines().size(), 2) << "one line for each";
+    for (const QString& line : log.Lines()) {
+        EXPECT_FALSE(line.contains(QStringLiteral("ProxyPassword"))) << line.toStdString();
+        EXPECT_FALSE(line.contains(QStringLiteral("secret"))) << line.toStdString();
+        EXPECT_FALSE(line.contains(QString::fromLatin1(altered.toHex(' ').toUpper().left(8)))) << line.toStdString();
+    }
 
     ASSERT_TRUE(SetPrefsValue(K("ProxyPassword"), QString(), true));
     EXPECT_FALSE(Stored(K("ProxyPassword"))) << "an empty text removes the key, enciphered or not";
@@ -188,6 +200,69 @@ TEST_F(Store, AFailedSynchroniseIsLoggedOncePerCallAndReported) {
     log.Clear();
     EXPECT_FALSE(Save());
     EXPECT_EQ(log.Lines(), QStringList(2, kFailed)) << "LastVersion's setter and the final synchronise";
+}
+
+// The quit-time save is the last chance to keep the run's high scores:
+// when it fails the player is told what failed and what to do.
+enum class QuitFailure { UnwritableFolder, LockNeverFreed };
+
+struct QuitFailureCase {
+    const char* name;
+    QuitFailure failure;
+    const char* reason; // part of what the player reads
+};
+
+void PrintTo(const QuitFailureCase& c, std::ostream* os) { *os << c.name; }
+
+class QuitSave : public CorePreferencesFixture, public testing::WithParamInterface<QuitFailureCase> {};
+
+TEST_P(QuitSave, ThatFailsTellsThePlayer) {
+    std::optional<HeldLock> lock;
+    switch (GetParam().failure) {
+    case QuitFailure::UnwritableFolder:
+        // Root ignores permissions: the folder's parent is a regular file instead.
+        WriteFile(Root() + QStringLiteral("/blocker"), "a file");
+        Framework::Preferences::SetUserFolder(Root() + QStringLiteral("/blocker/merivane"));
+        break;
+    case QuitFailure::LockNeverFreed:
+        Framework::Preferences::SetLockWait(std::chrono::milliseconds(50));
+        lock.emplace(UserFile());
+        ASSERT_TRUE(lock->Held());
+        break;
+    }
+    Load();
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
+    LogCapture log;
+    EXPECT_FALSE(Save());
+    ASSERT_EQ(Notices().size(), 1) << Notices().join(u'|').toStdString();
+    EXPECT_EQ(Headline(Notices()[0]), QStringLiteral("Your settings and high scores could not be saved."));
+    EXPECT_TRUE(Notices()[0].contains(QString::fromLatin1(GetParam().reason))) << Notices()[0].toStdString();
+    EXPECT_TRUE(Notices()[0].contains(QFileInfo(UserFile()).absolutePath())) << "where it should have gone";
+    EXPECT_TRUE(log.Lines().contains(kFailed));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Notices().size(), 1) << "told once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, QuitSave,
+                         testing::Values(QuitFailureCase{"unwritableFolder", QuitFailure::UnwritableFolder, "annot"},
+                                         QuitFailureCase{"lockNeverFreed", QuitFailure::LockNeverFreed, "locked"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Store, TheQuitSaveWaitsForAnotherWriterToFinish) {
+    SetLocalPreferencesHooks({nullptr, nullptr, [] { return SetPrefsValue(K("HighScores"), "saved"); }});
+    Load();
+    HeldLock other(UserFile());
+    ASSERT_TRUE(other.Held());
+    std::thread finish([&] {
+        QThread::msleep(100);
+        other.Release();
+    });
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.3"));
+    EXPECT_TRUE(Save());
+    finish.join();
+    EXPECT_EQ(OnDisk(K("HighScores")), QVariant(QStringLiteral("saved")));
+    EXPECT_EQ(OnDisk(K("LastVersion")), QVariant(QStringLiteral("1.3")));
+    EXPECT_TRUE(Notices().isEmpty());
 }
 
 struct ScopeCase {

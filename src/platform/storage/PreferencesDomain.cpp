@@ -1,53 +1,188 @@
 #include "PreferencesDomain.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QDeadlineTimer>
 #include <QMap>
 #include <QMutex>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QThread>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <functional>
+#include <cstring>
 #include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 #include "platform/app/Exceptions.h"
 #include "platform/app/ProcessState.h"
+#include "platform/storage/PlayerNotice.h"
 #include "platform/storage/PreferencesFormat.h"
 #include "platform/system/SystemLog.h"
 
 namespace Framework::Preferences {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 const QString kFolderName = QStringLiteral("merivane");
 const QString kFileName = QStringLiteral("preferences.json");
-// How long to wait for another process that is writing the same file.
-constexpr int kLockWaitMilliseconds = 5000;
+// How often a background write tries the lock again.
+constexpr std::chrono::milliseconds kRetryStep{10};
+// How much longer than the lock wait a waiting save gives a write under way.
+constexpr std::chrono::milliseconds kWriteGrace{5000};
 
-// One scope's file, as loaded in memory plus the changes not yet written.
+QString ErrnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Log lines and notices found while a file's mutex is held, handed on once
+// it is released: a notice handler may run a modal loop.
+struct Reports {
+    QStringList log;
+    QStringList notices;
+    // A notice that is shown only if still due when it arrives.
+    QString lateNotice;
+    std::function<bool()> stillDue;
+    bool Empty() const { return log.isEmpty() && notices.isEmpty() && lateNotice.isEmpty(); }
+    void Deliver() const {
+        for (const QString& line : log) SystemLog::Write(line);
+        for (const QString& notice : notices) PlayerNotice::Show(notice);
+        if (!lateNotice.isEmpty() && stillDue()) PlayerNotice::Show(lateNotice);
+    }
+};
+
+bool OnGuiThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// Delivers reports on the GUI thread; from another thread they are queued
+// there and dropped if the process state was reset meanwhile.
+void Deliver(Reports reports, const std::weak_ptr<int>& alive) {
+    if (reports.Empty()) return;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || OnGuiThread()) {
+        reports.Deliver();
+        return;
+    }
+    QMetaObject::invokeMethod(
+        app, [alive, reports = std::move(reports)] {
+            if (!alive.expired()) reports.Deliver();
+        },
+        Qt::QueuedConnection);
+}
+
+// An advisory lock (flock) on a lock file beside the settings, held while a
+// synchronisation reads, merges and writes, so two processes never
+// interleave. The kernel drops it when its process dies, so a killed writer
+// never leaves a stale lock.
+class FileLock {
+public:
+    enum class State { Held, Busy, NotPossible, Refused };
+
+    explicit FileLock(const QString& settingsPath) : mPath(settingsPath + QStringLiteral(".lock")) {
+        const QByteArray name = QFile::encodeName(mPath);
+        // Never through a symbolic link: the lock file is created in a folder
+        // that others may be able to prepare.
+        constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+        mFd = ::open(name.constData(), O_RDWR | O_CREAT | kFlags, 0600);
+        if (mFd < 0 && (errno == EACCES || errno == EROFS)) mFd = ::open(name.constData(), O_RDONLY | kFlags);
+        if (mFd < 0) {
+            if (errno == ELOOP) {
+                Refuse(QStringLiteral("the lock file %1 is a symbolic link").arg(mPath));
+            } else {
+                // A missing or read-only folder: nothing can be written there
+                // anyway, and reading needs no lock.
+                mState = State::NotPossible;
+            }
+            return;
+        }
+        struct stat info {};
+        if (::fstat(mFd, &info) != 0 || !S_ISREG(info.st_mode))
+            Refuse(QStringLiteral("the lock file %1 is not a regular file").arg(mPath));
+    }
+    ~FileLock() {
+        if (mFd >= 0) ::close(mFd);
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    // Never waits.
+    State TryLock() {
+        if (mFd < 0 || mState == State::Refused) return mState;
+        for (;;) {
+            if (::flock(mFd, LOCK_EX | LOCK_NB) == 0) return mState = State::Held;
+            if (errno == EINTR) continue;
+            // Where locks are not supported, go on without one.
+            return mState = errno == EWOULDBLOCK ? State::Busy : State::NotPossible;
+        }
+    }
+
+    const QString& Why() const { return mWhy; }
+    const QString& Path() const { return mPath; }
+
+private:
+    void Refuse(const QString& why) {
+        mState = State::Refused;
+        mWhy = why;
+        if (mFd >= 0) ::close(mFd);
+        mFd = -1;
+    }
+
+    QString mPath;
+    int mFd = -1;
+    State mState = State::NotPossible;
+    QString mWhy;
+};
+
+// What a read of the file found.
+struct DiskRead {
+    enum class State { Missing, Good, Damaged, Unreadable, Blocked };
+    State state = State::Missing;
+    QVariantMap values;     // the well-formed values (Good, Damaged)
+    bool partial = false;   // Damaged, but only some values were left out
+    QString why;            // Damaged, Unreadable
+};
+
+// One scope's file: its values in memory, the changes not yet written, and
+// the background retry that writes them when another process holds the lock.
 class DomainFile {
 public:
-    explicit DomainFile(QString path) : mPath(std::move(path)) {}
+    DomainFile(QString path, const std::atomic<std::chrono::milliseconds::rep>& lockWait, std::weak_ptr<int> alive)
+        : mPath(std::move(path)), mLockWait(lockWait), mAlive(std::move(alive)) {}
 
-    std::optional<QVariant> Value(const QString& key) {
-        EnsureLoaded();
+    ~DomainFile() {
+        mStop = true;
+        if (mWorker.joinable()) mWorker.join();
+    }
+    DomainFile(const DomainFile&) = delete;
+    DomainFile& operator=(const DomainFile&) = delete;
+
+    std::optional<QVariant> Value(const QString& key, Reports& reports) {
+        std::lock_guard lock(mMutex);
+        EnsureLoaded(reports);
         auto it = mValues.constFind(key);
         if (it == mValues.cend()) return std::nullopt;
         return *it;
     }
 
-    void Set(const QString& key, const QVariant& value) {
+    void Set(const QString& key, const QVariant& value, Reports& reports) {
         if (value.isValid()) {
             const QString why = PreferencesFormat::WhyNotStorable(value);
             if (!why.isEmpty()) throw RuntimeException(QStringLiteral("Cannot store \"%1\": %2").arg(key, why).toStdString());
         }
-        EnsureLoaded();
+        std::lock_guard lock(mMutex);
+        EnsureLoaded(reports);
         if (value.isValid())
             mValues.insert(key, value);
         else
@@ -55,78 +190,119 @@ public:
         mPending.insert(key, value.isValid() ? std::optional<QVariant>(value) : std::nullopt);
     }
 
-    bool Synchronize() {
+    bool Synchronize(bool wait, Reports& reports) {
+        std::unique_lock lock(mMutex);
         mError.clear();
-        // The folder must exist before its lock file can.
-        if (!mPending.isEmpty()) QDir().mkpath(QFileInfo(mPath).absolutePath());
-        Lock lock(mPath);
-        if (!lock.ok) return Fail(QStringLiteral("another process is writing %1").arg(mPath));
-        QVariantMap disk;
-        if (!ReadDisk(disk)) {
-            Merge(disk);
-            return Fail(QStringLiteral("%1 is damaged and could not be moved aside").arg(mPath));
+        const bool gui = OnGuiThread();
+        if (!gui) wait = true;
+        bool ok = false;
+        if (mWorkerBusy || !TrySyncNow(reports, ok)) {
+            // Another process holds the lock (or a retry is under way
+            // already): the retry writes this change too.
+            const std::uint64_t ticket = ++mRequested;
+            StartWorker();
+            if (!wait) return true;
+            ok = AwaitRetry(lock, ticket, gui);
         }
-        Merge(disk);
-        if (!mPending.isEmpty()) {
-            if (!Write(mValues)) return false;
-            mPending.clear();
+        if (wait) {
+            // The caller reports the outcome: a retry's notice still on its
+            // way is no longer shown.
+            ++mReportEpoch;
+            mRetryFailureNoticed = false;
         }
-        mError.clear();
-        return true;
+        return ok;
     }
 
-    QString Error() const { return mError; }
+    QString Error() {
+        std::lock_guard lock(mMutex);
+        return mError;
+    }
+
+    void KeepDamagedCopy(const QString& what, Reports& reports) {
+        std::lock_guard lock(mMutex);
+        if (!mBackup.isEmpty()) {
+            reports.log << QStringLiteral("%1 in %2 is left out; the file as it was is kept at %3.").arg(what, mPath, mBackup);
+            return;
+        }
+        const QString backup = BackupName();
+        if (!QFile::copy(mPath, backup)) {
+            reports.log << QStringLiteral("%1 in %2 is left out; no copy of the file could be kept.").arg(what, mPath);
+            reports.notices << PartlyResetNotice(QString());
+            return;
+        }
+        mBackup = backup;
+        reports.log << QStringLiteral("%1 in %2 is left out; the file as it was is kept at %3.").arg(what, mPath, backup);
+        reports.notices << PartlyResetNotice(backup);
+    }
 
 private:
-    // Holds an advisory lock (flock) on a lock file beside the settings while
-    // a read or write runs, so two processes never interleave. The kernel
-    // drops it when its process dies, so a killed writer never leaves a stale
-    // lock. Where no lock file can be opened (a read-only system folder, a
-    // missing one) reading goes on without it.
-    struct Lock {
-        int fd = -1;
-        bool ok = true;
-        explicit Lock(const QString& path) {
-            const QByteArray name = QFile::encodeName(path + QStringLiteral(".lock"));
-            fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-            if (fd < 0) fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-            if (fd < 0) return;
-            QDeadlineTimer deadline(kLockWaitMilliseconds);
-            while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-                if (errno != EWOULDBLOCK && errno != EINTR) return; // locks not supported here
-                if (deadline.hasExpired()) {
-                    ok = false;
-                    return;
-                }
-                QThread::msleep(5);
-            }
-        }
-        ~Lock() {
-            if (fd >= 0) ::close(fd);
-        }
-        Lock(const Lock&) = delete;
-        Lock& operator=(const Lock&) = delete;
-    };
+    enum class Attempt { Done, Failed, Busy };
 
     QString mPath;
+    const std::atomic<std::chrono::milliseconds::rep>& mLockWait;
+    std::weak_ptr<int> mAlive;
+
+    std::mutex mMutex;
     QVariantMap mValues;
     QMap<QString, std::optional<QVariant>> mPending;
     bool mLoaded = false;
+    // A damaged file is waiting to be moved aside and its good values written.
+    bool mNeedsRepair = false;
     // Set when a damaged file could not be moved aside: it is never written over.
     bool mBlocked = false;
+    // The dated copy made in this run, if any.
+    QString mBackup;
+    bool mUnreadableNoticed = false;
+    bool mRetryFailureNoticed = false;
     QString mError;
+
+    // The background retry: requests are numbered, and mDone is the last one
+    // a finished round covered.
+    std::thread mWorker;
+    bool mWorkerBusy = false;
+    std::atomic<bool> mStop{false};
+    std::uint64_t mRequested = 0;
+    std::uint64_t mDone = 0;
+    bool mLastRoundOk = true;
+    int mWaiters = 0;
+    std::uint64_t mReportEpoch = 0;
+    std::condition_variable mDoneChanged;
 
     bool Fail(const QString& why) {
         mError = why;
         return false;
     }
 
-    void EnsureLoaded() {
+    QString Folder() const { return QFileInfo(mPath).absolutePath(); }
+
+    // --- Reading ---
+
+    void EnsureLoaded(Reports& reports) {
         if (mLoaded) return;
-        Lock lock(mPath);
-        QVariantMap disk;
-        ReadDisk(disk);
-        Merge(disk);
+        if (Apply(ReadDisk(), reports) == Attempt::Busy) Repair(reports);
+    }
+
+    // Takes in what a read without the lock found. Busy means the file is
+    // damaged and needs the lock to be repaired; its good values are in.
+    Attempt Apply(const DiskRead& read, Reports& reports) {
+        switch (read.state) {
+        case DiskRead::State::Missing:
+        case DiskRead::State::Good: Merge(read.values); return Attempt::Done;
+        case DiskRead::State::Damaged:
+            Merge(read.values);
+            mNeedsRepair = true;
+            return Attempt::Busy;
+        case DiskRead::State::Unreadable:
+            if (!mLoaded) Merge(QVariantMap());
+            NoteUnreadable(read.why, reports);
+            Fail(read.why);
+            return Attempt::Failed;
+        case DiskRead::State::Blocked:
+            if (!mLoaded) Merge(QVariantMap());
+            Fail(QStringLiteral("%1 is damaged and could not be moved aside").arg(mPath));
+            return Attempt::Failed;
+        }
+        return Attempt::Failed;
     }
 
     // Disk values plus the changes not yet written become the values in memory.
@@ -141,50 +317,207 @@ private:
         mLoaded = true;
     }
 
-    // Fills values from the file (nothing when there is none). False when the
-    // file is damaged and had to be left in place.
-    bool ReadDisk(QVariantMap& values) {
-        values.clear();
-        if (mBlocked) return false;
-        const QFileInfo info(mPath);
-        if (!info.exists() && !info.isSymLink()) return true;
-        QString damage;
-        QFile file(mPath);
-        if (!info.isFile()) {
-            damage = QStringLiteral("not a regular file");
-        } else if (info.size() > PreferencesFormat::MaxFileBytes) {
-            damage = QStringLiteral("larger than %1 bytes").arg(PreferencesFormat::MaxFileBytes);
-        } else if (!file.open(QIODevice::ReadOnly)) {
-            damage = QStringLiteral("cannot be read: %1").arg(file.errorString());
-        } else {
-            const auto decoded = PreferencesFormat::Decode(file.read(PreferencesFormat::MaxFileBytes + 1));
-            if (decoded.ok) {
-                values = decoded.values;
-                return true;
-            }
-            damage = decoded.error;
+    DiskRead ReadDisk() const {
+        DiskRead read;
+        if (mBlocked) {
+            read.state = DiskRead::State::Blocked;
+            return read;
         }
-        file.close();
-        return SetAside(damage);
+        const QByteArray native = QFile::encodeName(mPath);
+        struct stat info {};
+        if (::stat(native.constData(), &info) != 0) {
+            const int error = errno;
+            struct stat link {};
+            if (error == ENOENT || error == ENOTDIR) {
+                if (::lstat(native.constData(), &link) != 0) return read; // no file yet
+                read.state = DiskRead::State::Damaged;
+                read.why = QStringLiteral("a link to nothing");
+                return read;
+            }
+            read.state = DiskRead::State::Unreadable;
+            read.why = QStringLiteral("%1 cannot be opened: %2").arg(mPath, ErrnoText(error));
+            return read;
+        }
+        read.state = DiskRead::State::Damaged;
+        if (!S_ISREG(info.st_mode)) {
+            read.why = QStringLiteral("not a regular file");
+            return read;
+        }
+        if (info.st_size > PreferencesFormat::MaxFileBytes) {
+            read.why = QStringLiteral("larger than %1 bytes").arg(PreferencesFormat::MaxFileBytes);
+            return read;
+        }
+        QFile file(mPath);
+        if (!file.open(QIODevice::ReadOnly)) {
+            read.state = DiskRead::State::Unreadable;
+            read.why = QStringLiteral("%1 cannot be read: %2").arg(mPath, file.errorString());
+            return read;
+        }
+        const auto decoded = PreferencesFormat::Decode(file.read(PreferencesFormat::MaxFileBytes + 1));
+        if (!decoded.ok) {
+            read.why = decoded.error;
+            return read;
+        }
+        read.values = decoded.values;
+        if (decoded.dropped.isEmpty()) {
+            read.state = DiskRead::State::Good;
+            return read;
+        }
+        read.partial = true;
+        read.why = QStringLiteral("values that cannot be read: ") + decoded.dropped.join(QStringLiteral("; "));
+        return read;
     }
 
-    bool SetAside(const QString& damage) {
+    void NoteUnreadable(const QString& why, Reports& reports) {
+        if (mUnreadableNoticed) return;
+        mUnreadableNoticed = true;
+        reports.log << QStringLiteral("The preferences file %1; the settings start from their defaults and are not "
+                                      "written until it can be read.")
+                           .arg(why);
+        reports.notices << QStringLiteral("Your settings could not be read.\n\n%1. Merivane starts with its default "
+                                          "settings and cannot save them. Make sure you may open and write the "
+                                          "folder %2 (for example with chmod u+rwx), then start Merivane again.")
+                               .arg(why, Folder());
+    }
+
+    // --- Synchronising ---
+
+    // A synchronisation on this thread; false when the lock is taken.
+    bool TrySyncNow(Reports& reports, bool& ok) {
+        const Attempt attempt = SyncNow(reports);
+        ok = attempt == Attempt::Done;
+        return attempt != Attempt::Busy;
+    }
+
+    // Waits for the background retry to cover the ticket, handling events
+    // meanwhile on the GUI thread.
+    bool AwaitRetry(std::unique_lock<std::mutex>& lock, std::uint64_t ticket, bool gui) {
+        const auto bound = std::chrono::milliseconds(mLockWait.load()) + kWriteGrace;
+        const auto deadline = Clock::now() + bound;
+        ++mWaiters;
+        while (mDone < ticket && Clock::now() < deadline) {
+            if (gui) {
+                lock.unlock();
+                QCoreApplication::processEvents();
+                lock.lock();
+            }
+            mDoneChanged.wait_for(lock, kRetryStep, [&] { return mDone >= ticket; });
+        }
+        --mWaiters;
+        if (mDone >= ticket) return mLastRoundOk;
+        return Fail(QStringLiteral("%1 was still being written after %2 seconds")
+                        .arg(mPath)
+                        .arg(std::chrono::duration_cast<std::chrono::seconds>(bound).count()));
+    }
+
+    // A synchronisation on this thread that never waits for the lock.
+    Attempt SyncNow(Reports& reports) {
+        if (mPending.isEmpty() && !mNeedsRepair) {
+            // Nothing to write: re-reading needs no lock.
+            const Attempt read = Apply(ReadDisk(), reports);
+            if (read != Attempt::Busy) return read;
+        }
+        if (!mPending.isEmpty()) QDir().mkpath(Folder()); // the lock file lives there
+        FileLock lock(mPath);
+        switch (lock.TryLock()) {
+        case FileLock::State::Refused: Fail(lock.Why()); return Attempt::Failed;
+        case FileLock::State::Busy: return Attempt::Busy;
+        case FileLock::State::Held:
+        case FileLock::State::NotPossible: break;
+        }
+        return Round(reports) ? Attempt::Done : Attempt::Failed;
+    }
+
+    // A damaged file found by a read: repaired now if the lock is free, else
+    // by the background retry.
+    void Repair(Reports& reports) {
+        if (mWorkerBusy || SyncNow(reports) == Attempt::Busy) {
+            ++mRequested;
+            StartWorker();
+        }
+    }
+
+    // Read, merge and write, with the lock held (or where none is possible).
+    bool Round(Reports& reports) {
+        const DiskRead read = ReadDisk();
+        bool movedAside = false;
+        switch (read.state) {
+        case DiskRead::State::Missing:
+        case DiskRead::State::Good: break;
+        case DiskRead::State::Unreadable:
+        case DiskRead::State::Blocked: return Apply(read, reports) == Attempt::Done;
+        case DiskRead::State::Damaged:
+            if (!SetAside(read, reports)) {
+                Merge(read.values);
+                return Fail(QStringLiteral("%1 is damaged and could not be moved aside").arg(mPath));
+            }
+            movedAside = true;
+            break;
+        }
+        Merge(read.values);
+        mNeedsRepair = false;
+        if (movedAside || !mPending.isEmpty()) {
+            if (!Write(mValues)) {
+                // The file is gone: its good values now wait to be written.
+                if (movedAside)
+                    for (auto it = read.values.cbegin(); it != read.values.cend(); ++it)
+                        if (!mPending.contains(it.key())) mPending.insert(it.key(), it.value());
+                return false;
+            }
+            mPending.clear();
+        }
+        mError.clear();
+        return true;
+    }
+
+    QString BackupName() const {
         const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
         QString backup = mPath + QStringLiteral(".damaged-") + stamp;
         for (int n = 1; QFileInfo::exists(backup) || QFileInfo(backup).isSymLink(); ++n)
             backup = mPath + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(n);
+        return backup;
+    }
+
+    static QString PartlyResetNotice(const QString& backup) {
+        const QString kept = backup.isEmpty() ? QStringLiteral("No copy of the file could be kept.")
+                                              : QStringLiteral("The settings file as it was is kept at %1.").arg(backup);
+        return QStringLiteral("Some of your settings or high scores could not be read and were reset.\n\n"
+                              "Everything else was kept. %1 Nothing else needs to be done.")
+            .arg(kept);
+    }
+
+    bool SetAside(const DiskRead& read, Reports& reports) {
+        const QString backup = BackupName();
         QFile file(mPath);
         if (!file.rename(backup)) {
             mBlocked = true;
-            SystemLog::Write(QStringLiteral("The preferences file %1 is damaged (%2) and could not be moved aside (%3); "
-                                            "it is left as it is and its settings read as their defaults.")
-                                 .arg(mPath, damage, file.errorString()));
+            reports.log << QStringLiteral("The preferences file %1 is damaged (%2) and could not be moved aside (%3); "
+                                          "it is left as it is and its settings read as their defaults.")
+                               .arg(mPath, read.why, file.errorString());
+            reports.notices << QStringLiteral("Your settings could not be read.\n\n%1 is damaged and could not be "
+                                              "moved aside (%2), so Merivane leaves it as it is, starts with default "
+                                              "settings and cannot save them. Move that file elsewhere, then start "
+                                              "Merivane again.")
+                                   .arg(mPath, file.errorString());
             return false;
         }
-        SystemLog::Write(QStringLiteral("The preferences file %1 is damaged (%2); it was moved aside to %3 and its "
-                                        "settings start from their defaults.")
-                             .arg(mPath, damage, backup));
-        Write(QVariantMap()); // a fresh file; failing here loses nothing
+        // A copy kept earlier in this run was told of already.
+        const bool told = !mBackup.isEmpty();
+        mBackup = backup;
+        if (read.partial) {
+            reports.log << QStringLiteral("The preferences file %1 is damaged (%2); it was moved aside to %3, and "
+                                          "every other setting was kept.")
+                               .arg(mPath, read.why, backup);
+            if (!told) reports.notices << PartlyResetNotice(backup);
+        } else {
+            reports.log << QStringLiteral("The preferences file %1 is damaged (%2); it was moved aside to %3 and its "
+                                          "settings start from their defaults.")
+                               .arg(mPath, read.why, backup);
+            reports.notices << QStringLiteral("Your settings and high scores could not be read and were reset.\n\n"
+                                              "The settings file was damaged (%1). It is kept at %2, and Merivane "
+                                              "starts with its default settings. Nothing else needs to be done.")
+                                   .arg(read.why, backup);
+        }
         return true;
     }
 
@@ -192,12 +525,72 @@ private:
         const QByteArray bytes = PreferencesFormat::Encode(values);
         if (bytes.size() > PreferencesFormat::MaxFileBytes)
             return Fail(QStringLiteral("the settings would exceed %1 bytes").arg(PreferencesFormat::MaxFileBytes));
-        const QString folder = QFileInfo(mPath).absolutePath();
-        if (!QDir().mkpath(folder)) return Fail(QStringLiteral("cannot create the folder %1").arg(folder));
+        if (!QDir().mkpath(Folder())) return Fail(QStringLiteral("cannot create the folder %1").arg(Folder()));
         QSaveFile file(mPath);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
             return Fail(QStringLiteral("cannot write %1: %2").arg(mPath, file.errorString()));
         return true;
+    }
+
+    // --- The background retry ---
+
+    void StartWorker() {
+        if (mWorkerBusy) return;
+        // A finished worker has left the mutex already; it only has to end.
+        if (mWorker.joinable()) mWorker.join();
+        mWorkerBusy = true;
+        mWorker = std::thread([this] { WorkerLoop(); });
+    }
+
+    void WorkerLoop() {
+        std::unique_lock lock(mMutex);
+        while (!mStop && mDone < mRequested) {
+            if (!mPending.isEmpty()) QDir().mkpath(Folder());
+            lock.unlock();
+            FileLock fileLock(mPath);
+            const auto deadline = Clock::now() + std::chrono::milliseconds(mLockWait.load());
+            FileLock::State state = fileLock.TryLock();
+            while (state == FileLock::State::Busy && !mStop && Clock::now() < deadline) {
+                std::this_thread::sleep_for(kRetryStep);
+                state = fileLock.TryLock();
+            }
+            lock.lock();
+            if (mStop) break;
+
+            const std::uint64_t covered = mRequested;
+            Reports reports;
+            bool ok = false;
+            if (state == FileLock::State::Busy)
+                ok = Fail(QStringLiteral("another program kept %1 locked for %2 seconds")
+                              .arg(fileLock.Path())
+                              .arg(std::chrono::duration_cast<std::chrono::seconds>(
+                                       std::chrono::milliseconds(mLockWait.load()))
+                                       .count()));
+            else if (state == FileLock::State::Refused)
+                ok = Fail(fileLock.Why());
+            else
+                ok = Round(reports);
+            mDone = covered;
+            mLastRoundOk = ok;
+            if (!ok) reports.log << QStringLiteral("Failed to synchronize preferences between RAM and disk: %1.").arg(mError);
+            // Told once until a write succeeds; a waiting caller reports its own failure.
+            if (!ok && mWaiters == 0 && !mRetryFailureNoticed) {
+                mRetryFailureNoticed = true;
+                reports.lateNotice = QStringLiteral("Your settings could not be saved.\n\n%1. Close any other copy of "
+                                                    "Merivane; your changes are kept and written again when a setting "
+                                                    "changes and when you quit.")
+                                         .arg(mError.left(1).toUpper() + mError.mid(1));
+                reports.stillDue = [this, epoch = mReportEpoch] {
+                    std::lock_guard guard(mMutex);
+                    return mWaiters == 0 && mReportEpoch == epoch;
+                };
+            }
+            if (ok) mRetryFailureNoticed = false;
+            mDoneChanged.notify_all();
+            Deliver(std::move(reports), mAlive);
+        }
+        mWorkerBusy = false;
+        mDoneChanged.notify_all();
     }
 };
 
@@ -205,7 +598,13 @@ struct Registry {
     QMutex mutex;
     QString userFolder;
     QString systemFolder;
+    std::atomic<std::chrono::milliseconds::rep> lockWait{DefaultLockWait.count()};
+    // Background reports posted to the GUI thread hold it weakly.
+    std::shared_ptr<int> alive = std::make_shared<int>(0);
+    // Destroyed first: their background retries end before the rest goes.
     std::map<QString, std::unique_ptr<DomainFile>> files;
+    // The file of each scope (user, all users), found once per folder setting.
+    DomainFile* current[2] = {nullptr, nullptr};
 };
 
 Registry& TheRegistry() { return ProcessState::Get<Registry>(); }
@@ -235,55 +634,79 @@ QString PathLocked(Registry& r, bool allUsers) {
     return folder + u'/' + kFileName;
 }
 
-DomainFile& FileLocked(Registry& r, PreferencesUser user, PreferencesHost host) {
-    const QString path = PathLocked(r, IsAllUsers(user, host));
-    auto& slot = r.files[path];
-    if (!slot) slot = std::make_unique<DomainFile>(path);
-    return *slot;
+DomainFile& File(PreferencesUser user, PreferencesHost host) {
+    const bool allUsers = IsAllUsers(user, host);
+    Registry& r = TheRegistry();
+    QMutexLocker locker(&r.mutex);
+    DomainFile*& current = r.current[allUsers ? 1 : 0];
+    if (!current) {
+        auto& slot = r.files[PathLocked(r, allUsers)];
+        if (!slot) slot = std::make_unique<DomainFile>(PathLocked(r, allUsers), r.lockWait, r.alive);
+        current = slot.get();
+    }
+    return *current;
 }
+
+void Deliver(Reports reports) { Deliver(std::move(reports), TheRegistry().alive); }
 
 } // namespace
 
 std::optional<QVariant> CopyValue(const QString& key, PreferencesUser user, PreferencesHost host) {
-    Registry& r = TheRegistry();
-    QMutexLocker locker(&r.mutex);
-    return FileLocked(r, user, host).Value(key);
+    Reports reports;
+    auto value = File(user, host).Value(key, reports);
+    Deliver(std::move(reports));
+    return value;
 }
 
 void SetValue(const QString& key, const QVariant& value, PreferencesUser user, PreferencesHost host) {
-    Registry& r = TheRegistry();
-    QMutexLocker locker(&r.mutex);
-    FileLocked(r, user, host).Set(key, value);
+    Reports reports;
+    File(user, host).Set(key, value, reports);
+    Deliver(std::move(reports));
 }
 
 bool Synchronize(PreferencesUser user, PreferencesHost host) {
-    Registry& r = TheRegistry();
-    QMutexLocker locker(&r.mutex);
-    return FileLocked(r, user, host).Synchronize();
+    Reports reports;
+    const bool ok = File(user, host).Synchronize(false, reports);
+    Deliver(std::move(reports));
+    return ok;
 }
 
-QString LastError(PreferencesUser user, PreferencesHost host) {
-    Registry& r = TheRegistry();
-    QMutexLocker locker(&r.mutex);
-    return FileLocked(r, user, host).Error();
+bool SynchronizeAndWait(PreferencesUser user, PreferencesHost host) {
+    Reports reports;
+    const bool ok = File(user, host).Synchronize(true, reports);
+    Deliver(std::move(reports));
+    return ok;
 }
+
+QString LastError(PreferencesUser user, PreferencesHost host) { return File(user, host).Error(); }
 
 QString FilePath(PreferencesUser user, PreferencesHost host) {
+    const bool allUsers = IsAllUsers(user, host);
     Registry& r = TheRegistry();
     QMutexLocker locker(&r.mutex);
-    return PathLocked(r, IsAllUsers(user, host));
+    return PathLocked(r, allUsers);
+}
+
+void KeepDamagedCopy(PreferencesUser user, PreferencesHost host, const QString& what) {
+    Reports reports;
+    File(user, host).KeepDamagedCopy(what, reports);
+    Deliver(std::move(reports));
 }
 
 void SetUserFolder(const QString& folder) {
     Registry& r = TheRegistry();
     QMutexLocker locker(&r.mutex);
     r.userFolder = folder;
+    r.current[0] = nullptr;
 }
 
 void SetSystemFolder(const QString& folder) {
     Registry& r = TheRegistry();
     QMutexLocker locker(&r.mutex);
     r.systemFolder = folder;
+    r.current[1] = nullptr;
 }
+
+void SetLockWait(std::chrono::milliseconds wait) { TheRegistry().lockWait = wait.count(); }
 
 } // namespace Framework::Preferences

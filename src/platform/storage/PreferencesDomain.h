@@ -1,18 +1,25 @@
 #pragma once
 // The application's preferences domain: one typed key-to-value store per
-// scope, standing in for the platform preferences of the original system.
+// scope, kept in files of its own.
 //
 // Two scopes exist: the current user on any host (a file in the user's XDG
 // configuration folder) and all users on the current host (a file in the
 // system configuration folder, the first of XDG_CONFIG_DIRS, /etc/xdg by
 // default, which an ordinary user can read but not write).
 //
-// Set and remove change memory at once; Synchronize merges them into the file
-// (re-reading what other processes wrote) and writes it atomically. A damaged
-// file is moved aside to a dated backup, logged once, and the scope starts
-// empty: nothing is lost and nothing stops the program.
+// Reads come from memory: the file is read once, without its lock (writers
+// replace it atomically, so it is always whole), and again at each
+// Synchronize. Set and remove change memory at once; Synchronize merges them
+// into the file (re-reading what other processes wrote) under an advisory
+// lock and writes it atomically.
+//
+// A file with values that cannot be read is moved aside to a dated backup;
+// every well-formed value is kept and written back, and the player is told
+// once what was reset and where the backup is. A settings folder that cannot
+// be opened is reported the same way and never written over.
 #include <QString>
 #include <QVariant>
+#include <chrono>
 #include <optional>
 
 namespace Framework {
@@ -34,18 +41,34 @@ void SetValue(const QString& key, const QVariant& value, PreferencesUser user, P
 
 // Writes pending changes to disk and re-reads the file. False when the
 // changes could not be written (they stay in memory for a later attempt) or
-// the file could not be read back.
+// the file could not be read. On the GUI thread it never waits for another
+// process's lock: the write then goes to a background retry, which waits up
+// to the lock wait, and this answers true; should the retry fail, that is
+// logged and the player is told.
 bool Synchronize(PreferencesUser user, PreferencesHost host);
+// The same, but returns only once the changes are written or have failed
+// (within the lock wait and a little more). A background retry does the
+// waiting; the GUI thread goes on handling events meanwhile.
+bool SynchronizeAndWait(PreferencesUser user, PreferencesHost host);
 
-// Why the last Synchronize of the scope failed (empty after a success).
+// Why the last synchronisation of the scope failed (empty after a success).
 QString LastError(PreferencesUser user, PreferencesHost host);
 
 QString FilePath(PreferencesUser user, PreferencesHost host);
+
+// For a reader that leaves out part of a stored value it cannot use (the
+// value goes at the next write): keeps a dated copy of the scope's file as
+// it is, logs where, and tells the player; once per run and file.
+void KeepDamagedCopy(PreferencesUser user, PreferencesHost host, const QString& what);
 
 // Folder overrides, for tests and special installs; an empty text restores
 // the XDG location.
 void SetUserFolder(const QString& folder);
 void SetSystemFolder(const QString& folder);
+
+// How long a write waits for another process's lock before it fails.
+constexpr std::chrono::milliseconds DefaultLockWait{5000};
+void SetLockWait(std::chrono::milliseconds wait);
 
 } // namespace Preferences
 } // namespace Framework

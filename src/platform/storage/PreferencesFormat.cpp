@@ -79,56 +79,47 @@ QString CheckStorable(const QVariant& value, int depth) {
     }
 }
 
-// Reads one tagged value; depth counts the containers around it.
+// Reads tagged values; depth counts the containers around a value. A value
+// that cannot be read is left out of its container and noted in dropped.
 class Reader {
 public:
-    QString error;
+    QStringList dropped;
 
-    bool Dictionary(const QJsonObject& object, int depth, QVariantMap& out) {
+    void Dictionary(const QJsonObject& object, int depth, QVariantMap& out) {
         for (auto it = object.begin(); it != object.end(); ++it) {
             QVariant value;
-            if (!Value(it.value(), depth, value)) {
-                if (!mNamed) {
-                    error = QStringLiteral("under \"%1\": %2").arg(it.key(), error);
-                    mNamed = true;
-                }
-                return false;
-            }
-            out.insert(it.key(), value);
+            if (Value(it.value(), depth, value)) out.insert(it.key(), value);
         }
-        return true;
     }
 
 private:
-    bool mNamed = false;
-
-    bool Fail(const QString& why) {
-        error = why;
+    bool Drop(const QString& why) {
+        dropped.append(why);
         return false;
     }
 
     bool Value(const QJsonValue& tagged, int depth, QVariant& out) {
-        if (!tagged.isObject() || tagged.toObject().size() != 1) return Fail(QStringLiteral("a value without a single type tag"));
+        if (!tagged.isObject() || tagged.toObject().size() != 1) return Drop(QStringLiteral("a value without a single type tag"));
         const QJsonObject object = tagged.toObject();
         const QString kind = object.begin().key();
         const QJsonValue v = object.begin().value();
         if (kind == kString) {
-            if (!v.isString()) return Fail(QStringLiteral("a string that is not text"));
+            if (!v.isString()) return Drop(QStringLiteral("a string that is not text"));
             out = v.toString();
         } else if (kind == kBoolean) {
-            if (!v.isBool()) return Fail(QStringLiteral("a boolean that is not true or false"));
+            if (!v.isBool()) return Drop(QStringLiteral("a boolean that is not true or false"));
             out = v.toBool();
         } else if (kind == kInteger) {
             qint64 n = 0;
             if (v.isDouble()) {
                 const double d = v.toDouble();
                 if (d != std::floor(d) || std::fabs(d) >= static_cast<double>(kExactInJson))
-                    return Fail(QStringLiteral("an integer out of range"));
+                    return Drop(QStringLiteral("an integer out of range"));
                 n = static_cast<qint64>(d);
             } else {
                 bool ok = false;
                 n = v.toString().toLongLong(&ok);
-                if (!v.isString() || !ok) return Fail(QStringLiteral("an integer that is not a number"));
+                if (!v.isString() || !ok) return Drop(QStringLiteral("an integer that is not a number"));
             }
             if (n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max())
                 out = static_cast<int>(n);
@@ -142,35 +133,34 @@ private:
                 if (s == QLatin1String("nan")) out = std::numeric_limits<double>::quiet_NaN();
                 else if (s == QLatin1String("inf")) out = std::numeric_limits<double>::infinity();
                 else if (s == QLatin1String("-inf")) out = -std::numeric_limits<double>::infinity();
-                else return Fail(QStringLiteral("a real that is not a number"));
+                else return Drop(QStringLiteral("a real that is not a number"));
             }
         } else if (kind == kDate) {
             const QDateTime date = QDateTime::fromString(v.toString(), Qt::ISODateWithMs);
-            if (!v.isString() || !date.isValid()) return Fail(QStringLiteral("a date that cannot be read"));
+            if (!v.isString() || !date.isValid()) return Drop(QStringLiteral("a date that cannot be read"));
             out = date.toUTC();
         } else if (kind == kData) {
             auto decoded = QByteArray::fromBase64Encoding(v.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-            if (!v.isString() || !decoded) return Fail(QStringLiteral("data that is not base64"));
+            if (!v.isString() || !decoded) return Drop(QStringLiteral("data that is not base64"));
             out = *decoded;
         } else if (kind == kArray || kind == kDictionary) {
-            if (depth >= MaxDepth) return Fail(QStringLiteral("values nested deeper than %1 levels").arg(MaxDepth));
+            if (depth >= MaxDepth) return Drop(QStringLiteral("values nested deeper than %1 levels").arg(MaxDepth));
             if (kind == kArray) {
-                if (!v.isArray()) return Fail(QStringLiteral("an array that is not a list"));
+                if (!v.isArray()) return Drop(QStringLiteral("an array that is not a list"));
                 QVariantList list;
                 for (const QJsonValue& item : v.toArray()) {
                     QVariant converted;
-                    if (!Value(item, depth + 1, converted)) return false;
-                    list.append(converted);
+                    if (Value(item, depth + 1, converted)) list.append(converted);
                 }
                 out = list;
             } else {
-                if (!v.isObject()) return Fail(QStringLiteral("a dictionary that is not an object"));
+                if (!v.isObject()) return Drop(QStringLiteral("a dictionary that is not an object"));
                 QVariantMap map;
-                if (!Dictionary(v.toObject(), depth + 1, map)) return false;
+                Dictionary(v.toObject(), depth + 1, map);
                 out = map;
             }
         } else {
-            return Fail(QStringLiteral("an unknown type tag \"%1\"").arg(kind));
+            return Drop(QStringLiteral("an unknown type tag"));
         }
         return true;
     }
@@ -234,8 +224,9 @@ QByteArray EncodeValue(const QVariant& value) {
 
 Decoded Decode(const QByteArray& bytes) {
     Decoded result;
+    const QString tooLarge = QStringLiteral("larger than %1 bytes").arg(MaxFileBytes);
     if (bytes.size() > MaxFileBytes) {
-        result.error = QStringLiteral("larger than %1 bytes").arg(MaxFileBytes);
+        result.error = tooLarge;
         return result;
     }
     QJsonParseError parseError;
@@ -250,11 +241,15 @@ Decoded Decode(const QByteArray& bytes) {
         return result;
     }
     Reader reader;
-    if (!reader.Dictionary(values.toObject(), 0, result.values)) {
+    reader.Dictionary(values.toObject(), 0, result.values);
+    // Written again, the same values may take more room than this spelling
+    // of them; a file that could never be saved again is not taken in.
+    if (Encode(result.values).size() > MaxFileBytes) {
         result.values.clear();
-        result.error = reader.error;
+        result.error = tooLarge + QStringLiteral(" once written");
         return result;
     }
+    result.dropped = reader.dropped;
     result.ok = true;
     return result;
 }

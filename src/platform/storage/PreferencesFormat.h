@@ -5,11 +5,15 @@
 // the file is outside input.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 
 namespace Framework::PreferencesFormat {
 
+// The largest file read or written. On reading the limit applies both to the
+// file and to the values as they would be written again, so whatever loads
+// can be saved again.
 constexpr qint64 MaxFileBytes = 4 * 1024 * 1024;
 // Containers nested deeper than this are refused on writing and on reading.
 constexpr int MaxDepth = 32;
@@ -33,8 +37,16 @@ QByteArray Encode(const QVariantMap& values);
 QByteArray EncodeValue(const QVariant& value);
 
 struct Decoded {
+    // The file is a table of values (some may have been left out).
     bool ok = false;
+    // Every well-formed value. A value that is not (a wrong tag, a bad
+    // number, nested too deep) is left out alone: from a dictionary its
+    // entry, from an array its item.
     QVariantMap values;
+    // Why each left-out value was left out ("a boolean that is not true or
+    // false"); the keys are not named, as the text may reach the log.
+    QStringList dropped;
+    // Why the file as a whole cannot be read (when not ok).
     QString error;
 };
 Decoded Decode(const QByteArray& bytes);

@@ -15,22 +15,35 @@ struct PathsState {
 
 QString& Override() { return ProcessState::Get<PathsState>().folder; }
 
-bool Usable(const QString& dir) { return !dir.isEmpty() && QFileInfo(dir).isDir(); }
+bool IsFolder(const QString& dir) { return !dir.isEmpty() && QFileInfo(dir).isDir(); }
+
+bool HoldsInventory(const QString& dir) {
+    return QFileInfo(QDir(dir).filePath(QStringLiteral("ResourceInventory.txt"))).isFile();
+}
 
 } // namespace
 
 void SetSupportFolder(const QString& folder) { Override() = folder; }
 
+QStringList SupportFolderPlaces(const QString& executableFolder) {
+    const QDir bin(executableFolder);
+    return {QDir::cleanPath(bin.absoluteFilePath(QStringLiteral("../share/merivane"))),
+            QDir::cleanPath(bin.absoluteFilePath(QStringLiteral("resources")))};
+}
+
+QString FindSupportFolder(const QString& executableFolder) {
+    if (executableFolder.isEmpty()) return QString();
+    for (const QString& place : SupportFolderPlaces(executableFolder))
+        if (HoldsInventory(place)) return place;
+    return QString();
+}
+
 QString SupportFolder() {
     if (!Override().isEmpty()) return Override();
     const QString env = qEnvironmentVariable("MERIVANE_SUPPORT_FOLDER");
-    if (Usable(env)) return QDir(env).absolutePath();
-    if (QCoreApplication::instance()) {
-        const QString installed =
-            QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../share/merivane"));
-        if (Usable(installed)) return QDir(installed).absolutePath();
-    }
-    return QStringLiteral(MERIVANE_SOURCE_RESOURCES);
+    if (IsFolder(env)) return QDir(env).absolutePath();
+    if (!QCoreApplication::instance()) return QString();
+    return FindSupportFolder(QCoreApplication::applicationDirPath());
 }
 
 } // namespace Framework::Paths

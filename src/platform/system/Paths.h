@@ -1,15 +1,25 @@
 #pragma once
 // Where the program's shipped files live (the support folder: pictures,
-// sounds, music, HTML): installed under <prefix>/share/merivane, or the
-// source tree's resources/ folder when run from a build tree.
+// sounds, music, HTML). It is looked for relative to the executable, never in
+// the source tree: an installed copy (<prefix>/bin/merivane) finds
+// <prefix>/share/merivane, a build tree finds resources/ beside the
+// executable. A folder counts only when it holds ResourceInventory.txt.
 #include <QString>
+#include <QStringList>
 
 namespace Framework::Paths {
 
-// The support folder; MERIVANE_SUPPORT_FOLDER in the environment overrides
-// it (tests use this).
+// The support folder: the one set by SetSupportFolder, else
+// MERIVANE_SUPPORT_FOLDER from the environment when it names a folder, else
+// the first of SupportFolderPlaces that holds the inventory. Empty when none
+// is found; the start-up then fails with a message.
 QString SupportFolder();
 // Replaces the support folder for this process (empty restores the lookup).
 void SetSupportFolder(const QString& folder);
+
+// The places searched beside an executable in the given folder, in order.
+QStringList SupportFolderPlaces(const QString& executableFolder);
+// The first of those places that holds ResourceInventory.txt, or empty.
+QString FindSupportFolder(const QString& executableFolder);
 
 } // namespace Framework::Paths
