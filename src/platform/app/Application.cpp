@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include <QKeyEvent>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <atomic>
 #include <cerrno>
@@ -100,8 +101,19 @@ void Application::QuitApplication() {
     QCoreApplication::quit();
 }
 
+namespace {
+// The quit shortcut belongs to the run's state, so a reset removes it.
+struct QuitShortcutState {
+    QPointer<QuitShortcutFilter> filter;
+    ~QuitShortcutState() { delete filter.data(); }
+};
+} // namespace
+
 void Application::InstallQuitShortcut() {
-    installEventFilter(new QuitShortcutFilter(this));
+    QPointer<QuitShortcutFilter>& filter = ProcessState::Get<QuitShortcutState>().filter;
+    if (filter) return;
+    filter = new QuitShortcutFilter(this);
+    installEventFilter(filter);
 }
 
 void Application::SetUnhandledExceptionHandler(UnhandledHandler handler) { Handler() = std::move(handler); }
