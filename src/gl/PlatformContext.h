@@ -34,8 +34,8 @@ public:
     virtual bool Detach() { return true; }
 };
 
-// The pixel format request as an attribute list (the classic AGL codes, kept
-// so the request can be read and checked as one list).
+// The pixel format request as one zero-terminated list of attribute codes
+// and values, so a request can be read and checked as a whole.
 std::vector<std::uint32_t> AttributeList(const RBGLContextOptions& options, bool offscreen);
 // The surface format the list asks for: a 2.1 compatibility context.
 QSurfaceFormat FormatFromAttributes(const std::vector<std::uint32_t>& attributes);

@@ -121,7 +121,7 @@ inline constexpr const char* FailedAttach = "Failed to attach context to window"
 inline constexpr const char* FailedAttachPort = "Failed to attach context to window port";
 inline constexpr const char* FailedDetach = "Failed to detach context from window";
 inline constexpr const char* UnsupportedImageFormat = "Unsupported image format";
-// Off-screen creation failures are reported rather than ignored.
+// The platform could not make an off-screen context or its buffer.
 inline constexpr const char* FailedOffscreen = "Failed to create off-screen buffer";
 // A canvas context asked for samples, depth or stencil bits that the canvas's
 // existing GL context does not have; its pixel format is fixed once it exists.
