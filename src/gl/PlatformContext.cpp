@@ -154,11 +154,36 @@ QSurfaceFormat FormatFromAttributes(const std::vector<std::uint32_t>& attributes
     return format;
 }
 
+bool FormatMeets(const QSurfaceFormat& have, const QSurfaceFormat& wanted) {
+    // An unset size (-1) asks for nothing and offers nothing.
+    auto meets = [](int has, int asked) { return asked <= 0 || has >= asked; };
+    return meets(have.samples(), wanted.samples()) && meets(have.depthBufferSize(), wanted.depthBufferSize()) &&
+           meets(have.stencilBufferSize(), wanted.stencilBufferSize());
+}
+
+namespace {
+constexpr const char* kRequestedFormat = "merivaneRequestedFormat";
+} // namespace
+
+void RequestCanvasFormat(QOpenGLWidget* canvas, const QSurfaceFormat& format) {
+    canvas->setFormat(format);
+    canvas->setProperty(kRequestedFormat, QVariant::fromValue(format));
+}
+
+QSurfaceFormat RequestedCanvasFormat(const QOpenGLWidget* canvas) {
+    const QVariant kept = canvas->property(kRequestedFormat);
+    return kept.isValid() ? kept.value<QSurfaceFormat>() : canvas->format();
+}
+
 PlatformFactory QtPlatformFactory() {
     PlatformFactory f;
-    f.ForCanvas = [](QWidget* canvas) -> std::unique_ptr<PlatformContext> {
+    f.ForCanvas = [](QWidget* canvas, const QSurfaceFormat& format) -> std::unique_ptr<PlatformContext> {
         auto* gl = qobject_cast<QOpenGLWidget*>(canvas);
         if (!gl) return nullptr;
+        if (!gl->context())
+            RequestCanvasFormat(gl, format);
+        else if (!FormatMeets(RequestedCanvasFormat(gl), format))
+            throw RBGLException(Messages::PixelFormatFixed);
         return std::make_unique<WidgetContext>(gl);
     };
     f.ForWindow = [](QWidget* window, const QSurfaceFormat& format) -> std::unique_ptr<PlatformContext> {

@@ -34,15 +34,26 @@ public:
     virtual bool Detach() { return true; }
 };
 
-// The pixel format request as an attribute list (the classic AGL codes, kept
-// so the request can be read and checked as one list).
+// The pixel format request as one zero-terminated list of attribute codes
+// and values, so a request can be read and checked as a whole.
 std::vector<std::uint32_t> AttributeList(const RBGLContextOptions& options, bool offscreen);
 // The surface format the list asks for: a 2.1 compatibility context.
 QSurfaceFormat FormatFromAttributes(const std::vector<std::uint32_t>& attributes);
+// Whether a format has at least the samples, depth and stencil bits asked for.
+bool FormatMeets(const QSurfaceFormat& have, const QSurfaceFormat& wanted);
+// Gives a GL widget the format for the context Qt makes when it is first
+// shown. Once made, Qt reports the context's own format, without the samples
+// of the widget's frame buffer, so the request is kept with the widget too.
+void RequestCanvasFormat(QOpenGLWidget* canvas, const QSurfaceFormat& format);
+// What a GL widget's frame buffer was asked to have: the kept request, or
+// what Qt reports for a widget that was given none.
+QSurfaceFormat RequestedCanvasFormat(const QOpenGLWidget* canvas);
 
-// Makes the platform side of each kind of context. Tests replace it.
+// Makes the platform side of each kind of context. Tests replace it. A canvas
+// that has no GL context yet takes the format for the one it will make; one
+// whose context exists must already meet it, or RBGLException is raised.
 struct PlatformFactory {
-    std::function<std::unique_ptr<PlatformContext>(QWidget* canvas)> ForCanvas;
+    std::function<std::unique_ptr<PlatformContext>(QWidget* canvas, const QSurfaceFormat&)> ForCanvas;
     std::function<std::unique_ptr<PlatformContext>(QWidget* window, const QSurfaceFormat&)> ForWindow;
     std::function<std::unique_ptr<PlatformContext>(int width, int height, const QSurfaceFormat&)> Offscreen;
 };

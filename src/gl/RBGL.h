@@ -121,8 +121,12 @@ inline constexpr const char* FailedAttach = "Failed to attach context to window"
 inline constexpr const char* FailedAttachPort = "Failed to attach context to window port";
 inline constexpr const char* FailedDetach = "Failed to detach context from window";
 inline constexpr const char* UnsupportedImageFormat = "Unsupported image format";
-// Off-screen creation failures are reported rather than ignored.
+// The platform could not make an off-screen context or its buffer.
 inline constexpr const char* FailedOffscreen = "Failed to create off-screen buffer";
+// A canvas context asked for samples, depth or stencil bits that the canvas's
+// existing GL context does not have; its pixel format is fixed once it exists.
+inline constexpr const char* PixelFormatFixed =
+    "Pixel format request cannot be met: the canvas's GL context already exists with another format";
 // A texture larger than GL can hold (or a size that overflows).
 inline constexpr const char* TextureTooLarge = "Texture size too large";
 } // namespace Messages
@@ -137,6 +141,10 @@ QRgb RGBColor(const RBGLColor& c);
 // Smallest power of two not below n. Sizes of 0 or beyond 2^31 have no such
 // power in 32 bits and raise RBGLException.
 std::uint32_t private_round_to_power_of_two(std::uint32_t n);
+
+// Whether a value converts to a 32-bit integer by dropping its fraction; NaN
+// and infinities do not. Drawing with a value that does not draws nothing.
+inline bool FitsInt32(float v) { return v >= -2147483648.0f && v < 2147483648.0f; }
 
 // Whether the picture has a mask, without creating one.
 bool private_has_mask(const Framework::PicturePtr& picture);

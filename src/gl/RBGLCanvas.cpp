@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QPointer>
+#include <exception>
 
 #include "PlatformContext.h"
 #include "RBGLContext.h"
@@ -57,7 +58,7 @@ void RBGLCanvas::private_prepare_open() {
     DoubleBuffer = false;
     mOptions = RBGLContext::DefaultOptions();
     RaiseInit(mOptions);
-    setFormat(FormatFromAttributes(AttributeList(mOptions, false)));
+    RequestCanvasFormat(this, FormatFromAttributes(AttributeList(mOptions, false)));
 }
 
 void RBGLCanvas::initializeGL() {
@@ -93,8 +94,9 @@ void RBGLCanvas::Refresh(bool) {
     // Draw now, into the canvas's frame buffer, rather than waiting for Qt's
     // paint machinery; Qt then only puts the finished frame on the screen.
     makeCurrent();
-    const bool hidden = !isVisible();
-    // An invisible canvas still runs its cycle, with its height at 0.
+    // A canvas Qt is painting is being shown, even while Qt has not yet marked
+    // it visible. An invisible canvas still runs its cycle, with its height at 0.
+    const bool hidden = !isVisible() && !mInPaint;
     if (hidden) mHeightOverride = 0;
     QPointer<RBGLCanvas> self(this);
     try {
@@ -105,7 +107,7 @@ void RBGLCanvas::Refresh(bool) {
     }
     if (!self) return;
     mHeightOverride = -1;
-    if (!hidden) {
+    if (!hidden && !mInPaint) {
         mFrameReady = true;
         update();
     }
@@ -117,18 +119,20 @@ void RBGLCanvas::paintGL() {
         mFrameReady = false;
         return;
     }
+    QPointer<RBGLCanvas> self(this);
+    std::exception_ptr failure;
+    mInPaint = true;
     try {
         Event_Paint();
     } catch (...) {
-        // No exception may unwind through Qt's paint machinery.
-        Framework::Application::HandleUnhandled(std::current_exception());
+        failure = std::current_exception();
     }
+    if (self) mInPaint = false;
+    // No exception may unwind through Qt's paint machinery.
+    if (failure) Framework::Application::HandleUnhandled(failure);
 }
 
-void RBGLCanvas::Event_Paint() {
-    if (!CanvasWindow(this) || !private_window_visible()) return;
-    private_cycle();
-}
+void RBGLCanvas::Event_Paint() { Refresh(EraseBackgroundGL); }
 
 void RBGLCanvas::private_cycle() {
     if (!private_context) throw Framework::NilObjectException("Canvas has no GL context");

@@ -57,7 +57,7 @@ signals:
 protected:
     // The framework's Open: runs once, before the first frame.
     virtual void Event_Open();
-    // The framework's Paint: one draw cycle.
+    // The framework's Paint: one draw cycle, through Refresh.
     virtual void Event_Paint();
     virtual void private_draw_backdrop(const std::shared_ptr<RBGLGraphics>& g, const Framework::PicturePtr& picture);
 
@@ -84,6 +84,8 @@ private:
     int mHeightOverride = -1;
     // Refresh drew the frame already; the next paint only shows it.
     bool mFrameReady = false;
+    // Inside Qt's paint of the canvas: the frame drawn now is the one shown.
+    bool mInPaint = false;
 };
 
 } // namespace RBGL

@@ -40,9 +40,8 @@ std::shared_ptr<RBGLContext> RBGLContext::NewForCanvas(QWidget* canvas, RBGLCont
     ctx->private_owner_kind = OwnerKind::Canvas;
     QWidget* window = CanvasWindow(canvas);
     if (!canvas || !window) throw Framework::NilObjectException("Canvas is not in a window");
-    ctx->private_platform = Platform().ForCanvas(canvas);
+    ctx->private_platform = Platform().ForCanvas(canvas, FormatFromAttributes(AttributeList(options, false)));
     if (!ctx->private_platform) throw RBGLException(Messages::FailedAttach);
-    (void)options; // a canvas's pixel format is set on the widget before it shows
     ctx->private_construct_attached(window);
     return ctx;
 }
@@ -117,7 +116,12 @@ bool RBGLContext::IsCurrentOnPlatform() const { return IsCurrent() && private_pl
 
 void RBGLContext::Bind() {
     if (IsCurrent() && private_platform->IsCurrent()) return;
+    private_full_bind(false);
+}
+
+void RBGLContext::private_full_bind(bool withDefaults) {
     if (!private_platform->MakeCurrent()) throw RBGLException(Messages::UnableToBind);
+    if (withDefaults) private_gl_defaults();
     GlApi& gl = GL();
     auto queued = private_deleted_textures_by_context.find(private_handle);
     if (queued != private_deleted_textures_by_context.end()) {
@@ -335,8 +339,7 @@ std::int32_t RBGLContext::ToDevice(double logical) const {
 void RBGLContext::RestoreAfterPlatform() {
     if (IsCurrent()) private_current_context.reset();
     private_current_graphics.reset();
-    Bind();
-    private_gl_defaults();
+    private_full_bind(true);
 }
 
 void RBGLContext::PlatformRecreated() {

@@ -73,8 +73,9 @@ public:
     double DevicePixelRatio() const;
 
     // Qt's own paint machinery shares the canvas's GL context and may change
-    // its state between frames: the next Bind does the full work again and
-    // the context's GL defaults are set afresh.
+    // its state between frames: binds with the full work, setting the GL
+    // defaults afresh before the context's own state, so that what the
+    // caller switched with Enable stays switched.
     void RestoreAfterPlatform();
 
     // The platform threw its context away and made a new one (Qt does this
@@ -90,6 +91,9 @@ private:
     enum class OwnerKind { None, Canvas, Window };
     RBGLContext() = default;
     void private_construct_attached(QWidget* window);
+    // Makes the context current and applies its state; with defaults, the GL
+    // defaults go first so that the recorded state has the last word.
+    void private_full_bind(bool withDefaults);
     void private_gl_defaults();
     GLIntRect private_owner_rect() const;
     QWidget* private_live_owner() const;

@@ -30,6 +30,13 @@ std::uint8_t MaskAlpha(const Framework::Picture* mask, int x, int y) {
     return static_cast<std::uint8_t>(255 - qRed(mask->Pixel(x, y)));
 }
 
+// Sizes become 32-bit integers on the way (the centre of a turn, the pieces
+// of a tiling): one that is not a number or does not fit draws nothing.
+bool DrawableSizes(std::initializer_list<float> sizes) { return std::all_of(sizes.begin(), sizes.end(), FitsInt32); }
+bool Finite(std::initializer_list<float> values) {
+    return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
+}
+
 } // namespace
 
 RBGLPixelFormat RBGLPicture::ChooseFormat(const PicturePtr& picture) {
@@ -373,6 +380,7 @@ RBGLPicture::TexCoords RBGLPicture::CoordsFor(double sx, double sy, double sw, d
 }
 
 void RBGLPicture::Draw(float x, float y, float w, float h, float sx, float sy, float sw, float sh, double angle) {
+    if (!DrawableSizes({w, h, sw, sh}) || !Finite({x, y, sx, sy})) return;
     const TexCoords c = CoordsFor(sx, sy, sw, sh);
     auto ctx = CurrentContext();
     if (!ctx) return;
@@ -413,6 +421,7 @@ void RBGLPicture::Blit(std::int32_t x, std::int32_t y, float width, float height
         width = static_cast<float>(private_width);
         height = static_cast<float>(private_height);
     }
+    if (!DrawableSizes({width, height})) return;
     auto ctx = CurrentContext();
     const float ratio = ctx ? static_cast<float>(ctx->DevicePixelRatio()) : 1.0f;
     GlApi& gl = GL();
@@ -427,14 +436,18 @@ void RBGLPicture::Blit(std::int32_t x, std::int32_t y, float width, float height
 std::vector<RBGLPicture::TilePiece> RBGLPicture::PaddedTilePieces(float W, float H, float x, float y, float w,
                                                                   float h, float offsetX, float offsetY) {
     std::vector<TilePiece> pieces;
+    if (!DrawableSizes({W, H, w, h}) || !Finite({x, y, offsetX, offsetY})) return pieces;
     if (w <= 0 || h <= 0 || W <= 0 || H <= 0) return pieces;
     const float ox = offsetX - std::floor(offsetX / W) * W;
     const float oy = offsetY - std::floor(offsetY / H) * H;
     // A rectangle narrower than the first column (or lower than the first
     // row) is covered by that column alone: nothing may reach outside it.
     const float fw = std::min(W - ox, w), fh = std::min(H - oy, h);
-    const int cols = std::max(0, static_cast<int>(std::floor((w - fw) / W)));
-    const int rows = std::max(0, static_cast<int>(std::floor((h - fh) / H)));
+    // Counts beyond an int (a tiny image over a huge rectangle) draw nothing.
+    const float colsF = std::floor((w - fw) / W), rowsF = std::floor((h - fh) / H);
+    if (!DrawableSizes({colsF, rowsF})) return pieces;
+    const int cols = std::max(0, static_cast<int>(colsF));
+    const int rows = std::max(0, static_cast<int>(rowsF));
     const float rw = (w - fw) - static_cast<float>(cols) * W;
     const float rh = (h - fh) - static_cast<float>(rows) * H;
     auto add = [&](float px, float py, float pw, float ph, float sx, float sy) {
@@ -460,6 +473,7 @@ std::vector<RBGLPicture::TilePiece> RBGLPicture::PaddedTilePieces(float W, float
 }
 
 void RBGLPicture::Tile(float x, float y, float w, float h, float offsetX, float offsetY) {
+    if (!DrawableSizes({w, h}) || !Finite({x, y, offsetX, offsetY})) return;
     if (private_padded) {
         for (const TilePiece& p : PaddedTilePieces(static_cast<float>(private_width),
                                                    static_cast<float>(private_height), x, y, w, h, offsetX,

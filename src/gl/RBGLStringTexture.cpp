@@ -97,8 +97,10 @@ void RBGLStringTexture::Draw(float x, float y) {
 
 void RBGLStringTexture::Blit(std::int32_t x, std::int32_t y) {
     const float h = static_cast<float>(LineHeight()) / 2.0f;
-    Texture()->Blit(static_cast<std::int32_t>(static_cast<float>(x) - h),
-                    static_cast<std::int32_t>(static_cast<float>(y) - h - static_cast<float>(Ascent())));
+    const float bx = static_cast<float>(x) - h, by = static_cast<float>(y) - h - static_cast<float>(Ascent());
+    // Near the ends of the integer range the corner no longer fits one.
+    if (!FitsInt32(bx) || !FitsInt32(by)) return;
+    Texture()->Blit(static_cast<std::int32_t>(bx), static_cast<std::int32_t>(by));
 }
 
 } // namespace RBGL

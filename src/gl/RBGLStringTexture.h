@@ -52,8 +52,7 @@ public:
 private:
     void private_drop() { private_texture.reset(); }
 
-    // The settings and measuring of text; the original kept a 1 x 1 picture
-    // only to own such a graphics, which is not needed here.
+    // The font settings, and all measuring of the text.
     Framework::TextGraphics private_graphics;
     std::shared_ptr<RBGLPicture> private_texture;
     QString private_text;

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "harness/GlWindowFixture.h"
+#include "harness/RecordingGl.h"
 #include "gl/RBGLPicture.h"
 
 using namespace RBGL;
@@ -285,4 +286,219 @@ TEST_F(GlWindowTest, CanvasDestroyedByItsOwnPaintHandlerIsNotTouchedAgain) {
     raw->Refresh();
     EXPECT_EQ(canvas, nullptr);
     EXPECT_TRUE(window->findChildren<RBGLCanvas*>().isEmpty());
+}
+
+// What the caller switches through the context stays switched: every frame
+// sets the GL defaults again before the context's own settings.
+TEST_F(GlWindowTest, CapabilitiesSwitchedByTheCallerSurviveEveryFrame) {
+    struct Case {
+        const char* name;
+        RBGLFeature feature;
+        bool on;
+        QRgb atCentre; // what (50, 50) shows after two frames
+    } cases[] = {
+        // Half-transparent red over blue: blended, or written as it is.
+        {"blending as by default", RBGLFeature::Blend, true, qRgb(128, 0, 127)},
+        {"blending off", RBGLFeature::Blend, false, qRgb(255, 0, 0)},
+        // A corner cleared after a green fill: the scissor box limits it, or not.
+        {"scissor test as by default", RBGLFeature::ScissorTest, true, qRgb(0, 255, 0)},
+        {"scissor test off", RBGLFeature::ScissorTest, false, qRgb(0, 0, 255)},
+    };
+    for (const auto& c : cases) {
+        Open(100, 100, 0x0000ff);
+        QObject::connect(canvas, &RBGLCanvas::Paint, [&](std::shared_ptr<RBGLGraphics> g) {
+            if (c.feature == RBGLFeature::Blend) {
+                g->SetForeColor(RGBA(0xff000080u));
+                g->FillRect(0, 0, 100, 100);
+            } else {
+                g->SetForeColor(0x00ff00u);
+                g->FillRect(0, 0, 100, 100);
+                g->ClearRect(0, 0, 10, 10);
+            }
+        });
+        canvas->Context()->Enable(c.feature, c.on);
+        canvas->Refresh();
+        // Qt's own painting runs between the frames.
+        QApplication::processEvents();
+        canvas->Refresh();
+        EXPECT_PRED3([](QRgb a, QRgb b, int t) { return Near(a, b, t); }, Rgb(Frame(), 50, 50), c.atCentre, 3)
+            << c.name;
+        EXPECT_RGB_NEAR(Rgb(Frame(), 5, 5), c.feature == RBGLFeature::Blend ? c.atCentre : qRgb(0, 0, 255)) << c.name;
+    }
+}
+
+namespace {
+
+// A canvas whose own Refresh decides how it is drawn.
+class CountingCanvas : public RBGLCanvas {
+public:
+    using RBGLCanvas::RBGLCanvas;
+    int refreshes = 0;
+    QList<bool> flags;
+    void Refresh(bool eraseBackground) override {
+        ++refreshes;
+        flags << eraseBackground;
+        RBGLCanvas::Refresh(eraseBackground);
+    }
+};
+
+} // namespace
+
+using CountingCanvasTest = GlWindowTestOf<CountingCanvas>;
+
+TEST_F(CountingCanvasTest, QtPaintsGoThroughTheCanvasRefresh) {
+    Open(100, 100, 0x000000);
+    int paints = 0;
+    QObject::connect(canvas, &RBGLCanvas::Paint, [&](std::shared_ptr<RBGLGraphics> g) {
+        ++paints;
+        g->SetForeColor(0xff00ffu);
+        g->FillRect(0, 0, 100, 100);
+    });
+    canvas->refreshes = 0;
+    canvas->flags.clear();
+    canvas->update();
+    ASSERT_TRUE(WaitFor([&] { return canvas->refreshes > 0 || paints > 0; }));
+    QApplication::processEvents();
+    EXPECT_GE(canvas->refreshes, 1) << "a paint from Qt runs the subclass's Refresh";
+    EXPECT_EQ(paints, canvas->refreshes) << "and that Refresh draws the frame, once a paint";
+    for (bool flag : canvas->flags) EXPECT_EQ(flag, canvas->EraseBackgroundGL);
+    EXPECT_RGB_NEAR(Rgb(Frame(), 50, 50), 0xff00ff);
+}
+
+namespace {
+
+// A shown canvas whose GL goes to the recording GL.
+class RecordedCanvasTest : public GlWindowTest {
+protected:
+    FakeGlScope fake;
+};
+
+} // namespace
+
+TEST_F(RecordedCanvasTest, EveryPendingGlErrorIsReportedInOrderBeforeTheFlush) {
+    Open(100, 100);
+    QList<RBGLErrorCode> errors;
+    bool first = true;
+    QObject::connect(canvas, &RBGLCanvas::Paint, [&](std::shared_ptr<RBGLGraphics>) {
+        if (first) fake.gl.pendingErrors = {0x0500, 0x0501, 0x0505};
+        first = false;
+        fake.gl.Log("Paint");
+    });
+    QObject::connect(canvas, &RBGLCanvas::Error, [&](RBGLErrorCode e) {
+        errors << e;
+        fake.gl.Log("Error " + RecordingGl::H(static_cast<unsigned>(e)));
+    });
+    fake.gl.Clear();
+    canvas->Refresh();
+    EXPECT_EQ(errors, (QList<RBGLErrorCode>{RBGLErrorCode::InvalidEnum, RBGLErrorCode::InvalidValue,
+                                            RBGLErrorCode::OutOfMemory}));
+    EXPECT_TRUE(fake.gl.InOrder({"Paint", "glGetError()", "Error 0x0500", "glGetError()", "Error 0x0501",
+                                 "glGetError()", "Error 0x0505", "glGetError()", "glFlush()"}));
+    EXPECT_EQ(fake.gl.Count("glGetError"), 4) << "the drain stops at the first 0";
+    errors.clear();
+    canvas->Refresh();
+    EXPECT_TRUE(errors.isEmpty()) << "each error is reported once";
+}
+
+// Rows of textures one or two pixels wide are packed to the byte; GL must
+// read them so, or the colours slide from row to row.
+TEST_F(GlWindowTest, TexturesOneAndTwoPixelsWideShowTheirRows) {
+    Open(240, 80, 0x000000);
+    const QRgb rows[] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 255)};
+    const QRgb greys[] = {qRgb(40, 40, 40), qRgb(100, 100, 100), qRgb(160, 160, 160), qRgb(220, 220, 220)};
+    struct Case {
+        const char* name;
+        int width;
+        RBGLPixelFormat format;
+        const QRgb* colours;
+    } cases[] = {
+        {"RGB, 1 wide", 1, RBGLPixelFormat::RGB, rows},
+        {"RGB, 2 wide", 2, RBGLPixelFormat::RGB, rows},
+        {"luminance, 1 wide", 1, RBGLPixelFormat::Luminance, greys},
+        {"luminance, 2 wide", 2, RBGLPixelFormat::Luminance, greys},
+        {"luminance and alpha, 1 wide", 1, RBGLPixelFormat::LuminanceAlpha, greys},
+    };
+    std::vector<std::shared_ptr<RBGLPicture>> textures;
+    for (const auto& c : cases) {
+        auto pic = Picture::New(c.width, 4);
+        for (int y = 0; y < 4; ++y) pic->FillRect(c.colours[y], 0, y, c.width, 1);
+        textures.push_back(RBGLPicture::New(pic, c.format));
+    }
+    QObject::connect(canvas, &RBGLCanvas::Paint, [&](std::shared_ptr<RBGLGraphics> g) {
+        // Each texture scaled up into a 40 x 80 column: four bands of 20 rows.
+        for (size_t i = 0; i < textures.size(); ++i) {
+            const auto w = static_cast<float>(textures[i]->Width());
+            g->DrawPicture(textures[i], static_cast<float>(i) * 48, 0, 40, 80, 0, 0, w, 4, false);
+        }
+    });
+    canvas->Refresh();
+    auto f = Frame();
+    for (size_t i = 0; i < std::size(cases); ++i)
+        for (int y = 0; y < 4; ++y)
+            EXPECT_RGB_NEAR(Rgb(f, static_cast<int>(i) * 48 + 20, y * 20 + 10), cases[i].colours[y])
+                << cases[i].name << ", row " << y;
+}
+
+TEST_F(GlWindowTest, InitOptionsReachThePixelFormatAndLaterRequestsAreRefused) {
+    window = std::make_unique<QWidget>();
+    window->resize(64, 64);
+    canvas = new RBGLCanvas(window.get());
+    canvas->setGeometry(0, 0, 64, 64);
+    QObject::connect(canvas, &RBGLCanvas::Init, [&](RBGLContextOptions& o) {
+        o.DepthSize = 24;
+        o.StencilSize = 8;
+    });
+    window->show();
+    ASSERT_TRUE(WaitExposed(window.get()));
+    ASSERT_TRUE(WaitFor([&] { return canvas->IsOpen(); }));
+    EXPECT_GE(canvas->format().depthBufferSize(), 24);
+    EXPECT_GE(canvas->format().stencilBufferSize(), 8);
+    // Once the canvas's GL context exists its pixel format is fixed: a
+    // context asking for more is refused, never quietly given less.
+    struct Case {
+        const char* name;
+        RBGLContextOptions options;
+        bool refused;
+    } cases[] = {
+        {"the canvas's own request", {0, 24, 8, 0}, false},
+        {"less than the canvas has", {0, 16, 0, 0}, false},
+        {"multisampling", {4, 24, 8, 0}, true},
+        {"a deeper depth buffer", {0, 32, 8, 0}, true},
+        {"more stencil bits", {0, 24, 16, 0}, true},
+    };
+    for (const auto& c : cases) {
+        if (c.refused) {
+            try {
+                RBGLContext::NewForCanvas(canvas, c.options);
+                ADD_FAILURE() << c.name << ": not refused";
+            } catch (const RBGLException& e) {
+                EXPECT_STREQ(e.what(), Messages::PixelFormatFixed) << c.name;
+            }
+        } else {
+            EXPECT_NO_THROW(RBGLContext::NewForCanvas(canvas, c.options)) << c.name;
+        }
+    }
+    canvas->Refresh(); // the canvas's own context is unharmed
+    EXPECT_RGB_NEAR(Rgb(Frame(), 10, 10), canvas->palette().color(QPalette::Window).rgb());
+}
+TEST_F(GlWindowTest, MultisamplingAskedForInInitIsHonoured) {
+    window = std::make_unique<QWidget>();
+    window->resize(64, 64);
+    canvas = new RBGLCanvas(window.get());
+    canvas->setGeometry(0, 0, 64, 64);
+    QObject::connect(canvas, &RBGLCanvas::Init, [&](RBGLContextOptions& o) { o.Samples = 4; });
+    GLint samples = -1;
+    QObject::connect(canvas, &RBGLCanvas::Paint, [&](std::shared_ptr<RBGLGraphics>) {
+        glGetIntegerv(GL_SAMPLES, &samples); // of the frame buffer drawn into
+    });
+    QList<RBGLErrorCode> errors;
+    QObject::connect(canvas, &RBGLCanvas::Error, [&](RBGLErrorCode e) { errors << e; });
+    window->show();
+    ASSERT_TRUE(WaitExposed(window.get()));
+    ASSERT_TRUE(WaitFor([&] { return canvas->IsOpen(); }));
+    canvas->Refresh();
+    EXPECT_EQ(samples, 4);
+    EXPECT_TRUE(errors.isEmpty()) << "no frame, Qt's first one included, went wrong";
+    EXPECT_NO_THROW(RBGLContext::NewForCanvas(canvas, RBGLContextOptions{4, 0, 0, 0}));
+    EXPECT_THROW(RBGLContext::NewForCanvas(canvas, RBGLContextOptions{8, 0, 0, 0}), RBGLException);
 }

@@ -33,17 +33,53 @@ TEST_F(CanvasFixture, NewCanvasContextIsCurrentWithDefaultsAndWindowColour) {
     auto ctx = Make();
     EXPECT_TRUE(ctx->IsCurrent());
     EXPECT_EQ(ctx->ClearColor(), (RBGLColor{0x33, 0x66, 0x99, 255}));
-    const auto& c = fake.gl.calls;
-    const int blend = fake.gl.IndexOf("glBlendFunc(0x0302,0x0303)");
-    EXPECT_GE(fake.gl.IndexOf("glEnable(0x0c11)"), 0);
-    EXPECT_GE(fake.gl.IndexOf("glEnable(0x0be2)"), 0);
-    EXPECT_GT(blend, 0);
-    EXPECT_EQ(fake.gl.Matching("bufferRect").value(0), "bufferRect(10,100,640,480)") << c.join("\n").toStdString();
+    EXPECT_TRUE(fake.gl.InOrder({"makeCurrent", "glEnable(0x0c11)", "glEnable(0x0be2)", "glBlendFunc(0x0302,0x0303)"}));
+    EXPECT_EQ(fake.gl.Matching("bufferRect"), QStringList{"bufferRect(10,100,640,480)"});
     EXPECT_EQ(ctx->Width(), 640);
     EXPECT_EQ(ctx->Height(), 480);
     EXPECT_EQ(ctx->Left(), 10);
     EXPECT_EQ(ctx->Top(), 20);
     EXPECT_EQ(ctx->Window(), &window);
+}
+
+TEST_F(CanvasFixture, CanvasOptionsReachThePlatformAsItsPixelFormat) {
+    RBGLContext::NewForCanvas(canvas, RBGLContextOptions{4, 24, 8, 0});
+    RBGLContext::NewForCanvas(canvas);
+    ASSERT_EQ(fake.canvasFormats.size(), 2u);
+    const QSurfaceFormat& asked = fake.canvasFormats[0];
+    EXPECT_EQ(asked.samples(), 4);
+    EXPECT_EQ(asked.depthBufferSize(), 24);
+    EXPECT_EQ(asked.stencilBufferSize(), 8);
+    EXPECT_EQ(asked.profile(), QSurfaceFormat::CompatibilityProfile);
+    const QSurfaceFormat& plain = fake.canvasFormats[1];
+    EXPECT_LE(plain.samples(), 0);
+    EXPECT_EQ(plain.depthBufferSize(), 0);
+    EXPECT_EQ(plain.stencilBufferSize(), 0);
+}
+
+TEST(RBGLContextFormats, AFormatMeetsARequestWithAtLeastWhatWasAskedFor) {
+    auto format = [](int samples, int depth, int stencil) {
+        QSurfaceFormat f;
+        f.setSamples(samples);
+        f.setDepthBufferSize(depth);
+        f.setStencilBufferSize(stencil);
+        return f;
+    };
+    struct Case {
+        const char* name;
+        QSurfaceFormat have, wanted;
+        bool meets;
+    } cases[] = {
+        {"same", format(4, 24, 8), format(4, 24, 8), true},
+        {"more than asked", format(4, 24, 8), format(2, 16, 1), true},
+        {"nothing asked", format(-1, -1, -1), format(-1, 0, 0), true},
+        {"too few samples", format(2, 24, 8), format(4, 24, 8), false},
+        {"no multisampling", format(-1, 24, 8), format(4, 0, 0), false},
+        {"shallow depth", format(0, 16, 8), format(0, 24, 8), false},
+        {"unset depth", format(0, -1, 8), format(0, 24, 0), false},
+        {"no stencil", format(0, 24, 0), format(0, 0, 8), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormatMeets(c.have, c.wanted), c.meets) << c.name;
 }
 
 TEST_F(CanvasFixture, CanvasOutsideAnyWindowIsANilObject) {
@@ -75,16 +111,43 @@ TEST_F(CanvasFixture, BindAfterAnotherContextReappliesStateInOrder) {
     const QStringList want = {"makeCurrent", "glDeleteTextures(3:7 8 9)", "glEnable(0x0de1)"};
     ASSERT_GE(fake.gl.calls.size(), 3);
     EXPECT_EQ(fake.gl.calls.mid(0, 3), want);
-    const int bindTex = fake.gl.IndexOf("glBindTexture");
-    const int clear = fake.gl.IndexOf("glClearColor(1,0,0,1)");
-    const int smooth = fake.gl.IndexOf("glDisable(0x0b20)");
-    const int depth = fake.gl.IndexOf("glEnable(0x0b71)");
-    EXPECT_LT(bindTex, clear);
-    EXPECT_LT(clear, smooth) << "capabilities come after the clear colour";
-    EXPECT_LT(smooth, depth) << "the last capability is re-applied first";
+    // Texture, clear colour, then the capabilities, the last recorded first.
+    EXPECT_TRUE(fake.gl.InOrder({"glEnable(0x0de1)", "glBindTexture", "glClearColor(1,0,0,1)", "glDisable(0x0b20)",
+                                 "glEnable(0x0b71)"}));
     EXPECT_TRUE(a->IsCurrent());
     EXPECT_FALSE(b->IsCurrent());
     EXPECT_EQ(private_deleted_textures_by_context.count(a->Handle()), 0u);
+}
+
+// Qt's own painting shares the canvas's GL context, so every frame starts by
+// setting the GL defaults again; what the caller switched through Enable
+// must still be in force when the frame is drawn.
+TEST_F(CanvasFixture, PerFrameRestoreLeavesTheRecordedCapabilitiesInForce) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<RBGLFeature, bool>> recorded;
+        QString blend, scissor, depth; // the last switch of each, "" for none
+    } cases[] = {
+        {"nothing recorded", {}, "glEnable(0x0be2)", "glEnable(0x0c11)", ""},
+        {"blending off", {{RBGLFeature::Blend, false}}, "glDisable(0x0be2)", "glEnable(0x0c11)", ""},
+        {"scissor test off", {{RBGLFeature::ScissorTest, false}}, "glEnable(0x0be2)", "glDisable(0x0c11)", ""},
+        {"both off, depth on",
+         {{RBGLFeature::Blend, false}, {RBGLFeature::DepthTest, true}, {RBGLFeature::ScissorTest, false}},
+         "glDisable(0x0be2)", "glDisable(0x0c11)", "glEnable(0x0b71)"},
+        {"off, then on again", {{RBGLFeature::Blend, false}, {RBGLFeature::Blend, true}}, "glEnable(0x0be2)",
+         "glEnable(0x0c11)", ""},
+    };
+    for (const auto& c : cases) {
+        auto ctx = Make();
+        for (const auto& [feature, on] : c.recorded) ctx->Enable(feature, on);
+        fake.gl.Clear();
+        ctx->RestoreAfterPlatform();
+        EXPECT_EQ(fake.gl.LastSwitch(GL_BLEND), c.blend) << c.name;
+        EXPECT_EQ(fake.gl.LastSwitch(GL_SCISSOR_TEST), c.scissor) << c.name;
+        EXPECT_EQ(fake.gl.LastSwitch(GL_DEPTH_TEST), c.depth) << c.name;
+        EXPECT_EQ(fake.gl.Count("glBlendFunc(0x0302,0x0303)"), 1) << c.name << ": the blend function is a default too";
+        EXPECT_TRUE(ctx->IsCurrent()) << c.name;
+    }
 }
 
 TEST_F(CanvasFixture, FailedBindRaisesAndFlushSwallowsIt) {

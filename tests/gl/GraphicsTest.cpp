@@ -1,7 +1,9 @@
 // The drawing object on a recording GL: its frame, state and clipping, the
 // geometry its shapes send, the picture funnels and the shared cache.
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 
 #include "gl/RBGLContext.h"
 #include "gl/RBGLGraphics.h"
@@ -262,7 +264,7 @@ TEST_F(GraphicsGl, UntintedDrawIsWhiteThenTheForeColourReturns) {
     g->SetForeColorRGBA(0xff000080);
     fake.gl.Clear();
     g->DrawPicture(Picture::New(4, 4), 0, 0, false);
-    EXPECT_EQ(fake.gl.IndexOf("glColor3ubv(255,255,255)") < fake.gl.IndexOf("glBegin"), true);
+    EXPECT_TRUE(fake.gl.InOrder({"glColor3ubv(255,255,255)", "glBegin", "glEnd", "glColor4ubv(255,0,0,128)"}));
     EXPECT_EQ(fake.gl.calls.last(), "glColor4ubv(255,0,0,128)");
     fake.gl.Clear();
     g->DrawPicture(Picture::New(4, 4), 0, 0, true);
@@ -377,6 +379,52 @@ TEST_F(GraphicsGl, UntintedTextIsBlackThenTheForeColourReturns) {
     g->SetForeColorRGBA(0x00ff0080);
     fake.gl.Clear();
     g->DrawString("Hi", 0, 20, 0, false, false);
-    EXPECT_LT(fake.gl.IndexOf("glColor3ubv(0,0,0)"), fake.gl.IndexOf("glBegin"));
+    EXPECT_TRUE(fake.gl.InOrder({"glColor3ubv(0,0,0)", "glBegin", "glEnd", "glColor4ubv(0,255,0,128)"}));
+    EXPECT_EQ(fake.gl.Count("glColor"), 2) << "black for the text, then the fore colour";
     EXPECT_EQ(fake.gl.calls.last(), "glColor4ubv(0,255,0,128)");
+    fake.gl.Clear();
+    g->DrawString("Hi", 0, 40, 0, false, true);
+    EXPECT_EQ(fake.gl.Count("glColor"), 0) << "tinted text leaves the colour alone";
+    EXPECT_EQ(fake.gl.Count("glBegin"), 1);
+}
+
+TEST_F(GraphicsGl, StringBlitWhoseCornerLeavesTheIntegerRangeDrawsNothing) {
+    RBGLStringTexture s("Hi");
+    s.SetFontSize(14);
+    fake.gl.Clear();
+    s.Blit(std::numeric_limits<std::int32_t>::max(), 20);
+    s.Blit(20, std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(fake.gl.Count("glRasterPos2i"), 0);
+    EXPECT_EQ(fake.gl.Count("glDrawPixels"), 0);
+    s.Blit(20, 40); // the corner is half a line up and left of the baseline's start
+    EXPECT_EQ(fake.gl.Count("glDrawPixels"), 1);
+    EXPECT_EQ(fake.gl.Matching("glRasterPos2i").value(0),
+              QStringLiteral("glRasterPos2i(%1,%2)")
+                  .arg(static_cast<int>(20 - s.LineHeight() / 2.0f))
+                  .arg(static_cast<int>(40 - s.LineHeight() / 2.0f - s.Ascent())));
+}
+
+TEST_F(GraphicsGl, NaNOrHugeSizesDrawNothingThroughTheDrawingObject) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    auto g = ctx->Graphics();
+    auto tex = RBGLPicture::New(Picture::New(64, 32));
+    auto pic = Picture::New(64, 32);
+    struct Case {
+        const char* name;
+        std::function<void()> draw;
+    } cases[] = {
+        {"texture of NaN size, turned", [&] { g->DrawPicture(tex, 0, 0, nan, nan, 0.3, false); }},
+        {"texture 3e9 wide", [&] { g->DrawPicture(tex, 0, 0, 3e9f, 10, true); }},
+        {"texture from a NaN source", [&] { g->DrawPicture(tex, 0, 0, 10, 10, 0, 0, nan, 10, 0.3, false); }},
+        {"texture tiled 3e9 wide", [&] { g->TilePicture(tex, 0, 0, 3e9f, 10, 0, 0, false); }},
+        {"picture tiled at NaN size", [&] { g->TilePicture(pic, 0, 0, nan, 10, 0, 0, false); }},
+        {"picture tiled 3e9 high", [&] { g->TilePicture(pic, 0, 0, 100, 3e9f, 0, 0, false); }},
+        {"text at a NaN place", [&] { g->DrawString("Hi", nan, 20, 0, false, true); }},
+    };
+    for (const auto& c : cases) {
+        fake.gl.Clear();
+        c.draw();
+        EXPECT_EQ(fake.gl.Count("glBegin"), 0) << c.name;
+        EXPECT_EQ(fake.gl.Count("glPushMatrix"), 0) << c.name;
+    }
 }

@@ -157,6 +157,27 @@ TEST_F(ShapesTest, TextDrawsInTheForeColourWithItsBaselineAtY) {
     EXPECT_LE(right, 10 + width);
 }
 
+TEST_F(ShapesTest, UntintedTextIsBlackWhateverTheForeColour) {
+    auto f = Draw([](RBGLGraphics& g) {
+        g.FillRect(0, 0, 200, 100); // white ground
+        g.SetTextFont("Arial");
+        g.SetTextSize(20);
+        g.SetForeColor(0xff0000u);
+        g.DrawString("Hello", 10, 50, 0, false, false);
+        g.FillRect(150, 0, 50, 100); // shapes take the fore colour again
+    });
+    int dark = 0, tinted = 0;
+    for (int y = 20; y < 60; ++y)
+        for (int x = 0; x < 140; ++x) {
+            const QRgb p = f->Pixel(x, y);
+            if (qRed(p) < 60 && qGreen(p) < 60 && qBlue(p) < 60) ++dark;
+            if (qRed(p) - qGreen(p) > 60) ++tinted;
+        }
+    EXPECT_GT(dark, 20) << "the glyphs are black";
+    EXPECT_EQ(tinted, 0) << "no red in the text";
+    EXPECT_RGB_NEAR(f->Pixel(175, 50), 0xff0000);
+}
+
 TEST_F(ShapesTest, IconsDrawTheirArtOverWhatIsThere) {
     auto f = Draw([](RBGLGraphics& g) {
         g.DrawStopIcon(0, 0);

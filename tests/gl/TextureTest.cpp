@@ -2,7 +2,9 @@
 // white transparency, the five buffer layouts; and their GL life: upload once
 // per context, filters, deferred deletion, drawing and tiling.
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 
 #include "gl/RBGLContext.h"
 #include "gl/RBGLPicture.h"
@@ -197,8 +199,7 @@ TEST_F(TextureGl, UploadOncePerContext) {
     tex->Bind();
     EXPECT_EQ(fake.gl.Count("glGenTextures"), 1);
     EXPECT_EQ(fake.gl.Matching("glTexImage2D"), QStringList{"glTexImage2D(0,0x1907,16,8,0x1907)"});
-    EXPECT_EQ(fake.gl.IndexOf("glPixelStorei(0x0cf5,1)") < fake.gl.IndexOf("glTexImage2D"), true)
-        << "rows are tightly packed";
+    EXPECT_TRUE(fake.gl.InOrder({"glPixelStorei(0x0cf5,1)", "glTexImage2D"})) << "rows are tightly packed";
     fake.gl.Clear();
     tex->Bind(); // already the context's texture
     EXPECT_EQ(fake.gl.Count("glGenTextures"), 0);
@@ -209,6 +210,35 @@ TEST_F(TextureGl, UploadOncePerContext) {
     tex->Bind();
     EXPECT_EQ(fake.gl.Count("glTexImage2D"), 1) << "a second context uploads its own copy";
     EXPECT_NE(tex->NameIn(ctx->Handle()), tex->NameIn(other->Handle()));
+}
+
+// Rows of 1- and 2-pixel-wide textures are not whole multiples of four
+// bytes, so every upload and every pixel draw asks GL for byte-aligned rows.
+TEST_F(TextureGl, NarrowTexturesUploadWithByteAlignedRows) {
+    const RBGLPixelFormat formats[] = {RBGLPixelFormat::RGB, RBGLPixelFormat::Alpha, RBGLPixelFormat::Luminance,
+                                       RBGLPixelFormat::LuminanceAlpha, RBGLPixelFormat::RGBA};
+    for (const int width : {1, 2}) {
+        for (const RBGLPixelFormat format : formats) {
+            for (const bool mipmap : {false, true}) {
+                const QString what = QStringLiteral("%1 px wide, format 0x%2%3")
+                                         .arg(width)
+                                         .arg(static_cast<unsigned>(format), 0, 16)
+                                         .arg(mipmap ? ", mipmapped" : "");
+                RBGLPictureOptions o;
+                o.Mipmap = mipmap;
+                auto tex = RBGLPicture::New(Picture::New(width, 8), format, o);
+                fake.gl.Clear();
+                tex->Bind();
+                EXPECT_TRUE(fake.gl.InOrder({"glGenTextures", "glPixelStorei(0x0cf5,1)",
+                                             mipmap ? "gluBuild2DMipmaps" : "glTexImage2D"}))
+                    << what.toStdString();
+                fake.gl.Clear();
+                tex->Blit(0, 0);
+                EXPECT_TRUE(fake.gl.InOrder({"glPixelStorei(0x0cf5,1)", "glDrawPixels"})) << what.toStdString();
+                ctx->SetTexture(nullptr);
+            }
+        }
+    }
 }
 
 TEST_F(TextureGl, FilterChoice) {
@@ -283,6 +313,7 @@ TEST_F(TextureGl, DrawUsesPaddedTextureCoordinates) {
                               "glVertex(110,20)", "glTexCoord(0.78125,0.78125)", "glVertex(110,70)",
                               "glTexCoord(0,0.78125)", "glVertex(10,70)", "glEnd()"};
     const int begin = fake.gl.IndexOf("glBegin");
+    ASSERT_GE(begin, 0);
     EXPECT_EQ(fake.gl.calls.mid(begin, quad.size()), quad);
     EXPECT_EQ(fake.gl.Count("glPushMatrix"), 0);
 }
@@ -320,6 +351,52 @@ TEST_F(TextureGl, UnpaddedTileIsOneRepeatingQuad) {
     EXPECT_EQ(fake.gl.Count("glTexParameteri(0x2803,0x2901)"), 1);
     EXPECT_EQ(fake.gl.Matching("glTexCoord").value(0), "glTexCoord(" + RecordingGl::N(-10.0f / 64) + "," + RecordingGl::N(5.0f / 64) + ")");
     EXPECT_EQ(ctx->Texture(), nullptr) << "the previous texture is put back";
+}
+
+// A size that is not a number, or too large for a 32-bit integer, draws
+// nothing at all, whatever the call and whether or not it turns.
+TEST_F(TextureGl, NaNOrHugeSizesDrawNothing) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    auto unpadded = RBGLPicture::New(Picture::New(64, 32));
+    auto padded = RBGLPicture::New(Picture::New(100, 50));
+    ASSERT_TRUE(padded->Padded());
+    struct Case {
+        const char* name;
+        std::function<void()> draw;
+    } cases[] = {
+        {"NaN width, turned", [&] { unpadded->Draw(0, 0, nan, 10, 0.5); }},
+        {"NaN height, turned", [&] { unpadded->Draw(0, 0, 10, nan, 0.5); }},
+        {"NaN width, straight", [&] { unpadded->Draw(0, 0, nan, 10, 0); }},
+        {"3e9 wide, turned", [&] { unpadded->Draw(0, 0, 3e9f, 10, 0.5); }},
+        {"-3e9 high, turned", [&] { unpadded->Draw(0, 0, 10, -3e9f, 0.5); }},
+        {"2^31 wide, turned", [&] { unpadded->Draw(0, 0, 2147483648.0f, 10, 0.5); }},
+        {"3e9 wide, straight", [&] { unpadded->Draw(0, 0, 3e9f, 10, 0); }},
+        {"infinite height", [&] { unpadded->Draw(0, 0, 10, inf, 1.0); }},
+        {"source rectangle of NaN", [&] { unpadded->Draw(0, 0, 10, 10, 0, 0, nan, nan, 0); }},
+        {"NaN position", [&] { unpadded->Draw(nan, 0, 10, 10, 0.5); }},
+        {"tile of NaN width", [&] { unpadded->Tile(0, 0, nan, 10, 0, 0); }},
+        {"tile 3e9 high", [&] { unpadded->Tile(0, 0, 10, 3e9f, 0, 0); }},
+        {"padded tile of NaN width", [&] { padded->Tile(0, 0, nan, 100, 0, 0); }},
+        {"padded tile 3e9 wide", [&] { padded->Tile(0, 0, 3e9f, 100, 0, 0); }},
+        {"padded tile with NaN offset", [&] { padded->Tile(0, 0, 300, 100, nan, 0); }},
+        {"blit of NaN width", [&] { unpadded->Blit(0, 0, nan, 10); }},
+        {"blit 3e9 high", [&] { unpadded->Blit(0, 0, 10, 3e9f); }},
+    };
+    for (const auto& c : cases) {
+        ctx->SetTexture(nullptr);
+        fake.gl.Clear();
+        c.draw();
+        EXPECT_EQ(fake.gl.Count("glBegin"), 0) << c.name;
+        EXPECT_EQ(fake.gl.Count("glPushMatrix"), 0) << c.name;
+        EXPECT_EQ(fake.gl.Count("glDrawPixels"), 0) << c.name;
+        EXPECT_EQ(fake.gl.Count("glBindTexture"), 0) << c.name << ": not even the texture is bound";
+    }
+    // The largest sizes that still fit draw, turned about their centre.
+    fake.gl.Clear();
+    unpadded->Draw(0, 0, 2147483520.0f, 10, 0.5);
+    EXPECT_EQ(fake.gl.Count("glBegin"), 1);
+    EXPECT_EQ(fake.gl.Matching("glTranslatef").value(0), "glTranslatef(" + RecordingGl::N(1073741760.0f) + ",5,0)");
 }
 
 TEST(TexturePaddedTile, PiecesOfTheWorkedExample) {
@@ -400,8 +477,9 @@ TEST_F(TextureGl, ReadBackRegionsAndTheirRows) {
     EXPECT_EQ(fake.gl.Matching("glReadPixels").value(0), "glReadPixels(0,0,640,480,0x1907)");
     fake.gl.Clear();
     auto square = ctx->GetRBGLPicture(10, 20, 64, 64);
-    EXPECT_EQ(fake.gl.calls.mid(fake.gl.IndexOf("glPixelStorei"), 2),
-              (QStringList{"glPixelStorei(0x0d05,1)", "glReadPixels(10,396,64,64,0x1907)"}));
+    const int store = fake.gl.IndexOf("glPixelStorei");
+    ASSERT_GE(store, 0);
+    EXPECT_EQ(fake.gl.calls.mid(store, 2), (QStringList{"glPixelStorei(0x0d05,1)", "glReadPixels(10,396,64,64,0x1907)"}));
     EXPECT_FALSE(square->Padded());
     EXPECT_EQ(square->Upscaling(), RBGLScalingMode::Nearest);
     // GL's first row read is the bottom one.

@@ -4,7 +4,9 @@
 // without a display.
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <deque>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -27,10 +29,34 @@ public:
             if (c.startsWith(prefix)) ++n;
         return n;
     }
+    // The first call at or after `from` (a negative `from` counts as 0), or -1.
     int IndexOf(const QString& prefix, int from = 0) const {
-        for (int i = from; i < calls.size(); ++i)
+        for (int i = std::max(from, 0); i < calls.size(); ++i)
             if (calls[i].startsWith(prefix)) return i;
         return -1;
+    }
+    // Every prefix is there, each after the one before it: a missing call
+    // fails the check rather than reading as position -1.
+    ::testing::AssertionResult InOrder(const QStringList& prefixes, int from = 0) const {
+        int at = from - 1;
+        for (const QString& p : prefixes) {
+            const int i = IndexOf(p, at + 1);
+            if (i < 0) {
+                auto failure = ::testing::AssertionFailure() << "no call " << p.toStdString();
+                if (at >= from) failure << " after " << calls[at].toStdString() << " (call " << at << ")";
+                return failure << " among:\n" << calls.join('\n').toStdString();
+            }
+            at = i;
+        }
+        return ::testing::AssertionSuccess();
+    }
+    // The last switch of a capability ("glEnable(..)" or "glDisable(..)"),
+    // empty when it was never switched.
+    QString LastSwitch(GLenum cap) const {
+        const QString on = "glEnable(" + H(cap) + ")", off = "glDisable(" + H(cap) + ")";
+        for (int i = static_cast<int>(calls.size()) - 1; i >= 0; --i)
+            if (calls[i] == on || calls[i] == off) return calls[i];
+        return QString();
     }
     QStringList Matching(const QString& prefix) const {
         QStringList out;
@@ -185,11 +211,13 @@ private:
 };
 
 // Installs the recording GL and fake platform contexts for one scope; the
-// fakes made are kept in `made` (the contexts own them).
+// fakes made are kept in `made` (the contexts own them), and the formats
+// canvas contexts asked for in `canvasFormats`.
 class FakeGlScope {
 public:
     RecordingGl gl;
     std::vector<FakePlatformContext*> made;
+    std::vector<QSurfaceFormat> canvasFormats;
 
     FakeGlScope() : mApi(gl), mSaved(RBGL::Platform()) {
         auto make = [this]() {
@@ -197,7 +225,11 @@ public:
             made.push_back(fake.get());
             return fake;
         };
-        RBGL::Platform().ForCanvas = [make](QWidget*) -> std::unique_ptr<RBGL::PlatformContext> { return make(); };
+        RBGL::Platform().ForCanvas = [this, make](QWidget*, const QSurfaceFormat& format)
+            -> std::unique_ptr<RBGL::PlatformContext> {
+            canvasFormats.push_back(format);
+            return make();
+        };
         RBGL::Platform().ForWindow = [make](QWidget*, const QSurfaceFormat&) -> std::unique_ptr<RBGL::PlatformContext> {
             return make();
         };
