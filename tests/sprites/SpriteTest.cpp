@@ -406,7 +406,7 @@ TEST_F(DrawFixture, PictureDrawnFromHalfItsSizeInItsBlendColour) {
     fake.gl.Clear();
     s->Draw(g);
     EXPECT_EQ(fake.gl.Matching("glVertex").value(0), "glVertex(-16,-4)") << "the fraction of -16.5 is dropped";
-    EXPECT_GE(fake.gl.IndexOf("glColor4ubv(51,102,153,127)"), 0);
+    EXPECT_TRUE(fake.gl.InOrder({"glColor4ubv(51,102,153,127)"}));
     EXPECT_EQ(g->ForeColor(), (RBGL::RBGLColor{0x33, 0x66, 0x99, 127})) << "the blend colour stays";
     EXPECT_TRUE(insideTransform);
 }
@@ -451,6 +451,7 @@ TEST_F(DrawFixture, DebugOutlineOnlyForNonZeroGroupsOutsideTheTransform) {
     fake.gl.Clear();
     quiet->Draw(g);
     const int afterPop = fake.gl.IndexOf("glPopMatrix");
+    ASSERT_GE(afterPop, 0) << "the sprite was drawn in its transform";
     EXPECT_EQ(fake.gl.IndexOf("glBegin", afterPop), -1) << "group 0 draws no outline";
 
     auto loud = ProbeSprite::Make(Solid(8, 8), 20, 20, 1);
@@ -458,8 +459,7 @@ TEST_F(DrawFixture, DebugOutlineOnlyForNonZeroGroupsOutsideTheTransform) {
     loud->SetTint(0x00ff00);
     fake.gl.Clear();
     loud->Draw(g);
-    const int pop = fake.gl.IndexOf("glPopMatrix");
-    EXPECT_GT(fake.gl.IndexOf("glColor4ubv(255,255,255,255)", pop), pop) << "outline in opaque white";
-    EXPECT_GT(fake.gl.IndexOf("glBegin", pop), pop) << "outline after the transform";
+    EXPECT_TRUE(fake.gl.InOrder({"glPopMatrix", "glColor4ubv(255,255,255,255)", "glBegin"}))
+        << "an outline in opaque white after the transform";
     EXPECT_EQ(g->ForeColor(), (RBGL::RBGLColor{0, 255, 0, 255})) << "the sprite's colour comes back opaque";
 }
