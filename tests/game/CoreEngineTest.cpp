@@ -31,14 +31,6 @@ protected:
         CoreEngine::sndVedoSplat() = nullptr;
         CoreEngine::sndPresentSaved() = nullptr;
     }
-    void TearDown() override {
-        CoreEngine::MusicPlayer().SetMovie(nullptr);
-        CoreEngine::sndVedoSplat() = nullptr;
-        CoreEngine::sndPresentSaved() = nullptr;
-        Framework::Paths::SetSupportFolder(QString());
-        CorePreferencesFixture::TearDown();
-    }
-
     void Ship(const QString& relative) {
         ASSERT_TRUE(QFile::copy(TestEnvironment::SourceDir() + "/resources/" + relative, File(relative)));
     }

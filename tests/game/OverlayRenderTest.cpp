@@ -286,10 +286,6 @@ protected:
         ASSERT_TRUE(ShippedGameData());
         Framework::Keyboard::Clear();
     }
-    void TearDown() override {
-        Framework::Keyboard::Clear();
-        RBGL::RBGLGraphics::ClearCache();
-    }
 };
 
 TEST_F(GameWindowOnScreen, AGameStartedAsItsWindowIsShownRuns) {

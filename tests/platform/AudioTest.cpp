@@ -109,12 +109,8 @@ struct CallbackHold {
 class AudioTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(mDir.isValid()); }
-    void TearDown() override {
-        Audio::Close();
-        Audio::SetSoundFontPath(QString());
-        Audio::SetFallbackDriver(QByteArray());
-        qputenv("SDL_AUDIODRIVER", "dummy");
-    }
+    // The harness resets the audio output and its settings; the environment is the test's own.
+    void TearDown() override { qputenv("SDL_AUDIODRIVER", "dummy"); }
 
     QString Write(const QString& name, const QByteArray& bytes) {
         const QString path = mDir.filePath(name);

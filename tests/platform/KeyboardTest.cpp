@@ -21,10 +21,6 @@ struct KeyboardTest : ::testing::Test {
         Keyboard::Clear();
         Mouse::SetButtonDown(false);
     }
-    void TearDown() override {
-        Keyboard::Clear();
-        Mouse::SetButtonDown(false);
-    }
     // A key event as the window system would deliver it.
     void Key(QEvent::Type type, int qtKey, quint32 scanCode, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
              bool autoRepeat = false) {

@@ -188,14 +188,6 @@ protected:
         LocalPreferences::InstallHooks();
         CorePreferences::Load();
     }
-    void TearDown() override {
-        CoreEngine::MusicPlayer().SetMovie(nullptr);
-        CoreEngine::sndVedoSplat() = nullptr;
-        CoreEngine::sndPresentSaved() = nullptr;
-        Framework::Paths::SetSupportFolder(QString());
-        CorePreferencesFixture::TearDown();
-    }
-
     QString File(const QString& relative) const { return mSupport.path() + u'/' + relative; }
     void Cut(const QString& relative, qint64 size) { ASSERT_TRUE(QFile::resize(File(relative), size)); }
 
