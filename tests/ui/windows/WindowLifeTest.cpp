@@ -22,7 +22,12 @@ namespace {
 TEST_F(Windows, ConstructorLaysOutAndOpensTheWindowWithoutShowingIt) {
     TestWindow* w = New();
     EXPECT_EQ(w->WaitTimer(), nullptr) << "no timers before Constructor";
+    bool activeWhileOpening = true;
+    w->onRaise = [&](const QString& what) {
+        if (what == QLatin1String("Open")) activeWhileOpening = w->IsActive;
+    };
     w->Constructor();
+    EXPECT_FALSE(activeWhileOpening);
     EXPECT_EQ(journal, (QStringList{"Layout", "CreateControls", "AddMenuHandlers", "Open"}));
     EXPECT_FALSE(w->isVisible());
     EXPECT_FALSE(w->IsActive);
@@ -221,6 +226,20 @@ TEST_F(Windows, MovingRaisesMoved) {
     journal.clear();
     w->SetLeft(w->Left() + 25);
     EXPECT_TRUE(WaitFor([&] { return journal.contains(QStringLiteral("Moved")); }));
+}
+
+TEST_F(Windows, PaintHandsOnTheGraphicsToDrawInto) {
+    TestWindow* w = Made();
+    w->resize(60, 40);
+    int paints = 0;
+    QObject::connect(w, &WindowVDL::Paint, w, [&](QPainter* g) {
+        ++paints;
+        g->fillRect(0, 0, 20, 20, Qt::red);
+    });
+    const QImage picture = w->grab().toImage();
+    EXPECT_GE(paints, 1);
+    EXPECT_EQ(picture.pixelColor(5, 5), QColor(Qt::red));
+    EXPECT_NE(picture.pixelColor(40, 30), QColor(Qt::red)) << "the window draws nothing of its own";
 }
 
 // --- Closing ---
