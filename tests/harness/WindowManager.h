@@ -4,8 +4,10 @@
 // display the tests use and stopped at the end. Where the display already
 // has a window manager, that one serves. Register it in the test binary:
 //
-//     static auto* const kWindowManager =
-//         ::testing::AddGlobalTestEnvironment(new WindowManagerEnvironment);
+//     WindowManagerEnvironment* const kWindowManager = static_cast<WindowManagerEnvironment*>(
+//         ::testing::AddGlobalTestEnvironment(new WindowManagerEnvironment));
+//
+// and ask kWindowManager->Running() in the tests.
 //
 // Such a binary must run alone (SERIAL): the window manager takes over
 // every window on the display.
@@ -32,7 +34,7 @@ public:
             mProcess->start(openbox, arguments);
             mProcess->waitForStarted(5000);
         }
-        Ready() = Decorates(10000);
+        mRunning = Decorates(10000);
     }
 
     void TearDown() override {
@@ -46,14 +48,9 @@ public:
     }
 
     // Whether a window manager frames the windows.
-    static bool Running() { return Ready(); }
+    bool Running() const { return mRunning; }
 
 private:
-    static bool& Ready() {
-        static bool ready = false;
-        return ready;
-    }
-
     // Shows probe windows until something puts a frame round one. A window
     // shown while the window manager starts may never learn of its frame, so
     // each try has a new probe.
@@ -74,4 +71,5 @@ private:
     }
 
     std::unique_ptr<QProcess> mProcess;
+    bool mRunning = false;
 };

@@ -103,6 +103,12 @@ std::int32_t WindowVDL::WindowCount() { return static_cast<std::int32_t>(OpenWin
 WindowVDL* WindowVDL::Window(std::int32_t index) { return OpenWindows().value(index).data(); }
 
 void WindowVDL::Show() {
+    // The modal kinds block the other windows however they are shown.
+    if (!isVisible()) SetModality(WindowStyle::ShowModality(Frame));
+    ShowAndRaise();
+}
+
+void WindowVDL::ShowAndRaise() {
     show();
     raise();
     if (!WindowStyle::IsFloating(Frame)) activateWindow();
@@ -127,7 +133,7 @@ void WindowVDL::ShowWithin(QWidget* parent, std::int32_t facing) {
     if (HideFloatersWhenShowWithin) HideFloatingWindows();
     if (!parent) throw Framework::NilObjectException("ShowWithin needs a window to show within");
     ShowWithinWindowOf(parent);
-    Show();
+    ShowAndRaise();
 }
 
 void WindowVDL::ShowModalWithin(QWidget* parent) {
@@ -174,7 +180,7 @@ void WindowVDL::SetModality(Qt::WindowModality modality) {
 }
 
 void WindowVDL::RunModalLoop() {
-    Show();
+    ShowAndRaise();
     if (!isVisible()) return;
     QEventLoop loop;
     mModalLoop = &loop;

@@ -100,6 +100,7 @@ public:
     static std::int32_t WindowCount();
     static WindowVDL* Window(std::int32_t index);
     // Shows the window and brings it forward; activates it unless floating.
+    // A window of a modal kind blocks the others but the call returns at once.
     virtual void Show();
     // Shows the window blocking the whole application and returns when it
     // has closed or been hidden.
@@ -270,6 +271,7 @@ private:
     void SetStyleBit(std::uint32_t bit, bool on);
     void ApplyStyle();
     void SetModality(Qt::WindowModality modality);
+    void ShowAndRaise();
     void ShowWithinWindowOf(QWidget* parent);
     void RunModalLoop();
     WindowPlacement::Environment PlacementEnvironment() const;

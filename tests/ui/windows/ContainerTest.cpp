@@ -82,7 +82,9 @@ TEST_F(Panes, TheWindowsActivationReachesThePane) {
         MakeControl<SidebarListbox>(p, QStringLiteral("lst"));
     });
     window->resize(300, 200);
-    window->Show();
+    // Shown without taking the focus: only the activation sent below counts.
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
+    window->show();
     ASSERT_TRUE(WaitExposed(window));
     bool activeWhenHeard = true;
     pane->onRaise = [&](const QString& what) {

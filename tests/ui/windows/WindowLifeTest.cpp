@@ -1,6 +1,7 @@
 // A window's life: construction, opening, activation, resizing, commands,
 // closing and the windows it hides while shown within another.
 #include <QAction>
+#include <QKeyEvent>
 #include <QCheckBox>
 #include <QPainter>
 #include <QPushButton>
@@ -164,7 +165,9 @@ TEST_F(Windows, ActivationRedrawsListBoxes) {
     }
     w->setPalette(palette);
     w->resize(200, 160);
-    w->Show();
+    // Shown without taking the focus: only the activation sent below counts.
+    w->setAttribute(Qt::WA_ShowWithoutActivating);
+    w->show();
     ASSERT_TRUE(WaitExposed(w));
     Pump(100);
     auto* list = w->findChild<SidebarListbox*>();
@@ -341,6 +344,26 @@ TEST_F(Windows, ShowModalReturnsWhenTheWindowCloses) {
     EXPECT_TRUE(wasModal);
     ASSERT_FALSE(guard.isNull()) << "still there when ShowModal returns";
     EXPECT_TRUE(w->bClosedForSure);
+}
+
+TEST_F(Windows, EscapeDoesNotCloseAModalWindowAndNoButtonBecomesDefault) {
+    QPushButton* button = nullptr;
+    TestWindow* w = Made({}, [&](TestWindow* t) { button = MakeControl<QPushButton>(t, QStringLiteral("btnOK")); });
+    w->resize(200, 100);
+    bool openAfterEscape = false;
+    QTimer::singleShot(20, w, [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &press);
+        QCoreApplication::sendEvent(w, &release);
+        Pump(20);
+        openAfterEscape = w->isVisible() && !w->bClosedForSure;
+        w->close();
+    });
+    w->ShowModal();
+    EXPECT_TRUE(openAfterEscape);
+    EXPECT_FALSE(button->autoDefault());
+    EXPECT_FALSE(button->isDefault());
 }
 
 // --- Menu commands ---

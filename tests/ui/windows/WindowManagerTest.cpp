@@ -10,13 +10,14 @@
 
 namespace {
 
-::testing::Environment* const kWindowManager = ::testing::AddGlobalTestEnvironment(new WindowManagerEnvironment);
+WindowManagerEnvironment* const kWindowManager =
+    static_cast<WindowManagerEnvironment*>(::testing::AddGlobalTestEnvironment(new WindowManagerEnvironment));
 
 class Managed : public Windows {
 protected:
     void SetUp() override {
         Windows::SetUp();
-        ASSERT_TRUE(WindowManagerEnvironment::Running()) << "no window manager (openbox, from scripts/deps)";
+        ASSERT_TRUE(kWindowManager->Running()) << "no window manager (openbox, from scripts/deps)";
         available = QGuiApplication::primaryScreen()->availableGeometry();
         screen = QGuiApplication::primaryScreen()->geometry();
     }

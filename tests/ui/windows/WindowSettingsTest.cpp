@@ -97,6 +97,18 @@ TEST_F(Settings, FrameTypesBecomeKindsOfWindow) {
     EXPECT_EQ(Made()->windowType(), Qt::Window);
 }
 
+TEST_F(Settings, AModalKindShownPlainlyBlocksTheOthersWithoutWaiting) {
+    TestWindow* dialog = Made([](TestWindow* t) { t->Frame = WindowStyle::FrameMovableModal; });
+    dialog->resize(200, 100);
+    dialog->Show();
+    EXPECT_TRUE(dialog->isVisible()) << "returned at once, shown";
+    EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
+    TestWindow* document = Made();
+    document->resize(200, 100);
+    document->Show();
+    EXPECT_EQ(document->windowModality(), Qt::NonModal);
+}
+
 TEST_F(Settings, ShowingShowsWithOrWithoutBringingForward) {
     TestWindow* a = Made();
     a->resize(100, 100);
