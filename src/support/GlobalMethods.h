@@ -2,6 +2,7 @@
 // Program-wide helpers.
 #include <QString>
 #include <QVariant>
+#include <cstdint>
 #include <memory>
 
 #include "platform/system/Random.h"
@@ -33,5 +34,18 @@ bool DebuggingEnabledVDL();
 // whether it was written. Lines that must always be logged go straight to
 // Framework::SystemLog::Write.
 bool DebugLogIfEnabled(const QString& line);
+
+// --- The application's windows ---
+
+// The height of the application's main menu bar. Linux desktops have no
+// menu bar shared by the whole screen (each window carries its own), so no
+// screen space is ever reserved for one: 0.
+std::int32_t GetMenuBarHeight();
+
+// Brings the application forward: every visible window of the program that
+// is not minimised is raised, the active one (or, with none active, the last
+// one found) last, and that one is activated. The window system may refuse
+// to hand over the focus (Wayland does); nothing is reported.
+void BringAllWindowsToFront();
 
 } // namespace GlobalMethods

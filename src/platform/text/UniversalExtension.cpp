@@ -1,7 +1,13 @@
 #include "UniversalExtension.h"
 
+#include <QFontMetrics>
+#include <QLabel>
 #include <QLocale>
+#include <QMetaObject>
+#include <QObject>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace UniversalExtension {
 
@@ -34,6 +40,23 @@ QString EnsureUTF8EncodingVDL(const QString& text) {
     QString clean = text;
     clean.remove(QChar(u'\0'));
     return clean;
+}
+
+std::int32_t GetBestHeightVDL(const QLabel* label) {
+    if (!label || label->text().isEmpty()) return 0;
+    const int width = std::max(0, label->contentsRect().width() - 2 * label->margin());
+    const QRect needed = QFontMetrics(label->font())
+                             .boundingRect(QRect(0, 0, width, std::numeric_limits<int>::max() / 2),
+                                           Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, label->text());
+    return needed.height();
+}
+
+bool ControlClassMatchesVDL(const QObject* control, const QString& className) {
+    if (!control) return false;
+    for (const QMetaObject* meta = control->metaObject(); meta; meta = meta->superClass()) {
+        if (QString::compare(QLatin1String(meta->className()), className, Qt::CaseInsensitive) == 0) return true;
+    }
+    return false;
 }
 
 } // namespace UniversalExtension

@@ -1,8 +1,24 @@
 #pragma once
 // Text forms of values used across the program.
 #include <QString>
+#include <cstdint>
+
+class QLabel;
+class QObject;
 
 namespace UniversalExtension {
+
+// A requested window geometry: a value counts only when its flag is set.
+struct WindowDimensionsVDL {
+    std::int32_t Top = 0;
+    bool applyTop = false;
+    std::int32_t Left = 0;
+    bool applyLeft = false;
+    std::int32_t Width = 0;
+    bool applyWidth = false;
+    std::int32_t Height = 0;
+    bool applyHeight = false;
+};
 
 // "Yes" or "No".
 QString ToEnglishVDL(bool value);
@@ -19,5 +35,15 @@ QString ToStringVDL(double value, bool separators);
 // Text made clean for the program: text here is always Unicode already, so
 // only NUL characters are removed.
 QString EnsureUTF8EncodingVDL(const QString& text);
+
+// The height the label's text needs when wrapped at the label's present
+// width in its own font, line spacing included; 0 for no text. Changes
+// nothing.
+std::int32_t GetBestHeightVDL(const QLabel* label);
+
+// Whether the object's class, or one of its base classes, has this name
+// (compared as the framework compares text: case does not matter). The name
+// is the class's full name, namespace included. False for no object.
+bool ControlClassMatchesVDL(const QObject* control, const QString& className);
 
 } // namespace UniversalExtension

@@ -1,0 +1,650 @@
+#include "WindowVDL.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QToolBar>
+#include <QWindowStateChangeEvent>
+#include <cmath>
+#include <limits>
+
+#include "platform/app/Exceptions.h"
+#include "platform/app/MenuItems.h"
+#include "platform/app/ProcessState.h"
+#include "platform/system/SystemLog.h"
+#include "platform/text/TextConversion.h"
+#include "prefs/CorePreferences.h"
+#include "support/GlobalMethods.h"
+#include "ui/windows/ContainerVDL.h"
+#include "ui/windows/WindowControls.h"
+#include "ui/windows/WindowStyle.h"
+#include "ui/windows/WindowTimers.h"
+
+namespace {
+
+// The open windows, the front one first, and the last handle given out.
+struct WindowListState {
+    QList<QPointer<WindowVDL>> windows;
+    std::int32_t lastHandle = 0;
+};
+
+WindowListState& Windows() { return Framework::ProcessState::Get<WindowListState>(); }
+
+QList<QPointer<WindowVDL>>& OpenWindows() {
+    QList<QPointer<WindowVDL>>& windows = Windows().windows;
+    windows.removeIf([](const QPointer<WindowVDL>& w) { return w.isNull(); });
+    return windows;
+}
+
+void Forget(WindowVDL* window) {
+    if (Framework::ProcessState::Exists<WindowListState>())
+        Windows().windows.removeIf([window](const QPointer<WindowVDL>& w) { return w.isNull() || w == window; });
+}
+
+void BringToFrontOfList(WindowVDL* window) {
+    QList<QPointer<WindowVDL>>& windows = OpenWindows();
+    const qsizetype at = windows.indexOf(window);
+    // A window no longer in the list has closed; it does not come back.
+    if (at > 0) windows.move(at, 0);
+}
+
+// The toolbar's modes are kept as given, so a mode reads back unchanged.
+const char* const kToolbarViewMode = "ToolbarViewMode";
+const char* const kToolbarViewSize = "ToolbarViewSize";
+
+std::int32_t ModeFromStyle(Qt::ToolButtonStyle style) {
+    switch (style) {
+    case Qt::ToolButtonTextUnderIcon:
+    case Qt::ToolButtonTextBesideIcon: return 1;
+    case Qt::ToolButtonIconOnly: return 2;
+    case Qt::ToolButtonTextOnly: return 3;
+    default: return 0;
+    }
+}
+
+// Regular and small toolbar icons.
+constexpr int kRegularIcon = 32;
+constexpr int kSmallIcon = 24;
+
+std::int32_t TextToInt32(const QString& text) {
+    const double value = Framework::Val(text);
+    if (!std::isfinite(value)) return 0;
+    constexpr double lo = std::numeric_limits<std::int32_t>::min();
+    constexpr double hi = std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(std::trunc(std::clamp(value, lo, hi)));
+}
+
+} // namespace
+
+WindowVDL::WindowVDL(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    WindowListState& state = Windows();
+    mHandle = ++state.lastHandle;
+    state.windows.prepend(this);
+}
+
+WindowVDL::~WindowVDL() {
+    Forget(this);
+    if (mModalLoop) mModalLoop->quit();
+}
+
+// --- The framework window ---
+
+std::int32_t WindowVDL::ControlCount() const { return static_cast<std::int32_t>(WindowControls::ControlsOf(this).size()); }
+
+QWidget* WindowVDL::Control(std::int32_t index) const { return WindowControls::ControlsOf(this).value(index, nullptr); }
+
+std::int32_t WindowVDL::WindowCount() { return static_cast<std::int32_t>(OpenWindows().size()); }
+
+WindowVDL* WindowVDL::Window(std::int32_t index) { return OpenWindows().value(index).data(); }
+
+void WindowVDL::Show() {
+    // The modal kinds block the other windows however they are shown.
+    if (!isVisible()) SetModality(WindowStyle::ShowModality(Frame));
+    ShowAndRaise();
+}
+
+void WindowVDL::ShowAndRaise() {
+    show();
+    raise();
+    if (!WindowStyle::IsFloating(Frame)) activateWindow();
+}
+
+void WindowVDL::ShowModal() {
+    SetModality(Qt::ApplicationModal);
+    RunModalLoop();
+}
+
+// --- Showing ---
+
+void WindowVDL::Show(bool bringToFront) {
+    Show();
+    // An application that runs without a presence of its own would now be
+    // brought forward; Linux programs always have one, so there is no more.
+    Q_UNUSED(bringToFront);
+}
+
+void WindowVDL::ShowWithin(QWidget* parent, std::int32_t facing) {
+    Q_UNUSED(facing);
+    if (HideFloatersWhenShowWithin) HideFloatingWindows();
+    if (!parent) throw Framework::NilObjectException("ShowWithin needs a window to show within");
+    ShowWithinWindowOf(parent);
+    ShowAndRaise();
+}
+
+void WindowVDL::ShowModalWithin(QWidget* parent) {
+    HideFloatingWindows();
+    if (!parent) throw Framework::NilObjectException("ShowModalWithin needs a window to show within");
+    ShowWithinWindowOf(parent);
+    RunModalLoop();
+}
+
+void WindowVDL::HideFloatingWindows() {
+    const QList<QPointer<WindowVDL>> windows = OpenWindows();
+    for (qsizetype i = windows.size() - 1; i >= 0; --i) {
+        WindowVDL* w = windows.at(i);
+        if (w && WindowStyle::IsFloating(w->Frame)) {
+            HiddenWindowHandles.append(w->Handle());
+            w->hide();
+        }
+    }
+    HasHiddenFloaters = true;
+}
+
+// Owned by the other window and blocking it, as a sheet would be.
+void WindowVDL::ShowWithinWindowOf(QWidget* parent) {
+    QWidget* owner = parent->window();
+    if (owner != this && parentWidget() != owner) {
+        const bool visible = isVisible();
+        mRestyling = true;
+        setParent(owner, windowFlags());
+        mRestyling = false;
+        if (visible) show();
+    }
+    SetModality(Qt::WindowModal);
+}
+
+void WindowVDL::SetModality(Qt::WindowModality modality) {
+    if (windowModality() == modality) return;
+    // Qt takes a new modality only while the window is hidden.
+    const bool visible = isVisible();
+    mRestyling = true;
+    if (visible) hide();
+    setWindowModality(modality);
+    if (visible) show();
+    mRestyling = false;
+}
+
+void WindowVDL::RunModalLoop() {
+    ShowAndRaise();
+    if (!isVisible()) return;
+    QEventLoop loop;
+    mModalLoop = &loop;
+    QPointer<WindowVDL> self(this);
+    loop.exec(QEventLoop::DialogExec);
+    if (self) mModalLoop = nullptr;
+}
+
+// --- Construction ---
+
+void WindowVDL::Constructor() {
+    if (mConstructed) return;
+    InitializeWindow();
+    Layout();
+    CreateControls();
+    AddMenuHandlers();
+    mConstructed = true;
+    mStyleMask = WindowStyle::InitialStyleMask(Frame, CloseBox, MinimizeButton, Resizeable);
+    mZoomEnabled = MaximizeButton;
+    ApplyStyle();
+    OpenWindow();
+}
+
+void WindowVDL::InitializeWindow() {
+    if (HasInitialized) return;
+    HasInitialized = true;
+    tmrWindowResizeWait = new TimerWindowResizeWait(this);
+    tmrWindowResizeWait->wParent = this;
+    tmrWindowResizeRefresh = new TimerWindowResizeRefresh(this);
+    tmrWindowResizeRefresh->wParent = this;
+    tmrWindowResizeRefresh->setInterval(1);
+}
+
+// The panes open before the window, as a window's controls do.
+void WindowVDL::OpenWindow() {
+    if (mOpened) return;
+    mOpened = true;
+    for (QWidget* control : WindowControls::ControlsOf(this)) {
+        if (auto* pane = qobject_cast<ContainerVDL*>(control)) pane->OpenOnce();
+    }
+    Event_Open();
+}
+
+// --- Events ---
+
+void WindowVDL::Event_Open() {
+    for (QWidget* control : WindowControls::ControlsOf(this)) {
+        AdjustControlHeightForWin32VDL(control);
+        DebugCheckControlHeightsMacVDL(control);
+    }
+    RaiseOpen();
+}
+
+void WindowVDL::Event_Activate() {
+    IsActive = true;
+    ActivateDeactivate();
+    RaiseActivate();
+}
+
+void WindowVDL::Event_Deactivate() {
+    IsActive = false;
+    ActivateDeactivate();
+    RaiseDeactivate();
+}
+
+void WindowVDL::ActivateDeactivate() { WindowControls::RepaintForActivation(WindowControls::ControlsOf(this)); }
+
+void WindowVDL::Event_Maximize() {
+    IsMaximizedVDL = true;
+    RaiseMaximize();
+}
+
+void WindowVDL::Event_Restore() {
+    isRestoring = true;
+    IsMaximizedVDL = false;
+    RaiseRestore();
+}
+
+void WindowVDL::Event_Moved() {
+    if (isRestoring) isRestoring = false;
+    RaiseMoved();
+}
+
+void WindowVDL::Event_Resized() {
+    RaiseResized();
+    InitializeWindow();
+    tmrWindowResizeRefresh->setSingleShot(true);
+    tmrWindowResizeRefresh->start();
+}
+
+void WindowVDL::Event_Resizing() {
+    RaiseResizing();
+    InitializeWindow();
+    tmrWindowResizeRefresh->setSingleShot(true);
+    tmrWindowResizeRefresh->start();
+}
+
+void WindowVDL::Event_Paint(QPainter* g, const QRegion& areas) {
+    Q_UNUSED(areas);
+    RaisePaint(g);
+}
+
+void WindowVDL::Event_Close() {
+    // The floating windows this window hid come back.
+    const QList<QPointer<WindowVDL>> windows = OpenWindows();
+    for (const QPointer<WindowVDL>& w : windows) {
+        if (w && !w->isVisible() && HiddenWindowHandles.contains(w->Handle())) w->Show();
+    }
+    bClosedForSure = true;
+    InitializeWindow();
+    tmrWindowResizeRefresh->stop();
+    tmrWindowResizeRefresh->wParent = nullptr;
+    tmrWindowResizeWait->stop();
+    tmrWindowResizeWait->wParent = nullptr;
+    RaiseClose();
+}
+
+bool WindowVDL::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::WindowActivate:
+        BringToFrontOfList(this);
+        Event_Activate();
+        break;
+    case QEvent::WindowDeactivate: Event_Deactivate(); break;
+    default: break;
+    }
+    return QWidget::event(event);
+}
+
+void WindowVDL::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange) {
+        const Qt::WindowStates before = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+        const Qt::WindowStates now = windowState();
+        constexpr Qt::WindowStates reduced = Qt::WindowMaximized | Qt::WindowMinimized;
+        if ((now & Qt::WindowMaximized) && !(before & Qt::WindowMaximized)) {
+            Event_Maximize();
+        } else if (!(now & reduced) && (before & reduced)) {
+            Event_Restore();
+        }
+    }
+    QWidget::changeEvent(event);
+}
+
+void WindowVDL::setVisible(bool visible) {
+    // A window shown before anyone called its Constructor still gets one.
+    if (visible && !mConstructed) Constructor();
+    QWidget::setVisible(visible);
+}
+
+void WindowVDL::showEvent(QShowEvent* event) {
+    BringToFrontOfList(this);
+    QWidget::showEvent(event);
+}
+
+void WindowVDL::hideEvent(QHideEvent* event) {
+    if (mModalLoop && !mRestyling) mModalLoop->quit();
+    QWidget::hideEvent(event);
+}
+
+void WindowVDL::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    Event_Moved();
+}
+
+// The window system resizes a window while the user drags its edge; the
+// program resizes it in one step.
+void WindowVDL::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (event->spontaneous()) {
+        Event_Resizing();
+    } else {
+        Event_Resized();
+    }
+}
+
+void WindowVDL::paintEvent(QPaintEvent* event) {
+    QPainter g(this);
+    Event_Paint(&g, event->region());
+}
+
+void WindowVDL::closeEvent(QCloseEvent* event) {
+    if (bClosedForSure) {
+        event->accept();
+        return;
+    }
+    if (Event_CancelClose()) {
+        event->ignore();
+        return;
+    }
+    Event_Close();
+    Forget(this);
+    event->accept();
+}
+
+// --- Menu ---
+
+void WindowVDL::Event_EnableMenuItems() {
+    auto enable = [](const char* name) {
+        if (QAction* item = Framework::MenuItems::Item(QLatin1String(name))) item->setEnabled(true);
+    };
+    if (MinimizeButton) enable("WindowMinimize");
+    if (MaximizeButton) enable("WindowZoom");
+    if (CloseBox) enable("FileClose");
+    RaiseEnableMenuItems();
+}
+
+bool WindowVDL::_WindowMinimize_Action() {
+    MinimizeVDL();
+    return true;
+}
+
+bool WindowVDL::_WindowZoom_Action() {
+    if (IsMaximizedVDL) {
+        showNormal();
+    } else {
+        MaximizeVDL();
+    }
+    return true;
+}
+
+bool WindowVDL::_FileClose_Action() {
+    close();
+    return true;
+}
+
+void WindowVDL::AddMenuHandlers() {
+    AddMenuHandler(QStringLiteral("WindowMinimize"), [this] { return _WindowMinimize_Action(); });
+    AddMenuHandler(QStringLiteral("WindowZoom"), [this] { return _WindowZoom_Action(); });
+    AddMenuHandler(QStringLiteral("FileClose"), [this] { return _FileClose_Action(); });
+}
+
+void WindowVDL::AddMenuHandler(const QString& itemName, std::function<bool()> handler) {
+    mMenuHandlers.insert(itemName, std::move(handler));
+}
+
+bool WindowVDL::HandleMenuItem(const QString& itemName) {
+    const auto handler = mMenuHandlers.constFind(itemName);
+    return handler != mMenuHandlers.cend() && (*handler)();
+}
+
+// --- Undo and window file ---
+
+void WindowVDL::ResetUndo() { WindowControls::ResetUndoHistories(WindowControls::ControlsOf(this)); }
+
+void WindowVDL::SetWindowFileVDL(const std::optional<QFileInfo>& file) {
+    setWindowFilePath(file ? file->absoluteFilePath() : QString());
+    xAssociatedFileWin32 = file;
+}
+
+std::optional<QFileInfo> WindowVDL::GetWindowFileVDL() const {
+    if (CorePreferences::GetPrefsBoolValue(QStringLiteral("ResolveFileLocationsExtensively"))) {
+        const QString path = windowFilePath();
+        if (path.isEmpty()) return std::nullopt;
+        return QFileInfo(path);
+    }
+    return xAssociatedFileWin32;
+}
+
+// --- Placement ---
+
+WindowPlacement::Environment WindowVDL::PlacementEnvironment() const {
+    WindowPlacement::Environment environment;
+    // QGuiApplication lists the primary screen first.
+    for (const QScreen* screen : QGuiApplication::screens())
+        environment.screens.append({screen->geometry(), screen->availableGeometry()});
+    environment.menuBarHeight = GlobalMethods::GetMenuBarHeight();
+    environment.frameHeight = GetWindowFrameHeight();
+    return environment;
+}
+
+void WindowVDL::PositioningCompleteVDL() {
+    GlobalMethods::DebugLogIfEnabled(QStringLiteral("WindowVDL.PositioningComplete"));
+    RaisePositioningComplete();
+}
+
+void WindowVDL::PositionWindowStrVDL(const QString& top, const QString& left, const QString& width,
+                                     const QString& height) {
+    UniversalExtension::WindowDimensionsVDL d;
+    d.Top = TextToInt32(top);
+    d.Left = TextToInt32(left);
+    d.Width = TextToInt32(width);
+    d.Height = TextToInt32(height);
+    if (!top.isEmpty() || !left.isEmpty()) FixTopLeftVDL(d);
+    d.applyTop = !top.isEmpty();
+    d.applyLeft = !left.isEmpty();
+    if (!width.isEmpty() || !height.isEmpty()) FixWidthHeightVDL(d);
+    d.applyWidth = !width.isEmpty();
+    d.applyHeight = !height.isEmpty();
+    // A saved place on a screen that is no longer there would leave the
+    // window where nobody can reach it.
+    if (d.applyTop || d.applyLeft || d.applyWidth || d.applyHeight) {
+        WindowPlacement::BringOntoNearestScreen(d, QRect(Left(), Top(), Width(), Height()), PlacementEnvironment());
+    }
+    InitializeWindow();
+    tmrWindowResizeWait->BeginWaitForSize(d);
+}
+
+void WindowVDL::FixTopLeftVDL(UniversalExtension::WindowDimensionsVDL& dimensions) {
+    WindowPlacement::FixTopLeft(dimensions, PlacementEnvironment(), Width());
+}
+
+void WindowVDL::FixWidthHeightVDL(UniversalExtension::WindowDimensionsVDL& dimensions) {
+    const auto moveTo =
+        WindowPlacement::FixWidthHeight(dimensions, PlacementEnvironment(), MinimumLimit(), MaximumLimit(), Left());
+    if (moveTo) SetLeft(*moveTo);
+}
+
+void WindowVDL::SetWindowCenterVDL() {
+    const auto corner = WindowPlacement::CenterOnMainScreen(PlacementEnvironment(), QSize(Width(), Height()));
+    if (!corner) return;
+    SetTop(corner->y());
+    SetLeft(corner->x());
+}
+
+std::int32_t WindowVDL::ScreenIndexVDL() const {
+    return WindowPlacement::ScreenIndex(QRect(Left(), Top(), Width(), Height()), PlacementEnvironment().screens);
+}
+
+void WindowVDL::MinimizeVDL() { showMinimized(); }
+
+void WindowVDL::MaximizeVDL() {
+    showMaximized();
+    IsMaximizedVDL = true;
+}
+
+bool WindowVDL::IsMinimizedVDL() const { return isMinimized(); }
+
+std::int32_t WindowVDL::GetWindowFrameHeight() const { return frameGeometry().height() - geometry().height(); }
+
+void WindowVDL::GetWindowRect(std::int32_t& top, std::int32_t& left, std::int32_t& width, std::int32_t& height) const {
+    top = Top();
+    left = Left();
+    width = Width();
+    height = Height();
+}
+
+int WindowVDL::Top() const { return geometry().top(); }
+int WindowVDL::Left() const { return geometry().left(); }
+int WindowVDL::Width() const { return geometry().width(); }
+int WindowVDL::Height() const { return geometry().height(); }
+
+void WindowVDL::SetTop(std::int32_t top) {
+    QRect g = geometry();
+    g.moveTop(top);
+    setGeometry(g);
+}
+
+void WindowVDL::SetLeft(std::int32_t left) {
+    QRect g = geometry();
+    g.moveLeft(left);
+    setGeometry(g);
+}
+
+void WindowVDL::SetWidth(std::int32_t width) {
+    if (mFixedSize) {
+        setFixedSize(width, Height());
+    } else {
+        resize(width, Height());
+    }
+}
+
+void WindowVDL::SetHeight(std::int32_t height) {
+    if (mFixedSize) {
+        setFixedSize(Width(), height);
+    } else {
+        resize(Width(), height);
+    }
+}
+
+QSize WindowVDL::MinimumLimit() const { return mFixedSize ? mMinimumLimit : minimumSize(); }
+QSize WindowVDL::MaximumLimit() const { return mFixedSize ? mMaximumLimit : maximumSize(); }
+
+// --- Toolbar ---
+
+QToolBar* WindowVDL::GetToolbarVDL() const {
+    for (QWidget* control : WindowControls::ControlsOf(this)) {
+        if (auto* toolbar = qobject_cast<QToolBar*>(control)) return toolbar;
+    }
+    return nullptr;
+}
+
+std::int32_t WindowVDL::ToolbarViewModeVDL() const {
+    const QToolBar* toolbar = GetToolbarVDL();
+    if (!toolbar) return 0;
+    const QVariant mode = toolbar->property(kToolbarViewMode);
+    return mode.isValid() ? mode.toInt() : ModeFromStyle(toolbar->toolButtonStyle());
+}
+
+std::int32_t WindowVDL::ToolbarViewSizeVDL() const {
+    const QToolBar* toolbar = GetToolbarVDL();
+    if (!toolbar) return 0;
+    const QVariant size = toolbar->property(kToolbarViewSize);
+    if (size.isValid()) return size.toInt();
+    if (toolbar->iconSize() == QSize(kRegularIcon, kRegularIcon)) return 1;
+    if (toolbar->iconSize() == QSize(kSmallIcon, kSmallIcon)) return 2;
+    return 0;
+}
+
+void WindowVDL::SetToolbarViewModeVDL(std::int32_t mode) {
+    QToolBar* toolbar = GetToolbarVDL();
+    if (!toolbar) return;
+    toolbar->setProperty(kToolbarViewMode, mode);
+    switch (mode) {
+    case 0: toolbar->setToolButtonStyle(Qt::ToolButtonFollowStyle); break;
+    case 1: toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon); break;
+    case 2: toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly); break;
+    case 3: toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly); break;
+    default: break;
+    }
+}
+
+void WindowVDL::SetToolbarViewSizeVDL(std::int32_t mode) {
+    QToolBar* toolbar = GetToolbarVDL();
+    if (!toolbar) return;
+    toolbar->setProperty(kToolbarViewSize, mode);
+    switch (mode) {
+    case 0: toolbar->setIconSize(QSize()); break;
+    case 1: toolbar->setIconSize(QSize(kRegularIcon, kRegularIcon)); break;
+    case 2: toolbar->setIconSize(QSize(kSmallIcon, kSmallIcon)); break;
+    default: break;
+    }
+}
+
+// --- Style ---
+
+bool WindowVDL::ResizeableVDL() const { return StyleMask() & WindowStyle::Resizable; }
+void WindowVDL::SetResizeableVDL(bool on) { SetStyleBit(WindowStyle::Resizable, on); }
+bool WindowVDL::HasCloseBoxVDL() const { return StyleMask() & WindowStyle::Closable; }
+void WindowVDL::SetHasCloseBoxVDL(bool on) { SetStyleBit(WindowStyle::Closable, on); }
+bool WindowVDL::HasMinimizeBoxVDL() const { return StyleMask() & WindowStyle::Miniaturizable; }
+void WindowVDL::SetHasMinimizeBoxVDL(bool on) { SetStyleBit(WindowStyle::Miniaturizable, on); }
+bool WindowVDL::HasMaximizeBoxVDL() const { return mConstructed && mZoomEnabled; }
+
+void WindowVDL::SetHasMaximizeBoxVDL(bool on) {
+    if (!mConstructed) return;
+    mZoomEnabled = on;
+    ApplyStyle();
+}
+
+void WindowVDL::SetStyleBit(std::uint32_t bit, bool on) {
+    if (!mConstructed) return;
+    mStyleMask = WindowStyle::WithBit(mStyleMask, bit, on);
+    ApplyStyle();
+}
+
+void WindowVDL::ApplyStyle() {
+    Qt::WindowFlags flags = WindowStyle::QtFlags(Frame, mStyleMask, mZoomEnabled);
+    if (windowFlags() != flags) {
+        // Qt hides a window whose flags change.
+        const bool visible = isVisible();
+        mRestyling = true;
+        setWindowFlags(flags);
+        if (visible) show();
+        mRestyling = false;
+    }
+    const bool fixed = WindowStyle::FixedSize(mStyleMask);
+    if (fixed && !mFixedSize) {
+        mMinimumLimit = minimumSize();
+        mMaximumLimit = maximumSize();
+        mFixedSize = true;
+        setFixedSize(size());
+    } else if (!fixed && mFixedSize) {
+        mFixedSize = false;
+        setMinimumSize(mMinimumLimit);
+        setMaximumSize(mMaximumLimit);
+    }
+}

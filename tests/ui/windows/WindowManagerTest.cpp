@@ -1,0 +1,118 @@
+// Windows under a real window manager: frames, activation, minimising,
+// maximising and bringing the application forward.
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "QtPrinters.h"
+#include "WindowTestFixture.h"
+#include "harness/WindowManager.h"
+#include "support/GlobalMethods.h"
+
+namespace {
+
+WindowManagerEnvironment* const kWindowManager =
+    static_cast<WindowManagerEnvironment*>(::testing::AddGlobalTestEnvironment(new WindowManagerEnvironment));
+
+class Managed : public Windows {
+protected:
+    void SetUp() override {
+        Windows::SetUp();
+        ASSERT_TRUE(kWindowManager->Running()) << "no window manager (openbox, from scripts/deps)";
+        available = QGuiApplication::primaryScreen()->availableGeometry();
+        screen = QGuiApplication::primaryScreen()->geometry();
+    }
+    // A shown window, framed by the window manager.
+    TestWindow* Framed(const QRect& geometry) {
+        TestWindow* w = Made();
+        w->setGeometry(geometry);
+        w->Show();
+        EXPECT_TRUE(WaitExposed(w));
+        EXPECT_TRUE(WaitFor([w] { return w->GetWindowFrameHeight() > 0; }));
+        Pump(50);
+        journal.clear();
+        return w;
+    }
+    QRect available;
+    QRect screen;
+};
+
+TEST_F(Managed, TheFrameHeightIsTheTitleBarAndBorders) {
+    TestWindow* w = Framed(QRect(100, 300, 300, 200));
+    EXPECT_EQ(w->GetWindowFrameHeight(), w->frameGeometry().height() - w->geometry().height());
+    EXPECT_GE(w->GetWindowFrameHeight(), 10) << "a title bar";
+}
+
+TEST_F(Managed, NoWindowGoesHigherThanItsTitleBarAllows) {
+    TestWindow* w = Framed(QRect(100, 300, 300, 200));
+    const int frame = w->GetWindowFrameHeight();
+    w->PositionWindowStrVDL(QStringLiteral("0"), QStringLiteral("100"), QString(), QString());
+    ASSERT_TRUE(WaitFor([&] { return journal.contains(QStringLiteral("PositioningComplete")); }, 7000));
+    EXPECT_EQ(w->Top(), frame);
+    EXPECT_GE(w->frameGeometry().top(), screen.top()) << "the title bar is on the screen";
+}
+
+TEST_F(Managed, CentringAllowsForTheFrame) {
+    TestWindow* w = Framed(QRect(10, 10, 400, 300));
+    const int frame = w->GetWindowFrameHeight();
+    w->SetWindowCenterVDL();
+    const int top = screen.top() + static_cast<int>((available.height() - 300 - frame) / 3.0 + frame);
+    const int left = screen.left() + screen.width() / 2 - 200;
+    EXPECT_TRUE(WaitFor([&] { return w->Top() == top && w->Left() == left; }))
+        << "at " << w->Left() << "," << w->Top() << ", wanted " << left << "," << top;
+}
+
+TEST_F(Managed, ActivationFollowsTheWindowSystem) {
+    TestWindow* a = Framed(QRect(50, 100, 250, 150));
+    TestWindow* b = Framed(QRect(400, 100, 250, 150));
+    a->activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return a->IsActive && !b->IsActive; }));
+    EXPECT_EQ(WindowVDL::Window(0), a);
+    b->activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return b->IsActive && !a->IsActive; }));
+    EXPECT_EQ(WindowVDL::Window(0), b);
+    EXPECT_TRUE(journal.contains(QStringLiteral("Deactivate")));
+}
+
+TEST_F(Managed, MinimisingAndRestoring) {
+    TestWindow* w = Framed(QRect(100, 100, 300, 200));
+    EXPECT_FALSE(w->IsMinimizedVDL());
+    EXPECT_TRUE(w->HandleMenuItem(QStringLiteral("WindowMinimize")));
+    ASSERT_TRUE(WaitFor([&] { return w->IsMinimizedVDL() && !w->windowHandle()->isExposed(); }));
+    w->showNormal();
+    ASSERT_TRUE(WaitFor([&] { return !w->IsMinimizedVDL() && w->windowHandle()->isExposed(); }));
+    EXPECT_TRUE(journal.contains(QStringLiteral("Restore")));
+    EXPECT_FALSE(w->IsMaximizedVDL);
+}
+
+TEST_F(Managed, ZoomFillsTheScreenAndRestoresThePlace) {
+    TestWindow* w = Framed(QRect(100, 120, 300, 200));
+    const QRect before = w->geometry();
+    EXPECT_TRUE(w->HandleMenuItem(QStringLiteral("WindowZoom")));
+    EXPECT_TRUE(w->IsMaximizedVDL);
+    ASSERT_TRUE(WaitFor([&] { return w->Width() > available.width() / 2 && w->Height() > available.height() / 2; }));
+    EXPECT_TRUE(journal.contains(QStringLiteral("Maximize")));
+    EXPECT_TRUE(journal.contains(QStringLiteral("Resizing"))) << "the window manager resized it";
+    journal.clear();
+    EXPECT_TRUE(w->HandleMenuItem(QStringLiteral("WindowZoom")));
+    ASSERT_TRUE(WaitFor([&] { return w->geometry() == before; }));
+    EXPECT_FALSE(w->IsMaximizedVDL);
+    EXPECT_TRUE(journal.contains(QStringLiteral("Restore")));
+}
+
+TEST_F(Managed, BringingTheApplicationForwardKeepsTheFrontWindowActive) {
+    TestWindow* back = Framed(QRect(50, 100, 250, 150));
+    TestWindow* front = Framed(QRect(400, 100, 250, 150));
+    TestWindow* minimised = Framed(QRect(700, 100, 250, 150));
+    minimised->MinimizeVDL();
+    ASSERT_TRUE(WaitFor([&] { return !minimised->windowHandle()->isExposed(); }));
+    front->activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return front->IsActive; }));
+    GlobalMethods::BringAllWindowsToFront();
+    Pump(200);
+    EXPECT_TRUE(front->IsActive);
+    EXPECT_FALSE(back->IsActive);
+    EXPECT_TRUE(back->isVisible() && back->windowHandle()->isExposed());
+    EXPECT_TRUE(minimised->IsMinimizedVDL()) << "minimised windows stay so";
+}
+
+} // namespace
