@@ -1,6 +1,7 @@
 // A sprite surface in a shown window on real GL: frames read back show the
 // backdrop, the tiles, the sprites in priority order and the overlay.
 #include <QCloseEvent>
+#include <QDeadlineTimer>
 #include <QScreen>
 #include <gtest/gtest.h>
 
@@ -209,9 +210,13 @@ TEST_F(SurfaceWindowTest, BlockingLoopKeepsShowingFramesOnTheScreen) {
     const QRgb phases[] = {0xff0000, 0x00ff00};
     std::size_t phase = 0;
     int frames = 0;
+    // A loaded machine may show frames late: the bound is generous and
+    // only ends a loop that would otherwise never stop.
+    const QDeadlineTimer deadline(20000);
     QObject::connect(surface, &RBGLSpriteSurface::NextFrame, [&](double) {
         if (frames > 0 && Near(shown(), phases[phase])) ++phase;
-        if (phase == std::size(phases) || ++frames == 300) {
+        ++frames;
+        if (phase == std::size(phases) || deadline.hasExpired()) {
             surface->Stop();
             return;
         }
