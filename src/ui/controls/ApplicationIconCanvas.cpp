@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QShowEvent>
 
@@ -11,9 +12,13 @@ namespace {
 
 constexpr int kSide = 64;
 
-// The whole-number scale of the screen the widget is on: 2 for double-size
-// screens, else 1.
-int BackingScale(const QWidget* w) { return w->devicePixelRatioF() >= 1.5 ? 2 : 1; }
+// The whole-number scale of what is painted on (the screen the window is on,
+// or a picture): 2 for double-size, else 1.
+int BackingScale(const QPainter* g) {
+    const QPaintEngine* engine = g->paintEngine();
+    const QPaintDevice* device = engine && engine->paintDevice() ? engine->paintDevice() : g->device();
+    return device->devicePixelRatioF() >= 1.5 ? 2 : 1;
+}
 
 } // namespace
 
@@ -37,7 +42,7 @@ void ApplicationIconCanvas::paintEvent(QPaintEvent*) {
 }
 
 void ApplicationIconCanvas::Event_Paint(QPainter* g) {
-    const int scale = BackingScale(this);
+    const int scale = BackingScale(g);
     g->setRenderHint(QPainter::SmoothPixmapTransform);
     // The picture pair, made anew at every paint (the pictures cache their files).
     if (Framework::PicturePtr one = Pictures::picAppIcon()) {

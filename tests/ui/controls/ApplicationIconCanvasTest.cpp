@@ -87,6 +87,19 @@ TEST_F(IconCanvas, ShowsTheIconPictureFromTheTopLeftAndThenRaisesPaint) {
     EXPECT_GE(paints, 1);
 }
 
+TEST_F(IconCanvas, AtDoubleScaleShowsTheDoubleSizePictureInTheSameSquare) {
+    UseTheShippedPictures();
+    const QImage icon2x(TestEnvironment::SourceDir() + QStringLiteral("/resources/Pictures/picAppIcon@2x.png"));
+    ASSERT_EQ(icon2x.size(), QSize(128, 128));
+    auto* canvas = new ApplicationIconCanvas(&holder);
+    Shown(canvas);
+    QImage sharp(128, 128, QImage::Format_RGB32);
+    sharp.setDevicePixelRatio(2);
+    sharp.fill(QColor(0x20, 0x80, 0x20));
+    canvas->render(&sharp, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_GT(OpaqueMatch(sharp, icon2x), 0.95) << "every device pixel from the double-size picture";
+}
+
 TEST_F(IconCanvas, WithoutThePicturesShowsTheApplicationsIcon) {
     QTemporaryDir empty;
     Framework::Paths::SetSupportFolder(empty.path());
