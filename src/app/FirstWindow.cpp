@@ -2,6 +2,7 @@
 
 #include <QEvent>
 
+#include "menuMain.h"
 #include "game/CoreEngine.h"
 #include "game/wndGame.h"
 #include "gl/RBGLCanvas.h"
@@ -9,10 +10,11 @@
 #include "platform/system/SystemLog.h"
 #include "support/Pictures.h"
 
-FirstWindow::FirstWindow(QWidget* parent) : QWidget(parent), mCanvas(new RBGL::RBGLCanvas(this)) {
+FirstWindow::FirstWindow(QWidget* parent)
+    : QWidget(parent), mMenuBar(menuMain::MakeBar(this)), mCanvas(new RBGL::RBGLCanvas(this)) {
     setWindowTitle(QStringLiteral("Merivane"));
     Framework::SetBlackGround(this);
-    resize(640, 480);
+    resize(640, 480 + mMenuBar->sizeHint().height());
     mCanvas->resize(640, 480);
     mCanvas->installEventFilter(this);
     if (auto picture = Pictures::picGameMainScreen())
@@ -22,7 +24,12 @@ FirstWindow::FirstWindow(QWidget* parent) : QWidget(parent), mCanvas(new RBGL::R
                                     QStringLiteral("/picGameMainScreen.png"));
 }
 
-void FirstWindow::resizeEvent(QResizeEvent*) { Framework::CentreInParent(mCanvas); }
+// The picture is centred in the room below the menu bar.
+void FirstWindow::resizeEvent(QResizeEvent*) {
+    const int bar = mMenuBar->sizeHint().height();
+    mMenuBar->setGeometry(0, 0, width(), bar);
+    mCanvas->move((width() - mCanvas->width()) / 2, bar + (height() - bar - mCanvas->height()) / 2);
+}
 
 bool FirstWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == mCanvas && event->type() == QEvent::MouseButtonRelease) {

@@ -1,7 +1,8 @@
 #pragma once
-// The program's window until the title screen exists: a GL canvas that
-// clears to black and draws the title picture at its own size; a click on it
-// starts a game.
+// The program's window until the title screen exists: the menu bar at the
+// top and, below it, a GL canvas that clears to black and draws the title
+// picture at its own size; a click on it starts a game.
+#include <QMenuBar>
 #include <QWidget>
 
 namespace RBGL {
@@ -13,6 +14,7 @@ class FirstWindow : public QWidget {
 public:
     explicit FirstWindow(QWidget* parent = nullptr);
     RBGL::RBGLCanvas* Canvas() const { return mCanvas; }
+    QMenuBar* MenuBar() const { return mMenuBar; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -20,5 +22,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QMenuBar* mMenuBar;
     RBGL::RBGLCanvas* mCanvas;
 };

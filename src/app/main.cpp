@@ -1,38 +1,29 @@
 // Merivane: builds the application object and runs it.
-#include <QMessageBox>
 #include <QStringList>
 #include <QSurfaceFormat>
+#include <memory>
 
+#include "AppWindowCommands.h"
 #include "FirstWindow.h"
+#include "MenuCommands.h"
+#include "menuMain.h"
 #include "game/CoreEngine.h"
 #include "game/LocalPreferences.h"
-#include "game/wndGame.h"
+#include "gl/PlatformContext.h"
+#include "platform/app/Application.h"
+#include "platform/app/MenuItems.h"
 #include "platform/input/Keyboard.h"
 #include "platform/storage/PlayerNotice.h"
 #include "platform/system/Paths.h"
 #include "platform/system/Random.h"
-#include "support/GlobalMethods.h"
 #include "prefs/CorePreferences.h"
-#include "gl/PlatformContext.h"
-#include "platform/app/Application.h"
+#include "support/GlobalMethods.h"
+#include "ui/windows/WindowVDL.h"
 
 namespace {
 
-// A message the player must see, in a modal box: the text up to the first
-// blank line is its bold headline, the rest the explanation. Both are shown
-// as plain text, whatever file names or reasons they carry.
-void ShowNotice(const QString& message) {
-    const qsizetype blank = message.indexOf(QStringLiteral("\n\n"));
-    const QString headline = blank < 0 ? message : message.left(blank);
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Merivane"),
-                    QStringLiteral("<b>%1</b>").arg(headline.toHtmlEscaped()));
-    box.setTextFormat(Qt::RichText);
-    if (blank >= 0) {
-        const QString rest = message.mid(blank + 2).toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
-        box.setInformativeText(QStringLiteral("<p>%1</p>").arg(rest));
-    }
-    box.exec();
-}
+// A message the player must see, in the modal message box.
+void ShowNotice(const QString& message) { GlobalMethods::MsgBoxVDL(message, false, true); }
 
 } // namespace
 
@@ -46,7 +37,15 @@ int main(int argc, char** argv) {
     app.setApplicationVersion(QStringLiteral(MERIVANE_VERSION));
     app.QuitOnTerminationSignals();
     app.InstallQuitShortcut();
+    GlobalMethods::SetWindowCommands(std::make_unique<AppWindowCommands>());
     Framework::PlayerNotice::SetHandler(ShowNotice);
+    // The menu bar, its handlers, and the bar of every window that shows one.
+    MenuCommands::Install();
+    MenuCommands::_ApplicationAddMenuHandlers();
+    WindowVDL::SetMenuBarMaker(menuMain::MakeBar);
+    // There is no character palette to open on this desktop.
+    if (QAction* palette = Framework::MenuItems::Item(QStringLiteral("EditSpecialCharactersCarbon")))
+        palette->setVisible(false);
     if (Framework::Paths::SupportFolder().isEmpty()) {
         const QStringList places = Framework::Paths::SupportFolderPlaces(QCoreApplication::applicationDirPath());
         ShowNotice(QStringLiteral("Merivane could not find its pictures and sounds.\n\nThey belong in %1 (or, in a "
@@ -61,8 +60,7 @@ int main(int argc, char** argv) {
     GlobalMethods::SetMasterRandom(std::make_shared<Framework::Random>());
     Framework::Keyboard::Install();
     if (!CoreEngine::LoadSoundFX()) {
-        QMessageBox::critical(nullptr, QStringLiteral("Merivane"),
-                              QStringLiteral("Failed to load sound effects. Please reinstall this product."));
+        ShowNotice(QStringLiteral("Failed to load sound effects. Please reinstall this product."));
         return 1;
     }
     FirstWindow window;

@@ -1,11 +1,17 @@
 #include "GlobalMethods.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QString>
 #include <QWidget>
 
+#include "platform/app/Application.h"
 #include "platform/app/Exceptions.h"
+#include "platform/app/MenuItems.h"
 #include "platform/app/ProcessState.h"
+#include "platform/system/Paths.h"
 #include "platform/system/SystemLog.h"
 #include "platform/text/TextConversion.h"
 #include "prefs/CorePreferences.h"
@@ -18,6 +24,24 @@ struct RandomState {
 };
 
 std::shared_ptr<Framework::Random>& Generator() { return Framework::ProcessState::Get<RandomState>().generator; }
+
+struct CommandsState {
+    std::unique_ptr<WindowCommands> windows;
+    std::function<bool(const QUrl&)> urlOpener;
+};
+
+CommandsState& Commands() { return Framework::ProcessState::Get<CommandsState>(); }
+
+bool OpenUrl(const QUrl& url) {
+    const std::function<bool(const QUrl&)>& opener = Commands().urlOpener;
+    return opener ? opener(url) : QDesktopServices::openUrl(url);
+}
+
+void Enable(const QString& name, bool mustExist) {
+    QAction* item = Framework::MenuItems::Item(name);
+    if (!item && !mustExist) return;
+    Framework::RequireObject(item, "A menu item the application enables is missing")->setEnabled(true);
+}
 
 } // namespace
 
@@ -62,5 +86,84 @@ void BringAllWindowsToFront() {
     front->raise();
     front->activateWindow();
 }
+
+// --- The window work behind the app-wide commands ---
+
+void SetWindowCommands(std::unique_ptr<WindowCommands> commands) { Commands().windows = std::move(commands); }
+
+// --- Messages ---
+
+MessageParts SplitMessageVDL(const QString& text, bool quoteFix) {
+    QString prepared = text;
+    if (quoteFix) prepared.replace(u'\'', u'"');
+    prepared.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    prepared.replace(u'\r', u'\n');
+    const QString separator = QStringLiteral("\n\n");
+    const qsizetype at = prepared.indexOf(separator);
+    if (at < 0) return {prepared, QString()};
+    return {prepared.left(at), prepared.mid(at + separator.size())};
+}
+
+void MsgBoxVDL(const QString& text, bool quoteFix, bool modal) {
+    const MessageParts parts = SplitMessageVDL(text, quoteFix);
+    if (WindowCommands* windows = Commands().windows.get()) {
+        windows->ShowMessage(parts.headline, parts.explanation, modal);
+        return;
+    }
+    // Nowhere to show it: at least the log keeps it.
+    Framework::SystemLog::Write(QStringLiteral("Message: ") + parts.headline +
+                                (parts.explanation.isEmpty() ? QString() : QStringLiteral(" ") + parts.explanation));
+}
+
+// --- App-wide commands ---
+
+void ShowAboutWindow(bool bringToFront) {
+    if (WindowCommands* windows = Commands().windows.get()) windows->ShowAboutWindow();
+    if (bringToFront) BringAllWindowsToFront();
+}
+
+void ShowPreferencesWindow(bool bringToFront) {
+    if (WindowCommands* windows = Commands().windows.get()) windows->ShowPreferencesWindow();
+    if (bringToFront) BringAllWindowsToFront();
+}
+
+void CreateWindowMenuEnable() {
+    if (WindowCommands* windows = Commands().windows.get()) windows->RebuildWindowMenu();
+}
+
+void EnableGlobalMenuItems() {
+    Enable(QStringLiteral("EditSpecialCharactersCarbon"), false);
+    Enable(QStringLiteral("HelpCheckForUpdates"), false);
+    Enable(QStringLiteral("HelpAbout"), true);
+    Enable(QStringLiteral("HelpHelp"), true);
+    Enable(QStringLiteral("HelpReleaseNotes"), true);
+    Enable(QStringLiteral("HelpReportaBug"), true);
+}
+
+void ShowReleaseNotes() {
+    const QString folder = Framework::Paths::SupportFolder();
+    const QFileInfo notes(folder + QStringLiteral("/HTML/releasenotes.html"));
+    if (folder.isEmpty() || !notes.isFile()) {
+        MsgBoxVDL(QStringLiteral("Failed to locate the release notes for this product.\n\nPlease redownload and install "
+                                 "this application. If the problem persists, please contact Vandrel Software."),
+                  false, true);
+        return;
+    }
+    const QUrl url = QUrl::fromLocalFile(notes.absoluteFilePath());
+    if (!OpenUrl(url)) Framework::SystemLog::Write(QStringLiteral("Could not open ") + url.toString());
+}
+
+void SetUrlOpener(std::function<bool(const QUrl&)> opener) { Commands().urlOpener = std::move(opener); }
+
+void ForceQuit() { Framework::Application::QuitApplication(); }
+
+void AskToRate() {}
+
+std::int32_t Win32FixFontSize(const QString& fontName, std::int32_t size) {
+    Q_UNUSED(fontName);
+    return size;
+}
+
+void ShowSpecialCharacters() {}
 
 } // namespace GlobalMethods

@@ -1,8 +1,10 @@
 #pragma once
 // Program-wide helpers.
 #include <QString>
+#include <QUrl>
 #include <QVariant>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/system/Random.h"
@@ -47,5 +49,75 @@ std::int32_t GetMenuBarHeight();
 // one found) last, and that one is activated. The window system may refuse
 // to hand over the focus (Wayland does); nothing is reported.
 void BringAllWindowsToFront();
+
+// --- The window work behind the app-wide commands ---
+
+// The commands below that need a window hand that part to the one current
+// WindowCommands: the start-up installs the program's, a test a small fake.
+// Without one they show nothing (a message goes to the system log).
+class WindowCommands {
+public:
+    virtual ~WindowCommands() = default;
+    // A new message window with the headline in bold (none when empty) and
+    // the explanation below; a modal one returns when it is dismissed.
+    virtual void ShowMessage(const QString& headline, const QString& explanation, bool modal) = 0;
+    // Shows the About window, making it only when none is open.
+    virtual void ShowAboutWindow() = 0;
+    // Shows the preferences window, making it only when none is open.
+    virtual void ShowPreferencesWindow() = 0;
+    // Lists the open windows in the Window menu afresh.
+    virtual void RebuildWindowMenu() = 0;
+};
+// Installs the current instance; nullptr removes it.
+void SetWindowCommands(std::unique_ptr<WindowCommands> commands);
+
+// --- Messages ---
+
+// A message is a headline, a blank line and an explanation.
+struct MessageParts {
+    QString headline;
+    QString explanation;
+};
+// Prepares a message text: with quoteFix every "'" becomes a double quote;
+// every line ending (CR, LF or CR LF) becomes a line feed; the text before
+// the first blank line is the headline and everything after that blank line
+// the explanation (further blank lines included). Without a blank line the
+// whole text is the headline.
+MessageParts SplitMessageVDL(const QString& text, bool quoteFix);
+// Tells the user something: the prepared text in a message window, modal
+// (returns once dismissed) or not (returns at once).
+void MsgBoxVDL(const QString& text, bool quoteFix, bool modal);
+
+// --- App-wide commands ---
+
+// Shows the About window (one at most); with bringToFront, then brings the
+// application forward.
+void ShowAboutWindow(bool bringToFront);
+// Shows the preferences window (one at most); with bringToFront, then
+// brings the application forward.
+void ShowPreferencesWindow(bool bringToFront);
+// Rebuilds the Window menu's list of open windows.
+void CreateWindowMenuEnable();
+// Enables the application-wide items of the Edit and Help menus:
+// "EditSpecialCharactersCarbon" and "HelpCheckForUpdates" when they exist,
+// then "HelpAbout", "HelpHelp", "HelpReleaseNotes" and "HelpReportaBug",
+// each of which must exist (Framework::NilObjectException otherwise).
+void EnableGlobalMenuItems();
+// Opens "HTML/releasenotes.html" of the support folder in the user's web
+// browser, or, when it is not there, says so in a modal message.
+void ShowReleaseNotes();
+// Replaces the way URLs are opened (a test records them instead); nullptr
+// restores the desktop's browser. Answers whether the URL was opened.
+void SetUrlOpener(std::function<bool(const QUrl&)> opener);
+// Ends the program through its ordinary quit path (every window closes,
+// then the event loop ends).
+void ForceQuit();
+// Nothing: the program never asks to be rated.
+void AskToRate();
+// The size unchanged: font sizes need no fixing on this platform.
+std::int32_t Win32FixFontSize(const QString& fontName, std::int32_t size);
+// Nothing: Linux desktops offer no character palette to open, and the
+// start-up hides the command.
+void ShowSpecialCharacters();
 
 } // namespace GlobalMethods

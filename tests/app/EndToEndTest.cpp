@@ -1,6 +1,7 @@
 // The real program under the test's display, driven with xdotool like a
-// player: the game starts, Escape ends it and the title shows again, and a
-// termination signal still saves the settings.
+// player: the game starts, Escape ends it and the title shows again, the
+// Help menu opens the About window, and a termination signal still saves
+// the settings.
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <csignal>
 
+#include "ProgramWindows.h"
 #include "Waiting.h"
 #include "harness/TestEnvironment.h"
 
@@ -28,18 +30,26 @@ void Press(const QString& key) {
     QThread::msleep(120);
 }
 
-QImage Screen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32); }
-
 // How much of the 640 x 480 picture at the screen's top-left corner matches.
-double Matches(const QImage& screen, const QImage& picture) {
-    int same = 0, total = 0;
-    for (int y = 0; y < 480; y += 7)
-        for (int x = 0; x < 640; x += 7) {
-            const QRgb a = screen.pixel(x, y), b = picture.pixel(x, y);
-            ++total;
-            same += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) < 30;
-        }
-    return static_cast<double>(same) / total;
+double Matches(const QImage& screen, const QImage& picture) { return Matches(screen, picture, QPoint(0, 0), 7); }
+
+// How much of the title picture shows at the top-left corner, below the
+// title window's menu bar.
+double TitleMatches(const QImage& screen, const QImage& title) {
+    double best = 0;
+    for (int bar = 0; bar <= 40; ++bar) best = std::max(best, Matches(screen, title, QPoint(0, bar), 11));
+    return best;
+}
+
+// Starts the program, which opens its game window at once; true when the
+// play field shows.
+bool StartGame(QProcess& game) {
+    const QImage field(TestEnvironment::SourceDir() + QStringLiteral("/resources/Pictures/picObjectBackdrop.png"));
+    game.setProgram(QStringLiteral(MERIVANE_BINARY));
+    game.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    game.start();
+    if (!game.waitForStarted(10000)) return false;
+    return WaitUntil([&] { return Matches(Screen(), field.convertToFormat(QImage::Format_RGB32)) > 0.5; }, 15000);
 }
 
 } // namespace
@@ -51,15 +61,9 @@ TEST(EndToEnd, PlayEscapeAndQuit) {
     ASSERT_FALSE(title.isNull());
     ASSERT_FALSE(field.isNull());
 
-    QProcess game;
-    game.setProgram(QStringLiteral(MERIVANE_BINARY));
-    game.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    game.start();
-    ASSERT_TRUE(game.waitForStarted(10000));
-
     // The game window opens over the title with the play field.
-    ASSERT_TRUE(WaitUntil([&] { return Matches(Screen(), field.convertToFormat(QImage::Format_RGB32)) > 0.5; }, 15000))
-        << "the play field did not show";
+    QProcess game;
+    ASSERT_TRUE(StartGame(game)) << "the play field did not show";
     // The frog starts at (300, 444); two hops up leave its start verge bare.
     const QImage atStart = Screen().copy(300, 444, 22, 22);
     Press("Up");
@@ -71,7 +75,7 @@ TEST(EndToEnd, PlayEscapeAndQuit) {
         << "the start verge shows through where the frog was";
 
     Press("Escape");
-    EXPECT_TRUE(WaitUntil([&] { return Matches(Screen(), title.convertToFormat(QImage::Format_RGB32)) > 0.8; }, 10000))
+    EXPECT_TRUE(WaitUntil([&] { return TitleMatches(Screen(), title.convertToFormat(QImage::Format_RGB32)) > 0.8; }, 10000))
         << "the game window did not close onto the title";
     EXPECT_EQ(game.state(), QProcess::Running);
 
@@ -85,13 +89,8 @@ TEST(EndToEnd, PlayEscapeAndQuit) {
 }
 
 TEST(EndToEnd, CtrlQDuringAGameQuitsAndSaves) {
-    const QImage field(TestEnvironment::SourceDir() + QStringLiteral("/resources/Pictures/picObjectBackdrop.png"));
     QProcess game;
-    game.setProgram(QStringLiteral(MERIVANE_BINARY));
-    game.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    game.start();
-    ASSERT_TRUE(game.waitForStarted(10000));
-    ASSERT_TRUE(WaitUntil([&] { return Matches(Screen(), field.convertToFormat(QImage::Format_RGB32)) > 0.5; }, 15000));
+    ASSERT_TRUE(StartGame(game));
     Press("ctrl+q");
     ASSERT_TRUE(game.waitForFinished(15000)) << "Ctrl+Q did not quit";
     EXPECT_EQ(game.exitStatus(), QProcess::NormalExit);
@@ -99,4 +98,54 @@ TEST(EndToEnd, CtrlQDuringAGameQuitsAndSaves) {
     QFile prefs(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/merivane/preferences.json"));
     ASSERT_TRUE(prefs.open(QIODevice::ReadOnly));
     EXPECT_TRUE(prefs.readAll().contains("LastVersion"));
+}
+
+TEST(EndToEnd, TheHelpMenuOpensTheAboutWindowOnceAndEscapeClosesIt) {
+    const QImage icon(TestEnvironment::SourceDir() + QStringLiteral("/resources/Pictures/picAppIcon.png"));
+    ASSERT_FALSE(icon.isNull());
+    QProcess game;
+    ASSERT_TRUE(StartGame(game));
+    Press("Escape");
+    // The title window alone: the one with the menu bar.
+    ASSERT_TRUE(WaitUntil([&] { return ProgramWindows(game.processId()).size() == 1; }, 10000)) << "the game did not end";
+    const ProgramWindow title = ProgramWindows(game.processId()).value(0);
+
+    auto aboutWindows = [&] {
+        QList<ProgramWindow> found;
+        for (const ProgramWindow& w : ProgramWindows(game.processId()))
+            if (w.rect.size() == QSize(284, 226)) found << w;
+        return found;
+    };
+    // Help (its access key), down past the items not offered yet to About.
+    auto chooseAbout = [&] {
+        Xdotool({"windowfocus", title.id});
+        QThread::msleep(300);
+        Xdotool({"key", "alt+h"});
+        QThread::msleep(500);
+        Xdotool({"key", "Down"});
+        QThread::msleep(200);
+        Xdotool({"key", "Return"});
+    };
+    chooseAbout();
+    ASSERT_TRUE(WaitUntil([&] { return aboutWindows().size() == 1; }, 10000)) << "no About window";
+    const ProgramWindow about = aboutWindows().first();
+    QThread::msleep(500);
+    const QImage shot = Screen().copy(about.rect);
+    EXPECT_GT(IconMatches(shot, icon, QPoint(110, 8)), 0.8) << "the application icon at the top";
+    EXPECT_GT(DarkPixels(shot.copy(24, 84, 236, 18)), 40) << "the product name";
+    EXPECT_GT(DarkPixels(shot.copy(24, 110, 236, 13)), 20) << "the version";
+    EXPECT_GT(DarkPixels(shot.copy(24, 180, 236, 26)), 40) << "the copyright notice";
+
+    chooseAbout();
+    QThread::msleep(1000);
+    EXPECT_EQ(aboutWindows().size(), 1) << "a second About command shows the same window";
+
+    Xdotool({"windowfocus", aboutWindows().value(0).id});
+    QThread::msleep(300);
+    Xdotool({"key", "Escape"});
+    EXPECT_TRUE(WaitUntil([&] { return aboutWindows().isEmpty(); }, 5000)) << "Escape did not close it";
+
+    ::kill(static_cast<pid_t>(game.processId()), SIGTERM);
+    ASSERT_TRUE(game.waitForFinished(15000));
+    EXPECT_EQ(game.exitCode(), 0);
 }

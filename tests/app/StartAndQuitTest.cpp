@@ -1,6 +1,6 @@
 // The real program, when it cannot do its job: a start-up without its
-// support files and a quit whose save fails each show the player a message
-// box, and the program then ends.
+// support files or a sound effect, and a quit whose save fails, each show the
+// player a message box, and the program then ends.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -9,16 +9,17 @@
 #include <csignal>
 #include <gtest/gtest.h>
 
+#include "ProgramWindows.h"
 #include "Waiting.h"
+#include "harness/TestEnvironment.h"
 
 namespace {
 
 // The ids of the program's windows on the screen now.
-QStringList VisibleWindows() {
-    QProcess search;
-    search.start(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^Merivane$"});
-    search.waitForFinished(5000);
-    return QString::fromLatin1(search.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+QStringList VisibleWindows(const QProcess& program) {
+    QStringList ids;
+    for (const ProgramWindow& w : ProgramWindows(program.processId())) ids << w.id;
+    return ids;
 }
 
 // Dismisses the message box that is the program's only window.
@@ -54,8 +55,8 @@ TEST(StartAndQuit, WithoutItsSupportFilesTheProgramSaysSoAndEnds) {
     program.start(copy, QStringList());
     ASSERT_TRUE(program.waitForStarted(10000));
 
-    ASSERT_TRUE(WaitUntil([] { return VisibleWindows().size() == 1; }, 15000)) << "no message box";
-    PressReturnIn(VisibleWindows().value(0));
+    ASSERT_TRUE(WaitUntil([&] { return VisibleWindows(program).size() == 1; }, 15000)) << "no message box";
+    PressReturnIn(VisibleWindows(program).value(0));
     ASSERT_TRUE(EndsWithin(program, 10000)) << "the program went on without its support files";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_NE(program.exitCode(), 0);
@@ -76,22 +77,67 @@ TEST(StartAndQuit, ASaveThatFailsAtQuitIsShownAndTheProgramStillQuits) {
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(QStringLiteral(MERIVANE_BINARY), QStringList());
     ASSERT_TRUE(program.waitForStarted(10000));
-    ASSERT_TRUE(WaitUntil([] { return !VisibleWindows().isEmpty(); }, 15000)) << "the program did not show";
+    ASSERT_TRUE(WaitUntil([&] { return !VisibleWindows(program).isEmpty(); }, 15000)) << "the program did not show";
     QThread::msleep(500);
 
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
     // Its windows close; the message box about the save is what stays.
     const bool told = WaitUntil(
-        [&] { return program.state() == QProcess::NotRunning || VisibleWindows().size() == 1; }, 15000);
+        [&] { return program.state() == QProcess::NotRunning || VisibleWindows(program).size() == 1; }, 15000);
     QThread::msleep(500);
-    const bool boxShown = told && program.state() == QProcess::Running && VisibleWindows().size() == 1;
+    const bool boxShown = told && program.state() == QProcess::Running && VisibleWindows(program).size() == 1;
     if (!boxShown) EndsWithin(program, 0);
     ASSERT_TRUE(boxShown) << "the program quit without telling that nothing was saved";
 
-    PressReturnIn(VisibleWindows().value(0));
+    PressReturnIn(VisibleWindows(program).value(0));
     ASSERT_TRUE(EndsWithin(program, 10000)) << "the program did not quit after the message";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
+}
+
+TEST(StartAndQuit, AMissingSoundEffectIsToldInAModalBoxAndTheProgramEnds) {
+    // A support folder with everything but the splash sound.
+    const QString resources = TestEnvironment::SourceDir() + QStringLiteral("/resources");
+    QTemporaryDir support;
+    ASSERT_TRUE(support.isValid());
+    ASSERT_TRUE(QFile::copy(resources + QStringLiteral("/ResourceInventory.txt"),
+                            support.path() + QStringLiteral("/ResourceInventory.txt")));
+    for (const char* folder : {"Pictures", "Music", "HTML"})
+        ASSERT_TRUE(QFile::link(resources + u'/' + QLatin1String(folder), support.path() + u'/' + QLatin1String(folder)));
+    ASSERT_TRUE(QDir(support.path()).mkdir(QStringLiteral("Sound FX")));
+    ASSERT_TRUE(QFile::copy(resources + QStringLiteral("/Sound FX/sndPresentSaved.wav"),
+                            support.path() + QStringLiteral("/Sound FX/sndPresentSaved.wav")));
+    const QImage icon(resources + QStringLiteral("/Pictures/picAppIcon.png"));
+    ASSERT_FALSE(icon.isNull());
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MERIVANE_SUPPORT_FOLDER"), support.path());
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral(MERIVANE_BINARY), QStringList());
+    ASSERT_TRUE(program.waitForStarted(10000));
+
+    // The message box: 475 wide, and, for a headline of a line or two, 131 high.
+    ASSERT_TRUE(WaitUntil([&] { return VisibleWindows(program).size() == 1; }, 15000)) << "no message box";
+    const ProgramWindow box = ProgramWindows(program.processId()).value(0);
+    EXPECT_EQ(box.rect.size(), QSize(475, 131));
+    QThread::msleep(500);
+    const QImage shot = Screen().copy(box.rect);
+    EXPECT_GT(IconMatches(shot, icon, QPoint(24, 15)), 0.8) << "the application icon on the left";
+    EXPECT_GT(DarkPixels(shot.copy(104, 15, 347, 34)), 150) << "the bold headline";
+    EXPECT_EQ(DarkPixels(shot.copy(104, 60, 260, 25)), 0) << "no explanation below it";
+
+    // Escape is bound to nothing; Return presses OK.
+    QProcess::execute(QStringLiteral("xdotool"), {"windowfocus", box.id});
+    QThread::msleep(200);
+    QProcess::execute(QStringLiteral("xdotool"), {"key", "Escape"});
+    QThread::msleep(500);
+    EXPECT_EQ(program.state(), QProcess::Running) << "Escape dismissed the box";
+    PressReturnIn(box.id);
+    ASSERT_TRUE(EndsWithin(program, 10000)) << "the program went on without its sound effects";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(program.exitCode(), 0);
 }
 
 } // namespace

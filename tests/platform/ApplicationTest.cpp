@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -10,6 +11,7 @@
 
 #include "platform/app/Application.h"
 #include "platform/app/Exceptions.h"
+#include "platform/app/MenuItems.h"
 
 using namespace Framework;
 
@@ -136,4 +138,39 @@ TEST(Application, CtrlQClosesEveryWindowAndQuits) {
     QTimer::singleShot(200, [] { QCoreApplication::exit(3); });
     EXPECT_EQ(App()->exec(), 3);
     EXPECT_FALSE(window.closed);
+}
+
+TEST(Application, CtrlQChoosesTheQuitItemWhenThereIsOne) {
+    App()->InstallQuitShortcut();
+    QAction quit;
+    quit.setObjectName(QStringLiteral("FileQuit"));
+    quit.setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+    MenuItems::Register(&quit);
+    int chosen = 0;
+    QObject::connect(&quit, &QAction::triggered, [&] { ++chosen; });
+    struct Window : QWidget {
+        bool closed = false;
+        void closeEvent(QCloseEvent* e) override {
+            closed = true;
+            e->accept();
+        }
+    } window;
+    window.addAction(&quit);
+    window.show();
+    auto press = [&] {
+        QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_Q, Qt::ControlModifier);
+        QCoreApplication::sendEvent(&window, &override);
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Q, Qt::ControlModifier);
+        QCoreApplication::sendEvent(&window, &key);
+    };
+    press();
+    EXPECT_EQ(chosen, 1) << "the item, once";
+    EXPECT_FALSE(window.closed) << "the item's command decides what quitting does";
+    // A Quit item that is not offered: the key quits all the same.
+    quit.setEnabled(false);
+    QTimer::singleShot(0, press);
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(7); });
+    EXPECT_EQ(App()->exec(), 0);
+    EXPECT_EQ(chosen, 1);
+    EXPECT_TRUE(window.closed);
 }

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/app/Exceptions.h"
+#include "platform/app/MenuItems.h"
 #include "platform/app/ProcessState.h"
 #include "platform/system/SystemLog.h"
 
@@ -35,7 +36,8 @@ void OnSignal(int sig) {
 }
 
 // Ctrl+Q reaches Qt as a shortcut override wherever the focus is; no window
-// needs a menu for it.
+// needs a menu for it. Taking the override keeps the Quit item's own
+// shortcut from firing as well, so one press quits once.
 class QuitShortcutFilter : public QObject {
 public:
     using QObject::QObject;
@@ -45,7 +47,14 @@ public:
         if (key->isAutoRepeat() || !(key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Q)))
             return false;
         if (event->type() == QEvent::KeyPress) {
-            Application::QuitApplication();
+            // The Quit item of the menu bar, where there is one, so the key
+            // and the menu take the same road.
+            QAction* quit = MenuItems::Item(QStringLiteral("FileQuit"));
+            if (quit && quit->isEnabled()) {
+                quit->trigger();
+            } else {
+                Application::QuitApplication();
+            }
             return true;
         }
         event->accept();

@@ -25,7 +25,9 @@ public:
     // while that quit is under way ends the process at once with status
     // 128 + the signal's number.
     void QuitOnTerminationSignals();
-    // Ctrl+Q anywhere in the program quits it.
+    // Ctrl+Q anywhere in the program quits it: it chooses the menu bar's
+    // Quit item ("FileQuit") when one is registered and enabled, else quits
+    // at once. Either way one press quits once.
     void InstallQuitShortcut();
     // Closes every window (each stops what it runs), then leaves the event loop.
     static void QuitApplication();

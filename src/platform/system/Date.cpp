@@ -3,7 +3,16 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/app/ProcessState.h"
+
 namespace Framework {
+namespace {
+
+struct DateState {
+    std::function<QDateTime()> source;
+};
+
+} // namespace
 
 double TotalSeconds(const QDateTime& date) { return static_cast<double>(date.toMSecsSinceEpoch()) / 1000.0; }
 
@@ -19,5 +28,12 @@ QDateTime DateFromTotalSeconds(double seconds) {
 QString SQLDateTime(const QDateTime& date) {
     return date.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
+
+QDateTime Now() {
+    const std::function<QDateTime()>& source = ProcessState::Get<DateState>().source;
+    return source ? source() : QDateTime::currentDateTime();
+}
+
+void SetDateSource(std::function<QDateTime()> source) { ProcessState::Get<DateState>().source = std::move(source); }
 
 } // namespace Framework

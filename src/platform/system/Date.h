@@ -4,6 +4,7 @@
 // fraction) from 1970-01-01 00:00:00 UTC.
 #include <QDateTime>
 #include <QString>
+#include <functional>
 
 namespace Framework {
 
@@ -11,5 +12,11 @@ double TotalSeconds(const QDateTime& date);
 QDateTime DateFromTotalSeconds(double seconds);
 // "YYYY-MM-DD HH:MM:SS".
 QString SQLDateTime(const QDateTime& date);
+
+// The current local date and time, read from one replaceable source so a
+// test can fix the day.
+QDateTime Now();
+// Replaces the source Now reads; nullptr restores the system's clock.
+void SetDateSource(std::function<QDateTime()> source);
 
 } // namespace Framework

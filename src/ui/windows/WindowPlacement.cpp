@@ -65,6 +65,13 @@ std::optional<std::int32_t> FixWidthHeight(WindowDimensionsVDL& d, const Environ
     return std::nullopt;
 }
 
+QPoint CenterOnScreen(const Screen& screen, QSize windowSize) {
+    const QRect& area = screen.available;
+    const std::int64_t left = area.left() + (std::int64_t(area.width()) - windowSize.width()) / 2;
+    const std::int64_t top = area.top() + (std::int64_t(area.height()) - windowSize.height()) / 2;
+    return QPoint(ToInt32(left), ToInt32(top));
+}
+
 std::optional<QPoint> CenterOnMainScreen(const Environment& environment, QSize windowSize) {
     if (environment.screens.isEmpty()) return std::nullopt;
     const Screen& main = environment.screens.first();

@@ -47,6 +47,10 @@ std::optional<std::int32_t> FixWidthHeight(WindowDimensionsVDL& dimensions, cons
 // screen and a third of the way down it. Nothing without a screen.
 std::optional<QPoint> CenterOnMainScreen(const Environment& environment, QSize windowSize);
 
+// The top left corner of a window of this size centred in the screen's
+// available area.
+QPoint CenterOnScreen(const Screen& screen, QSize windowSize);
+
 // The index of the screen that shows the largest share of the window: the
 // first that shows all of it, else the largest share (the first of equal
 // shares), or -1 when no screen shows any of it.

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
@@ -33,6 +34,10 @@ struct WindowListState {
 };
 
 WindowListState& Windows() { return Framework::ProcessState::Get<WindowListState>(); }
+
+struct MenuBarState {
+    WindowVDL::MenuBarMaker maker;
+};
 
 QList<QPointer<WindowVDL>>& OpenWindows() {
     QList<QPointer<WindowVDL>>& windows = Windows().windows;
@@ -109,6 +114,8 @@ void WindowVDL::Show() {
 }
 
 void WindowVDL::ShowAndRaise() {
+    // Brought forward means back from the dock as well.
+    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     if (!WindowStyle::IsFloating(Frame)) activateWindow();
@@ -122,7 +129,9 @@ void WindowVDL::ShowModal() {
 // --- Showing ---
 
 void WindowVDL::Show(bool bringToFront) {
-    Show();
+    // The framework's own Show: a subclass whose Show calls this one with
+    // true must not be called back.
+    WindowVDL::Show();
     // An application that runs without a presence of its own would now be
     // brought forward; Linux programs always have one, so there is no more.
     Q_UNUSED(bringToFront);
@@ -166,6 +175,10 @@ void WindowVDL::ShowWithinWindowOf(QWidget* parent) {
         if (visible) show();
     }
     SetModality(Qt::WindowModal);
+    if (Frame == WindowStyle::FrameSheet) {
+        const QRect over = owner->geometry();
+        move(over.left() + (over.width() - width()) / 2, over.top());
+    }
 }
 
 void WindowVDL::SetModality(Qt::WindowModality modality) {
@@ -195,6 +208,10 @@ void WindowVDL::Constructor() {
     if (mConstructed) return;
     InitializeWindow();
     Layout();
+    if (HasMenuBar) {
+        const MenuBarMaker& maker = Framework::ProcessState::Get<MenuBarState>().maker;
+        if (maker) mMenuBar = maker(this);
+    }
     CreateControls();
     AddMenuHandlers();
     mConstructed = true;
@@ -202,6 +219,10 @@ void WindowVDL::Constructor() {
     mZoomEnabled = MaximizeButton;
     ApplyStyle();
     OpenWindow();
+}
+
+void WindowVDL::SetMenuBarMaker(MenuBarMaker maker) {
+    Framework::ProcessState::Get<MenuBarState>().maker = std::move(maker);
 }
 
 void WindowVDL::InitializeWindow() {
@@ -349,6 +370,7 @@ void WindowVDL::moveEvent(QMoveEvent* event) {
 // program resizes it in one step.
 void WindowVDL::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    if (mMenuBar) mMenuBar->setGeometry(0, 0, width(), mMenuBar->sizeHint().height());
     if (event->spontaneous()) {
         Event_Resizing();
     } else {

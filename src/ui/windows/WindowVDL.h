@@ -42,6 +42,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QList>
+#include <QMenuBar>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -73,6 +74,10 @@ public:
     bool MinimizeButton = true;
     bool MaximizeButton = true;
     bool Resizeable = true;
+    // The program's menu bar stands at the window's top (made by the maker
+    // that SetMenuBarMaker installed); the window lays its controls out
+    // below it.
+    bool HasMenuBar = false;
 
     // --- State ---
     // Zoomed to its largest size; decides what the Zoom command does.
@@ -99,8 +104,9 @@ public:
     // creation until its close has run.
     static std::int32_t WindowCount();
     static WindowVDL* Window(std::int32_t index);
-    // Shows the window and brings it forward; activates it unless floating.
-    // A window of a modal kind blocks the others but the call returns at once.
+    // The framework's Show: shows the window (restoring it when minimised)
+    // and brings it forward; activates it unless floating. A window of a
+    // modal kind blocks the others but the call returns at once.
     virtual void Show();
     // Shows the window blocking the whole application and returns when it
     // has closed or been hidden.
@@ -110,18 +116,27 @@ public:
 
     // --- Showing ---
     // Hides the floating windows (when HideFloatersWhenShowWithin), then
-    // shows the window in front of parent's window, blocking that window.
+    // shows the window in front of parent's window, blocking that window. A
+    // sheet (frame 8) stands centred at the top of that window.
     // facing has no meaning here. No parent: NilObjectException, not shown.
     virtual void ShowWithin(QWidget* parent, std::int32_t facing = -1);
     // Hides the floating windows, then shows the window blocking parent's
     // window and returns when it has closed. No parent: NilObjectException.
     virtual void ShowModalWithin(QWidget* parent);
+    // Shows the window through the framework's Show (never a subclass's).
     virtual void Show(bool bringToFront);
     // Nothing on this platform.
     virtual void Win32BringSelfForemostVDL() {}
 
     // --- Construction ---
     virtual void Constructor();
+
+    // --- Menu bar ---
+    // Makes the program's menu bar for a window; the start-up installs it.
+    using MenuBarMaker = std::function<QMenuBar*(QWidget* window)>;
+    static void SetMenuBarMaker(MenuBarMaker maker);
+    // The window's menu bar, or nullptr (HasMenuBar clear, or no maker).
+    QMenuBar* MenuBarVDL() const { return mMenuBar; }
 
     // --- Menu ---
     // Enables "WindowMinimize", "WindowZoom" and "FileClose" where the
@@ -297,5 +312,6 @@ private:
     // Hiding that is part of a restyle or a change of modality, not of use.
     bool mRestyling = false;
     QEventLoop* mModalLoop = nullptr;
+    QPointer<QMenuBar> mMenuBar;
     QHash<QString, std::function<bool()>> mMenuHandlers;
 };

@@ -87,7 +87,7 @@ TEST_F(Visits, ActivationRepaintsCanvasesFromTheLastControlToTheFirst) {
     MakeControl<QPushButton>(&window, QStringLiteral("btn"));
     MakeControl<CanvasVDL>(&window, QStringLiteral("cvs"), &journal);
     MakeControl<SidebarListbox>(&window, QStringLiteral("lst"));
-    MakeControl<ApplicationIconCanvas>(&window, QStringLiteral("icon"), &journal);
+    MakeControl<NotingIconCanvas>(&window, QStringLiteral("icon"), &journal);
     MakeControl<TexturedButtonVDL>(&window, QStringLiteral("tex"), &journal);
     MakeControl<TextFieldUndo>(&window, QStringLiteral("txt"), &journal);
 

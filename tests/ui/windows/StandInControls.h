@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "platform/widgets/Canvas.h"
+#include "ui/controls/ApplicationIconCanvas.h"
 
 using Journal = QStringList;
 
@@ -31,10 +32,15 @@ public:
     using CanvasVDL::CanvasVDL;
 };
 
-class ApplicationIconCanvas : public CanvasVDL {
-    Q_OBJECT
+// The program's own icon canvas, noting its repaints.
+class NotingIconCanvas : public ApplicationIconCanvas {
 public:
-    using CanvasVDL::CanvasVDL;
+    using ApplicationIconCanvas::ApplicationIconCanvas;
+    Journal* journal = nullptr;
+    void Invalidate(bool eraseBackground) override {
+        if (journal) journal->append(objectName() + (eraseBackground ? QStringLiteral(":erase") : QStringLiteral(":keep")));
+        ApplicationIconCanvas::Invalidate(eraseBackground);
+    }
 };
 
 class TexturedButtonVDL : public CanvasVDL {

@@ -103,7 +103,7 @@ TEST_F(Windows, ActivationSetsTheFlagRepaintsFromTheLastControlThenRaises) {
         MakeControl<UtilityButtonBar>(t, QStringLiteral("bar"), &journal);
         MakeControl<QPushButton>(t, QStringLiteral("btn"));
         MakeControl<CanvasVDL>(t, QStringLiteral("cvs"), &journal);
-        MakeControl<ApplicationIconCanvas>(t, QStringLiteral("icon"), &journal);
+        MakeControl<NotingIconCanvas>(t, QStringLiteral("icon"), &journal);
     });
     journal.clear();
     bool activeWhenHeard = false;

@@ -99,6 +99,14 @@ TEST_F(Managed, ZoomFillsTheScreenAndRestoresThePlace) {
     EXPECT_TRUE(journal.contains(QStringLiteral("Restore")));
 }
 
+TEST_F(Managed, ShowingAMinimisedWindowBringsItBack) {
+    TestWindow* w = Framed(QRect(100, 100, 300, 200));
+    w->MinimizeVDL();
+    ASSERT_TRUE(WaitFor([&] { return w->IsMinimizedVDL() && !w->windowHandle()->isExposed(); }));
+    w->Show(true);
+    EXPECT_TRUE(WaitFor([&] { return !w->IsMinimizedVDL() && w->windowHandle()->isExposed() && w->IsActive; }));
+}
+
 TEST_F(Managed, BringingTheApplicationForwardKeepsTheFrontWindowActive) {
     TestWindow* back = Framed(QRect(50, 100, 250, 150));
     TestWindow* front = Framed(QRect(400, 100, 250, 150));

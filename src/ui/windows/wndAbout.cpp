@@ -1,0 +1,100 @@
+#include "wndAbout.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+#include "platform/system/Date.h"
+#include "ui/windows/DialogLabels.h"
+#include "ui/windows/DialogPlacement.h"
+#include "ui/windows/ProductInfo.h"
+#include "ui/windows/WindowFonts.h"
+#include "ui/windows/WindowStyle.h"
+
+namespace {
+
+QLabel* AboutLabel(QWidget* window, const char* name, QRect where, double size, const QString& font, bool bold,
+                   bool wrap) {
+    auto* label = new QLabel(window);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(where);
+    DialogLabels::SetUp(label, Qt::AlignHCenter, wrap, true);
+    WindowFonts::Apply(label, font, size, bold);
+    label->setText(QLatin1String(name));
+    return label;
+}
+
+// The notice's lines are separated by carriage returns; shown with the
+// platform's line ending.
+QString PlatformLines(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+} // namespace
+
+void wndAbout::Layout() {
+    Frame = WindowStyle::FrameDocument;
+    resize(284, 226);
+    setWindowTitle(QString());
+    CloseBox = true;
+    Resizeable = false;
+    MinimizeButton = false;
+    MaximizeButton = false;
+}
+
+void wndAbout::_CreateControls0() {
+    mAppIcon = new ApplicationIconCanvas(this);
+    mAppIcon->setObjectName(QStringLiteral("cvsAppIcon"));
+    mAppIcon->setGeometry(110, 8, 64, 64);
+    const QString system = QStringLiteral("System");
+    const QString small = QStringLiteral("SmallSystem");
+    mAppName = AboutLabel(this, "lblAppName", QRect(24, 84, 236, 18), 14, system, true, false);
+    mAppVersion = AboutLabel(this, "lblAppVersion", QRect(24, 110, 236, 13), 10, small, false, false);
+    mAppInfo = AboutLabel(this, "lblAppInfo", QRect(24, 131, 236, 42), 0, small, false, true);
+    mCopyright = AboutLabel(this, "lblCopyright", QRect(24, 180, 236, 26), 10, small, false, true);
+}
+
+void wndAbout::RaiseOpen() {
+    const QDateTime now = Framework::Now();
+    IncludeInWindowMenu = false;
+    mAppVersion->setText(QStringLiteral("Version ") + QCoreApplication::applicationVersion());
+    mAppName->setText(QString::fromUtf8(ProductInfo::kProductName));
+    mCopyright->setText(PlatformLines(CopyrightNoticeVDL(QString::fromUtf8(ProductInfo::kCopyrightTemplate), now)));
+    mAppInfo->setText(QString::fromUtf8(ProductInfo::kProductDescription));
+    WindowVDL::RaiseOpen();
+}
+
+bool wndAbout::Event_KeyDown(const QString& key) {
+    if (!key.isEmpty() && key.at(0).unicode() == 27) {
+        close();
+        return true;
+    }
+    return false;
+}
+
+void wndAbout::keyPressEvent(QKeyEvent* event) {
+    const QString key = event->key() == Qt::Key_Escape ? QString(QChar(27)) : event->text();
+    if (Event_KeyDown(key)) return;
+    WindowVDL::keyPressEvent(event);
+}
+
+QString CopyrightNoticeVDL(const QString& copyrightTemplate, const QDateTime& date) {
+    const QString year = QStringLiteral("%1").arg(date.date().year(), 4, 10, QLatin1Char('0'));
+    QString notice = copyrightTemplate;
+    notice.replace(QStringLiteral("[THIS_YEAR]"), year);
+    return notice;
+}
+
+void ShowAboutWindowVDL() {
+    for (std::int32_t i = 0; i < WindowVDL::WindowCount(); ++i) {
+        if (auto* open = qobject_cast<wndAbout*>(WindowVDL::Window(i))) {
+            open->Show(true);
+            return;
+        }
+    }
+    auto* about = new wndAbout;
+    about->Constructor();
+    DialogPlacement::CentreOnParentScreen(about);
+    about->Show(true);
+}

@@ -1,0 +1,376 @@
+// The menu bar in the running program: its menus and items, which items are
+// enabled, and where a chosen item or its shortcut goes.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "app/AppWindowCommands.h"
+#include "app/FirstWindow.h"
+#include "app/MenuCommands.h"
+#include "app/menuMain.h"
+#include "gl/RBGLCanvas.h"
+#include "harness/CorePreferencesFixture.h"
+#include "platform/app/Application.h"
+#include "platform/app/MenuItems.h"
+#include "platform/system/Paths.h"
+#include "support/GlobalMethods.h"
+#include "ui/windows/WindowMenu.h"
+#include "ui/windows/WindowVDL.h"
+#include "ui/windows/wndAbout.h"
+
+namespace {
+
+using Framework::MenuItems::Item;
+
+template <typename F> bool WaitFor(F&& condition, int ms = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!condition() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    return condition();
+}
+
+void Pump(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// An ordinary document window with every box.
+class Document : public WindowVDL {
+public:
+    using WindowVDL::WindowVDL;
+    QString title = QStringLiteral("Document");
+
+protected:
+    void Layout() override {
+        setWindowTitle(title);
+        resize(320, 200);
+    }
+};
+
+class MenuBar : public CorePreferencesFixture {
+protected:
+    void SetUp() override {
+        CorePreferencesFixture::SetUp();
+        CorePreferences::Load();
+        GlobalMethods::SetWindowCommands(std::make_unique<AppWindowCommands>());
+        MenuCommands::Install();
+        MenuCommands::_ApplicationAddMenuHandlers();
+        WindowVDL::SetMenuBarMaker(menuMain::MakeBar);
+    }
+    void TearDown() override {
+        while (WindowVDL* w = WindowVDL::Window(0)) delete w;
+        mPlain.clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CorePreferencesFixture::TearDown();
+    }
+
+    Document* Shown(const QString& title = QStringLiteral("Document")) {
+        auto* w = new Document;
+        w->title = title;
+        w->Constructor();
+        w->Show();
+        EXPECT_TRUE(WaitFor([w] { return QApplication::activeWindow() == w; }));
+        return w;
+    }
+    // A plain window carrying the menu bar, as the title window does.
+    QWidget* WithBar() {
+        mPlain.push_back(std::make_unique<QWidget>());
+        QWidget* w = mPlain.back().get();
+        w->resize(400, 300);
+        menuMain::MakeBar(w);
+        w->show();
+        w->activateWindow();
+        EXPECT_TRUE(WaitFor([w] { return QApplication::activeWindow() == w; }));
+        return w;
+    }
+    static bool Enabled(const char* name) {
+        QAction* item = Item(QLatin1String(name));
+        EXPECT_NE(item, nullptr) << name;
+        return item && item->isEnabled();
+    }
+    static void Key(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(w->window()->windowHandle(), key, modifiers);
+    }
+    static QList<wndAbout*> AboutWindows() {
+        QList<wndAbout*> found;
+        for (std::int32_t i = 0; i < WindowVDL::WindowCount(); ++i) {
+            if (auto* w = qobject_cast<wndAbout*>(WindowVDL::Window(i))) found.append(w);
+        }
+        return found;
+    }
+
+    std::vector<std::unique_ptr<QWidget>> mPlain;
+};
+
+// --- The menus and their items ---
+
+struct Expected {
+    const char* name;
+    const char* text; // "-" for a separator
+    const char* shortcut;
+};
+
+// The five menus, each led by its own item, in order.
+const std::vector<std::vector<Expected>> kMenus = {
+    {{"FileMenu", "&File", ""},
+     {"FileNewGame", "New Game", "Ctrl+N"},
+     {"menuFileDivider", "-", ""},
+     {"FileShowScores", "Show High Scores", ""},
+     {"FileClearScores", "Clear High Scores", ""},
+     {"menuFileDivider", "-", ""},
+     {"FileClose", "&Close", "Ctrl+W"},
+     {"menuFileDivider", "-", ""},
+     {"FileQuit", "Quit", "Ctrl+Q"}},
+    {{"EditMenu", "&Edit", ""},
+     {"EditUndo", "&Undo", "Ctrl+Z"},
+     {"menuEditDivider", "-", ""},
+     {"EditCut", "Cu&t", "Ctrl+X"},
+     {"EditCopy", "&Copy", "Ctrl+C"},
+     {"EditPaste", "&Paste", "Ctrl+V"},
+     {"EditClear", "&Delete", ""},
+     {"EditSelectAll", "Select &All", "Ctrl+A"},
+     {"UntitledSeparator", "-", ""},
+     {"EditSpeech", "Speech", ""},
+     {"menuEditDivider", "-", ""},
+     {"EditSpecialCharactersCarbon", "Special Characters...", ""},
+     {"EditPreferences", "Preferences\u2026", "Ctrl+,"}},
+    {{"ViewMenu", "&View", ""},
+     {"ViewHideShowToolbar", "Show Toolbar", "Ctrl+|"},
+     {"ViewCustomizeToolbar", "Customize Toolbar...", ""}},
+    {{"WindowMenu", "&Window", ""},
+     {"WindowMinimize", "Mi&nimize", "Ctrl+M"},
+     {"WindowZoom", "Zoom", ""},
+     {"WindowDivider1", "-", ""},
+     {"WindowBringAlltoFront", "Bring All to Front", ""},
+     {"WindowDivider4", "-", ""},
+     {"WindowArray", "", ""}},
+    {{"HelpMenu", "&Help", ""},
+     {"HelpHelp", "Merivane Help", "Ctrl+?"},
+     {"OfficialHelpDivider", "-", ""},
+     {"HelpReleaseNotes", "Release Notes", ""},
+     {"HelpReportaBug", "Report a Bug...", ""},
+     {"UntitledSeparator0", "-", ""},
+     {"HelpAbout", "About Merivane", ""},
+     {"HelpDivider2", "-", ""},
+     {"HelpCheckForUpdates", "Check for Updates", ""},
+     {"OfficialEndHelpDivider", "-", ""}},
+};
+
+void ExpectItem(const QAction* item, const Expected& e) {
+    SCOPED_TRACE(e.name);
+    EXPECT_EQ(item->objectName(), QLatin1String(e.name));
+    if (QLatin1String(e.text) == QLatin1String("-")) {
+        EXPECT_TRUE(item->isSeparator());
+    } else {
+        EXPECT_FALSE(item->isSeparator());
+        EXPECT_EQ(item->text(), QString::fromUtf8(e.text));
+    }
+    EXPECT_EQ(item->shortcut(), QKeySequence::fromString(QLatin1String(e.shortcut), QKeySequence::PortableText));
+}
+
+TEST_F(MenuBar, HoldsTheFiveMenusAndTheirItemsInOrder) {
+    QWidget* window = WithBar();
+    auto* bar = window->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    const QList<QAction*> menus = bar->actions();
+    ASSERT_EQ(menus.size(), qsizetype(kMenus.size()));
+    for (std::size_t m = 0; m < kMenus.size(); ++m) {
+        const std::vector<Expected>& rows = kMenus[m];
+        ExpectItem(menus[qsizetype(m)], rows[0]);
+        QMenu* menu = menus[qsizetype(m)]->menu();
+        ASSERT_NE(menu, nullptr);
+        const QList<QAction*> items = menu->actions();
+        ASSERT_EQ(items.size(), qsizetype(rows.size() - 1)) << rows[0].name;
+        for (std::size_t i = 1; i < rows.size(); ++i) ExpectItem(items[qsizetype(i - 1)], rows[i]);
+    }
+    QMenu* speech = Item(QStringLiteral("EditSpeech"))->menu();
+    ASSERT_NE(speech, nullptr);
+    ASSERT_EQ(speech->actions().size(), 2);
+    ExpectItem(speech->actions()[0], {"SpeechStartSpeaking", "Start Speaking", ""});
+    ExpectItem(speech->actions()[1], {"SpeechStopSpeaking", "Stop Speaking", ""});
+}
+
+TEST_F(MenuBar, EveryWindowsBarSharesTheOneSetOfItems) {
+    QWidget* one = WithBar();
+    QWidget* two = WithBar();
+    const QList<QAction*> first = one->findChild<QMenuBar*>()->actions();
+    const QList<QAction*> second = two->findChild<QMenuBar*>()->actions();
+    EXPECT_EQ(first, second);
+    menuMain::menuMain();
+    EXPECT_EQ(one->findChild<QMenuBar*>()->actions(), first) << "asked again, nothing is built anew";
+    const QList<QObject*> holders = Item(QStringLiteral("FileClose"))->associatedObjects();
+    EXPECT_EQ(std::count_if(holders.begin(), holders.end(), [](QObject* o) { return qobject_cast<QMenu*>(o); }), 1)
+        << "one File menu";
+}
+
+TEST_F(MenuBar, TheTitleWindowShowsTheBarAboveItsPicture) {
+    FirstWindow title;
+    ASSERT_NE(title.MenuBar(), nullptr);
+    title.show();
+    ASSERT_TRUE(WaitFor([&] { return title.windowHandle() && title.windowHandle()->isExposed(); }));
+    EXPECT_EQ(title.MenuBar()->geometry().top(), 0);
+    EXPECT_EQ(title.Canvas()->y(), title.MenuBar()->height());
+    EXPECT_EQ(title.Canvas()->size(), QSize(640, 480));
+    EXPECT_EQ(title.MenuBar()->actions().value(0), Item(QStringLiteral("FileMenu")));
+}
+
+TEST_F(MenuBar, AWindowThatAsksForABarGetsOneAndOthersDoNot) {
+    class WithOwnBar : public Document {
+        void Layout() override {
+            Document::Layout();
+            HasMenuBar = true;
+        }
+    } barred;
+    barred.Constructor();
+    ASSERT_NE(barred.MenuBarVDL(), nullptr);
+    EXPECT_EQ(barred.MenuBarVDL()->actions().value(4), Item(QStringLiteral("HelpMenu")));
+    Document plain;
+    plain.Constructor();
+    EXPECT_EQ(plain.MenuBarVDL(), nullptr);
+    EXPECT_EQ(plain.GetWindowMenuBarHeightVDL(), 0);
+}
+
+// --- Enabling ---
+
+TEST_F(MenuBar, WithNoWindowOfTheProgramInFrontOnlyTheApplicationsItemsAreEnabled) {
+    WithBar();
+    MenuCommands::EnableMenuItems();
+    EXPECT_TRUE(Enabled("FileQuit"));
+    EXPECT_TRUE(Enabled("HelpAbout"));
+    EXPECT_TRUE(Enabled("HelpReleaseNotes"));
+    for (const char* name : {"FileClose", "WindowMinimize", "WindowZoom", "WindowBringAlltoFront"})
+        EXPECT_FALSE(Enabled(name)) << name;
+    // Offered by parts of the program still to come.
+    for (const char* name : {"FileNewGame", "FileShowScores", "FileClearScores", "EditUndo", "EditCopy",
+                             "EditPreferences", "ViewHideShowToolbar", "HelpHelp", "HelpReportaBug",
+                             "HelpCheckForUpdates"})
+        EXPECT_FALSE(Enabled(name)) << name;
+    EXPECT_FALSE(Item(QStringLiteral("WindowArray"), 0)->isVisible()) << "the design-time entry";
+}
+
+TEST_F(MenuBar, TheFrontWindowEnablesItsCommands) {
+    Document* w = Shown();
+    MenuCommands::EnableMenuItems();
+    for (const char* name : {"FileClose", "WindowMinimize", "WindowZoom", "WindowBringAlltoFront"})
+        EXPECT_TRUE(Enabled(name)) << name;
+    QAction* entry = Item(QStringLiteral("WindowArray"), 1);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text(), QStringLiteral("Document"));
+    EXPECT_TRUE(entry->isChecked());
+    EXPECT_EQ(entry->data().toInt(), w->Handle());
+}
+
+TEST_F(MenuBar, EnablingFollowsTheActiveWindowWithoutAMenuBeingOpened) {
+    QWidget* plain = WithBar();
+    Pump(50);
+    EXPECT_FALSE(Enabled("FileClose"));
+    GlobalMethods::ShowAboutWindow(false);
+    EXPECT_TRUE(WaitFor([] { return Enabled("FileClose"); })) << "the About window has a close box";
+    EXPECT_FALSE(Enabled("WindowMinimize"));
+    plain->activateWindow();
+    EXPECT_TRUE(WaitFor([] { return !Enabled("FileClose"); }));
+}
+
+TEST_F(MenuBar, OpeningAMenuEnablesAfresh) {
+    WithBar();
+    Pump(50);
+    Item(QStringLiteral("FileClose"))->setEnabled(true);
+    Item(QStringLiteral("HelpAbout"))->setEnabled(false);
+    emit menuMain::Menus().value(0)->aboutToShow();
+    EXPECT_FALSE(Enabled("FileClose"));
+    EXPECT_TRUE(Enabled("HelpAbout"));
+}
+
+// --- Commands ---
+
+TEST_F(MenuBar, AboutTwiceShowsOneAboutWindow) {
+    WithBar();
+    Item(QStringLiteral("HelpAbout"))->trigger();
+    Item(QStringLiteral("HelpAbout"))->trigger();
+    EXPECT_EQ(AboutWindows().size(), 1);
+}
+
+TEST_F(MenuBar, AWindowListEntryBringsItsWindowForward) {
+    Document* back = Shown(QStringLiteral("Scores"));
+    Document* front = Shown(QStringLiteral("Scores"));
+    MenuCommands::EnableMenuItems();
+    QAction* backEntry = nullptr;
+    for (QAction* entry : Framework::MenuItems::Elements(QStringLiteral("WindowArray"))) {
+        if (entry->data().toInt() == back->Handle()) backEntry = entry;
+    }
+    ASSERT_NE(backEntry, nullptr);
+    QMenu* windowMenu = menuMain::Menus().value(3);
+    ASSERT_TRUE(windowMenu->actions().contains(backEntry));
+    backEntry->trigger();
+    EXPECT_TRUE(WaitFor([&] { return QApplication::activeWindow() == back; }));
+    EXPECT_NE(QApplication::activeWindow(), front);
+}
+
+TEST_F(MenuBar, AnEntryOfAWindowNoLongerOpenChangesNothing) {
+    EXPECT_TRUE(MenuCommands::_WindowArray_Action(7));
+    Document* w = Shown();
+    MenuCommands::EnableMenuItems();
+    Item(QStringLiteral("WindowArray"), 1)->setData(w->Handle() + 100);
+    EXPECT_TRUE(MenuCommands::_WindowArray_Action(1));
+}
+
+TEST_F(MenuBar, ReleaseNotesOpenInTheBrowser) {
+    QTemporaryDir support;
+    ASSERT_TRUE(QDir().mkpath(support.path() + QStringLiteral("/HTML")));
+    QFile notes(support.path() + QStringLiteral("/HTML/releasenotes.html"));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.close();
+    Framework::Paths::SetSupportFolder(support.path());
+    QList<QUrl> opened;
+    GlobalMethods::SetUrlOpener([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    WithBar();
+    Item(QStringLiteral("HelpReleaseNotes"))->trigger();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first(), QUrl::fromLocalFile(notes.fileName()));
+}
+
+TEST_F(MenuBar, TheCloseShortcutReachesAWindowWithoutABar) {
+    GlobalMethods::ShowAboutWindow(false);
+    QPointer<wndAbout> about = AboutWindows().value(0);
+    ASSERT_TRUE(about);
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == about && Enabled("FileClose"); }));
+    Key(about, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(WaitFor([&] { return about.isNull() || !about->isVisible(); }));
+}
+
+TEST_F(MenuBar, CtrlQChoosesQuitOnceWhereverTheFocusIs) {
+    Framework::App()->InstallQuitShortcut();
+    int quits = 0;
+    MenuCommands::AddMenuHandler(QStringLiteral("FileQuit"), [&](std::int32_t) {
+        ++quits;
+        return true;
+    });
+    QWidget* withBar = WithBar();
+    Key(withBar, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quits, 1) << "a window showing the bar";
+    QWidget* hiddenBar = WithBar();
+    hiddenBar->findChild<QMenuBar*>()->hide();
+    Key(hiddenBar, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quits, 2) << "a window whose bar is hidden";
+    GlobalMethods::ShowAboutWindow(false);
+    wndAbout* about = AboutWindows().value(0);
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == about; }));
+    Key(about, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quits, 3) << "a window without a bar";
+    Item(QStringLiteral("FileQuit"))->trigger();
+    EXPECT_EQ(quits, 4) << "the menu's own choice";
+}
+
+} // namespace
