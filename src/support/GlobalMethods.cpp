@@ -64,3 +64,112 @@ void BringAllWindowsToFront() {
 }
 
 } // namespace GlobalMethods
+
+#include <QCoreApplication>
+
+#include "platform/text/UniversalExtension.h"
+#include "prefs/CoreFoundationExtension.h"
+
+namespace GlobalMethods {
+namespace {
+
+struct SystemVersionState {
+    bool overridden = false;
+    std::optional<std::uint32_t> version;
+};
+
+} // namespace
+
+// --- System, version and value queries ---
+
+bool IsSupportedOnOS() { return IsAtLeastOS(0x1060); }
+
+bool IsAtLeastOS(std::uint32_t systemVersion) {
+    const SystemVersionState& state = Framework::ProcessState::Get<SystemVersionState>();
+    if (!state.overridden) return true;
+    return state.version && *state.version >= systemVersion;
+}
+
+void OverrideSystemVersionVDL(std::optional<std::uint32_t> systemVersion) {
+    SystemVersionState& state = Framework::ProcessState::Get<SystemVersionState>();
+    state.overridden = true;
+    state.version = systemVersion;
+}
+
+std::int32_t CompareVersions(const QString& first, const QString& second) {
+    QList<std::int32_t> a = UniversalExtension::SplitIntegerArrayVDL(first, QStringLiteral("."));
+    QList<std::int32_t> b = UniversalExtension::SplitIntegerArrayVDL(second, QStringLiteral("."));
+    a.resize(3, 0);
+    b.resize(3, 0);
+    for (int i = 0; i < 3; ++i) {
+        if (a[i] > b[i]) return 1;
+        if (a[i] < b[i]) return -1;
+    }
+    return 0;
+}
+
+QString GetBundleName() {
+    const QString name = QCoreApplication::instance() ? QCoreApplication::applicationName() : QString();
+    if (name.isEmpty()) return QStringLiteral("Merivane");
+    return CoreFoundationExtension::ToStringVDL(name, QString(), false, false);
+}
+
+QColor GetThemeBrushColor(std::int32_t, const QColor& defaultColor) { return defaultColor; }
+
+// --- External tools and the user card ---
+
+QStringList GetUserInfo() { return GetUserInfoFrom(Framework::SystemInformation::CurrentUserCard()); }
+
+QStringList GetUserInfoFrom(const Framework::SystemInformation::UserCard& card) {
+    using Framework::SystemInformation::HomeLabel;
+    using Framework::SystemInformation::WorkLabel;
+    QString home, work, other;
+    for (const auto& email : card.Emails) {
+        if (email.Value.isEmpty()) continue;
+        if (email.Label == QLatin1String(HomeLabel)) home = email.Value;
+        else if (email.Label == QLatin1String(WorkLabel)) work = email.Value;
+        else other = email.Value;
+    }
+    return {card.DisplayName, !home.isEmpty() ? home : !work.isEmpty() ? work : other};
+}
+
+} // namespace GlobalMethods
+
+namespace GlobalMethods {
+namespace {
+
+struct WindowCommandsState {
+    std::unique_ptr<WindowCommands> windows;
+};
+
+} // namespace
+
+// --- Messages ---
+
+void SetWindowCommands(std::unique_ptr<WindowCommands> commands) {
+    Framework::ProcessState::Get<WindowCommandsState>().windows = std::move(commands);
+}
+
+MessageParts SplitMessageVDL(const QString& text, bool quoteFix) {
+    QString prepared = text;
+    if (quoteFix) prepared.replace(u'\'', u'"');
+    prepared.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    prepared.replace(u'\r', u'\n');
+    const QString separator = QStringLiteral("\n\n");
+    const qsizetype at = prepared.indexOf(separator);
+    if (at < 0) return {prepared, QString()};
+    return {prepared.left(at), prepared.mid(at + separator.size())};
+}
+
+void MsgBoxVDL(const QString& text, bool quoteFix, bool modal) {
+    const MessageParts parts = SplitMessageVDL(text, quoteFix);
+    if (WindowCommands* windows = Framework::ProcessState::Get<WindowCommandsState>().windows.get()) {
+        windows->ShowMessage(parts.headline, parts.explanation, modal);
+        return;
+    }
+    // Nowhere to show it: at least the log keeps it.
+    Framework::SystemLog::Write(QStringLiteral("Message: ") + parts.headline +
+                                (parts.explanation.isEmpty() ? QString() : QStringLiteral(" ") + parts.explanation));
+}
+
+} // namespace GlobalMethods

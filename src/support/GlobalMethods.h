@@ -49,3 +49,113 @@ std::int32_t GetMenuBarHeight();
 void BringAllWindowsToFront();
 
 } // namespace GlobalMethods
+
+#include <QColor>
+#include <QStringList>
+#include <optional>
+
+#include "platform/system/SystemInformation.h"
+
+namespace GlobalMethods {
+
+// --- System, version and value queries ---
+
+// Whether the system is new enough to run the program. Linux has no system
+// version of the kind these checks compare, so every system counts as
+// supported, unless OverrideSystemVersionVDL says otherwise.
+bool IsSupportedOnOS();
+// Whether the system is the given version or later; the version's
+// hexadecimal digits are its parts (0x1070 for 10.7.0).
+bool IsAtLeastOS(std::uint32_t systemVersion);
+// Makes the two checks above compare with this version as the system's
+// (nothing: the version cannot be read, so both answer false). For tests.
+void OverrideSystemVersionVDL(std::optional<std::uint32_t> systemVersion);
+
+// 1 when the first version is the later, -1 when it is the earlier, 0 when
+// they are the same. Each is read as up to three numbers split at "."
+// (UniversalExtension::SplitIntegerArrayVDL: a part that is not a number
+// counts as 0, missing parts are 0, a fourth part and later are ignored).
+std::int32_t CompareVersions(const QString& first, const QString& second);
+
+// The name the application goes by (its application name, "Merivane" when
+// it has none).
+QString GetBundleName();
+
+// The colour of a theme brush of the desktop. Linux desktops have no
+// numbered theme brushes, so this is always the default colour given.
+QColor GetThemeBrushColor(std::int32_t brush, const QColor& defaultColor);
+
+// --- Update checks and web notices ---
+
+// Starts a check for a newer version: through the Sparkle-style updater when
+// one is installed and loaded, else through the plain update checker
+// (OnlineCheckers.h). userAsked says whether the user asked for it: only
+// then are the busy states reported. Returns once the request is sent.
+void ShowCheckForUpdates(bool userAsked);
+// Asks the server for its latest notice, when "WebNoticesCheckEnabled" is
+// set, a web-notice checker is installed and idle, and a server is set.
+void CheckForWebNotices();
+
+// --- External tools and the user card ---
+
+// Runs the tool at the absolute path with the arguments (no shell, its
+// standard input, environment and folder the program's own), waits for it
+// and answers its exit status (the signal's number when a signal ended it).
+// output becomes its standard output, or its standard error when the status
+// is not 0 and the standard output is empty. With text set the output is
+// read as UTF-8 with its line endings made "\n"; without, each byte is
+// one character (Latin-1). A path that names no file gives -1 and
+// "Failed to execute the command was the tool was not found: " + path; a
+// tool that cannot be started or read gives -1 and the reason, a blank line
+// and the failure's name. Blocks the caller. On a ThreadVDL worker a kill
+// stops the tool and reaps it before the kill goes on.
+std::int32_t TaskExecVDL(const QString& path, const QStringList& arguments, QString& output, bool text);
+
+// The user's own name and e-mail address, for filling in forms: element 0
+// the card's name, element 1 its home address, else its work address, else
+// its last other address. Either may be empty.
+QStringList GetUserInfo();
+// The same, from a given card.
+QStringList GetUserInfoFrom(const Framework::SystemInformation::UserCard& card);
+
+} // namespace GlobalMethods
+
+namespace GlobalMethods {
+
+// --- Messages ---
+
+// The commands that need a window hand that part to the one current
+// WindowCommands: the start-up installs the program's, a test a small fake.
+// Without one they show nothing (a message goes to the system log).
+class WindowCommands {
+public:
+    virtual ~WindowCommands() = default;
+    // A new message window with the headline in bold (none when empty) and
+    // the explanation below; a modal one returns when it is dismissed.
+    virtual void ShowMessage(const QString& headline, const QString& explanation, bool modal) = 0;
+    // Shows the About window, making it only when none is open.
+    virtual void ShowAboutWindow() = 0;
+    // Shows the preferences window, making it only when none is open.
+    virtual void ShowPreferencesWindow() = 0;
+    // Lists the open windows in the Window menu afresh.
+    virtual void RebuildWindowMenu() = 0;
+};
+// Installs the current instance; nullptr removes it.
+void SetWindowCommands(std::unique_ptr<WindowCommands> commands);
+
+// A message is a headline, a blank line and an explanation.
+struct MessageParts {
+    QString headline;
+    QString explanation;
+};
+// Prepares a message text: with quoteFix every "'" becomes a double quote;
+// every line ending (CR, LF or CR LF) becomes a line feed; the text before
+// the first blank line is the headline and everything after that blank line
+// the explanation (further blank lines included). Without a blank line the
+// whole text is the headline.
+MessageParts SplitMessageVDL(const QString& text, bool quoteFix);
+// Tells the user something: the prepared text in a message window, modal
+// (returns once dismissed) or not (returns at once).
+void MsgBoxVDL(const QString& text, bool quoteFix, bool modal);
+
+} // namespace GlobalMethods
