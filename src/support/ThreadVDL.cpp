@@ -124,7 +124,7 @@ void ThreadVDL::RequestGUIUpdate(bool force) {
     SleepReasonFinished.store(false);
     do {
         SleepReason.store(-1);
-        Wait(5);
+        Sleep(5, false);
     } while (!SleepReasonFinished.load());
 }
 
