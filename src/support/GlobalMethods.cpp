@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QString>
@@ -14,6 +15,8 @@
 #include "platform/system/Paths.h"
 #include "platform/system/SystemLog.h"
 #include "platform/text/TextConversion.h"
+#include "platform/text/UniversalExtension.h"
+#include "prefs/CoreFoundationExtension.h"
 #include "prefs/CorePreferences.h"
 
 namespace GlobalMethods {
@@ -165,5 +168,67 @@ std::int32_t Win32FixFontSize(const QString& fontName, std::int32_t size) {
 }
 
 void ShowSpecialCharacters() {}
+
+namespace {
+
+struct SystemVersionState {
+    bool overridden = false;
+    std::optional<std::uint32_t> version;
+};
+
+} // namespace
+
+// --- System, version and value queries ---
+
+bool IsSupportedOnOS() { return IsAtLeastOS(0x1060); }
+
+bool IsAtLeastOS(std::uint32_t systemVersion) {
+    const SystemVersionState& state = Framework::ProcessState::Get<SystemVersionState>();
+    if (!state.overridden) return true;
+    return state.version && *state.version >= systemVersion;
+}
+
+void OverrideSystemVersionVDL(std::optional<std::uint32_t> systemVersion) {
+    SystemVersionState& state = Framework::ProcessState::Get<SystemVersionState>();
+    state.overridden = true;
+    state.version = systemVersion;
+}
+
+std::int32_t CompareVersions(const QString& first, const QString& second) {
+    QList<std::int32_t> a = UniversalExtension::SplitIntegerArrayVDL(first, QStringLiteral("."));
+    QList<std::int32_t> b = UniversalExtension::SplitIntegerArrayVDL(second, QStringLiteral("."));
+    a.resize(3, 0);
+    b.resize(3, 0);
+    for (int i = 0; i < 3; ++i) {
+        if (a[i] > b[i]) return 1;
+        if (a[i] < b[i]) return -1;
+    }
+    return 0;
+}
+
+QString GetBundleName() {
+    const QString name = QCoreApplication::instance() ? QCoreApplication::applicationName() : QString();
+    if (name.isEmpty()) return QStringLiteral("Merivane");
+    return CoreFoundationExtension::ToStringVDL(name, QString(), false, false);
+}
+
+QColor GetThemeBrushColor(std::int32_t, const QColor& defaultColor) { return defaultColor; }
+
+// --- External tools and the user card ---
+
+QStringList GetUserInfo() { return GetUserInfoFrom(Framework::SystemInformation::CurrentUserCard()); }
+
+QStringList GetUserInfoFrom(const Framework::SystemInformation::UserCard& card) {
+    using Framework::SystemInformation::HomeLabel;
+    using Framework::SystemInformation::WorkLabel;
+    QString home, work, other;
+    for (const auto& email : card.Emails) {
+        if (email.Value.isEmpty()) continue;
+        if (email.Label == QLatin1String(HomeLabel)) home = email.Value;
+        else if (email.Label == QLatin1String(WorkLabel)) work = email.Value;
+        else other = email.Value;
+    }
+    return {card.DisplayName, !home.isEmpty() ? home : !work.isEmpty() ? work : other};
+}
 
 } // namespace GlobalMethods

@@ -1,13 +1,17 @@
 #pragma once
 // Program-wide helpers.
+#include <QColor>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariant>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/system/Random.h"
+#include "platform/system/SystemInformation.h"
 
 namespace GlobalMethods {
 
@@ -119,5 +123,66 @@ std::int32_t Win32FixFontSize(const QString& fontName, std::int32_t size);
 // Nothing: Linux desktops offer no character palette to open, and the
 // start-up hides the command.
 void ShowSpecialCharacters();
+
+
+// --- System, version and value queries ---
+
+// Whether the system is new enough to run the program. Linux has no system
+// version of the kind these checks compare, so every system counts as
+// supported, unless OverrideSystemVersionVDL says otherwise.
+bool IsSupportedOnOS();
+// Whether the system is the given version or later; the version's
+// hexadecimal digits are its parts (0x1070 for 10.7.0).
+bool IsAtLeastOS(std::uint32_t systemVersion);
+// Makes the two checks above compare with this version as the system's
+// (nothing: the version cannot be read, so both answer false). For tests.
+void OverrideSystemVersionVDL(std::optional<std::uint32_t> systemVersion);
+
+// 1 when the first version is the later, -1 when it is the earlier, 0 when
+// they are the same. Each is read as up to three numbers split at "."
+// (UniversalExtension::SplitIntegerArrayVDL: a part that is not a number
+// counts as 0, missing parts are 0, a fourth part and later are ignored).
+std::int32_t CompareVersions(const QString& first, const QString& second);
+
+// The name the application goes by (its application name, "Merivane" when
+// it has none).
+QString GetBundleName();
+
+// The colour of a theme brush of the desktop. Linux desktops have no
+// numbered theme brushes, so this is always the default colour given.
+QColor GetThemeBrushColor(std::int32_t brush, const QColor& defaultColor);
+
+// --- Update checks and web notices ---
+
+// Starts a check for a newer version: through the Sparkle-style updater when
+// one is installed and loaded, else through the plain update checker
+// (OnlineCheckers.h). userAsked says whether the user asked for it: only
+// then are the busy states reported. Returns once the request is sent.
+void ShowCheckForUpdates(bool userAsked);
+// Asks the server for its latest notice, when "WebNoticesCheckEnabled" is
+// set, a web-notice checker is installed and idle, and a server is set.
+void CheckForWebNotices();
+
+// --- External tools and the user card ---
+
+// Runs the tool at the absolute path with the arguments (no shell, its
+// standard input, environment and folder the program's own), waits for it
+// and answers its exit status (the signal's number when a signal ended it).
+// output becomes its standard output, or its standard error when the status
+// is not 0 and the standard output is empty. With text set the output is
+// read as UTF-8 with its line endings made "\n"; without, each byte is
+// one character (Latin-1). A path that names no file gives -1 and
+// "Failed to execute the command was the tool was not found: " + path; a
+// tool that cannot be started or read gives -1 and the reason, a blank line
+// and the failure's name. Blocks the caller. On a ThreadVDL worker a kill
+// stops the tool and reaps it before the kill goes on.
+std::int32_t TaskExecVDL(const QString& path, const QStringList& arguments, QString& output, bool text);
+
+// The user's own name and e-mail address, for filling in forms: element 0
+// the card's name, element 1 its home address, else its work address, else
+// its last other address. Either may be empty.
+QStringList GetUserInfo();
+// The same, from a given card.
+QStringList GetUserInfoFrom(const Framework::SystemInformation::UserCard& card);
 
 } // namespace GlobalMethods

@@ -1,5 +1,8 @@
 #include "TextConversion.h"
 
+#include <cmath>
+#include <limits>
+
 namespace Framework {
 namespace {
 
@@ -18,6 +21,14 @@ bool IsNumber(const QVariant& value) {
 }
 
 } // namespace
+
+std::int32_t ToInt32(double value) {
+    if (std::isnan(value)) return 0;
+    const double whole = std::trunc(value);
+    if (whole <= double(std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
+    if (whole >= double(std::numeric_limits<std::int32_t>::max())) return std::numeric_limits<std::int32_t>::max();
+    return std::int32_t(whole);
+}
 
 bool VariantTruth(const QVariant& value) {
     if (IsNumber(value)) return value.toDouble() != 0.0;

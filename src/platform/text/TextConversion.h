@@ -2,6 +2,7 @@
 // The framework's lenient readings of text: as a number and as a truth value.
 #include <QString>
 #include <QVariant>
+#include <cstdint>
 
 namespace Framework {
 
@@ -10,6 +11,10 @@ namespace Framework {
 // fraction and exponent. "8080abc" gives 8080; a text that does not begin with
 // a number gives 0.
 double Val(const QString& text);
+
+// A real brought to 32 bits as the framework converts: the fraction dropped,
+// values beyond the range held at its ends, NaN 0.
+std::int32_t ToInt32(double value);
 
 // A value's truth: the texts "", "false", "no" and "off" (in any case) are
 // false; a number, or a text that spells one, is true when it is not zero;
