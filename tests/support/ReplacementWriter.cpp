@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <sched.h>
@@ -109,6 +110,8 @@ int main(int argc, char** argv) {
     Framework::SystemLog::AddSink([](const QString& line) { Say("log", line); });
     Framework::PlayerNotice::SetHandler([](const QString& message) { Say("notice", message); });
 
+    // The system's texts in the user's language, as in the program.
+    std::setlocale(LC_ALL, "");
     // Before any thread starts: the mount namespace is the process's own.
     const QString mode = args.value(0);
     if (mode == QStringLiteral("tmpfs")) return OnFullTmpfs(args.value(1), args.value(2));

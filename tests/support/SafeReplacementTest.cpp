@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,6 +37,13 @@ Owner OwnerOf(const QString& path) {
     struct stat st {};
     ::stat(QFile::encodeName(path).constData(), &st);
     return {st.st_uid, st.st_gid};
+}
+
+// The message of a failed write, with the system's text of the error.
+QString WriteError(int errorNumber) {
+    return QStringLiteral("There was en error writing to the destination file.\n\nError Number: %1\nError Message: %2")
+        .arg(errorNumber)
+        .arg(QString::fromLocal8Bit(std::strerror(errorNumber)));
 }
 
 class SafeReplacement : public FilesFixture {
@@ -207,9 +215,7 @@ private:
 
 TEST_F(SafeReplacement, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
     WriteFile(QStringLiteral("saved.txt"), "old content");
-    const QString headline = QStringLiteral("There was en error writing to the destination file.\n\nError Number: %1\n"
-                                            "Error Message: File too large")
-                                 .arg(EFBIG);
+    const QString headline = WriteError(EFBIG);
     for (const bool showErrors : {true, false}) {
         mNotices.clear();
         mLog->Clear();
@@ -243,9 +249,7 @@ TEST_F(SafeReplacement, AReadOnlyFolderKeepsItsFile) {
     EXPECT_FALSE(saved);
     EXPECT_EQ(ReadFile(QStringLiteral("locked/saved.txt")), "old content");
     EXPECT_EQ(Entries(QStringLiteral("locked")), QStringList{QStringLiteral("saved.txt")});
-    EXPECT_EQ(mNotices, QStringList{QStringLiteral("There was en error writing to the destination file.\n\n"
-                                                   "Error Number: %1\nError Message: Permission denied")
-                                        .arg(EACCES)});
+    EXPECT_EQ(mNotices, QStringList{WriteError(EACCES)});
 }
 
 TEST_F(SafeReplacement, NothingToSaveToOrFromIsTold) {
@@ -456,9 +460,7 @@ TEST_F(Writer, AFullDiskKeepsTheOldFile) {
         << "no temporary file is left on the full disk";
     const QStringList notices = Values(said, QStringLiteral("notice"));
     ASSERT_EQ(notices.size(), 2);
-    EXPECT_EQ(notices[0], QStringLiteral("There was en error writing to the destination file.\n\nError Number: %1\n"
-                                         "Error Message: No space left on device")
-                              .arg(ENOSPC));
+    EXPECT_EQ(notices[0], WriteError(ENOSPC));
     EXPECT_EQ(notices[1], QStringLiteral("Failed to copy temporary file to destination file.\n\n"
                                          "No space left on disk (Code -34).\n\nThe destination disk was full.\n\n"
                                          "From: %1\nTo: %2")
