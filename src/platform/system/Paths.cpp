@@ -38,12 +38,16 @@ QString FindSupportFolder(const QString& executableFolder) {
     return QString();
 }
 
-QString SupportFolder() {
-    if (!Override().isEmpty()) return Override();
+QStringList SupportFolderSearch() {
+    if (!Override().isEmpty()) return {Override()};
     const QString env = qEnvironmentVariable("MERIVANE_SUPPORT_FOLDER");
-    if (IsFolder(env)) return QDir(env).absolutePath();
-    if (!QCoreApplication::instance()) return QString();
-    return FindSupportFolder(QCoreApplication::applicationDirPath());
+    if (IsFolder(env)) return {QDir(env).absolutePath()};
+    if (!QCoreApplication::instance()) return {};
+    QStringList places = SupportFolderPlaces(QCoreApplication::applicationDirPath());
+    places.removeIf([](const QString& place) { return !HoldsInventory(place); });
+    return places;
 }
+
+QString SupportFolder() { return SupportFolderSearch().value(0); }
 
 } // namespace Framework::Paths

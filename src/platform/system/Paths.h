@@ -14,6 +14,10 @@ namespace Framework::Paths {
 // the first of SupportFolderPlaces that holds the inventory. Empty when none
 // is found; the start-up then fails with a message.
 QString SupportFolder();
+// The folders support files are looked for in, in order: the one folder set
+// by SetSupportFolder or MERIVANE_SUPPORT_FOLDER, alone; else every one of
+// SupportFolderPlaces that holds the inventory. SupportFolder is the first.
+QStringList SupportFolderSearch();
 // Replaces the support folder for this process (empty restores the lookup).
 void SetSupportFolder(const QString& folder);
 

@@ -1,0 +1,55 @@
+#pragma once
+// File-system operations under the framework's file reference: the system's
+// random source, ownership and permissions, renames, removal and flushing,
+// and the framework's error codes. Functions that can fail answer 0 or the
+// system's error number (errno).
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <sys/types.h>
+
+#include "platform/files/FolderItem.h"
+
+namespace Framework::Files {
+
+// Fills the buffer with unpredictable bytes; false when it cannot.
+using RandomBytes = std::function<bool(unsigned char* buffer, std::size_t size)>;
+// The system's random source (getrandom(2), /dev/urandom where that is
+// missing). Independent of every seeded generator of the program.
+bool SystemRandomBytes(unsigned char* buffer, std::size_t size);
+
+// Owner, group and permission bits of an item (links followed).
+struct Attributes {
+    uid_t owner = 0;
+    gid_t group = 0;
+    mode_t permissions = 0;  // the mode's permission bits, set-id and sticky bits included
+};
+std::optional<Attributes> ReadAttributes(const FolderItem& item);
+
+// The permissions a plain new file gets: 0666 less the process's umask.
+mode_t NewFilePermissions();
+
+// Gives the open file the group and the owner given (each when present),
+// then the permissions: a change of owner or group clears the set-id bits,
+// so the mode comes last. A change of owner or group that the process is not
+// allowed to make (EPERM) is left out; any other failure stops it.
+int SetAttributes(int fd, std::optional<uid_t> owner, std::optional<gid_t> group, mode_t permissions);
+
+// Renames from over to in one step: whoever opens to sees the old item or
+// the new one, never neither.
+int RenameOver(const FolderItem& from, const FolderItem& to);
+// Puts the folder's entries (a rename into it) onto the disk.
+int FlushFolder(const FolderItem& folder);
+// Removes a file or a link (never what a link leads to).
+int Remove(const FolderItem& item);
+// Whether the open file lies on the file system that holds the folder.
+bool SameFileSystem(int fd, const FolderItem& folder);
+
+// The framework's error code of a failure: 101 file not found, 102 access
+// denied, 103 not enough memory, 104 file in use, 105 invalid name, -34 disk
+// full; every other system error number is given as it is.
+std::int32_t FolderItemErrorCode(int errorNumber);
+
+} // namespace Framework::Files

@@ -1,0 +1,184 @@
+// Text files with byte-order marks, read and written as real files.
+#include <unistd.h>
+
+#include "FilesFixture.h"
+
+namespace {
+
+namespace FX = FolderItemExtension;
+namespace Files = Framework::Files;
+using Files::Encoding;
+using Files::LabelledText;
+using Framework::BinaryStream;
+
+struct Sample {
+    const char* name;
+    QByteArray bytes;
+    std::optional<Encoding> announced;
+    std::int64_t position;  // where the text begins
+    QString text;           // as UTF-8 text
+};
+
+void PrintTo(const Sample& sample, std::ostream* os) { *os << sample.name; }
+
+const Sample kSamples[] = {
+    {"utf16leMark", QByteArray("\xFF\xFE\x41\x00", 4), Encoding::UTF16LE, 2, QStringLiteral("A")},
+    {"utf16beMark", QByteArray("\xFE\xFF\x00\x41\x00\xE9", 6), Encoding::UTF16BE, 2, QStringLiteral("A\u00E9")},
+    {"utf32leMarkBeforeUtf16le", QByteArray("\xFF\xFE\x00\x00\x41\x00\x00\x00", 8), Encoding::UTF32LE, 4,
+     QStringLiteral("A")},
+    {"utf32beMark", QByteArray("\x00\x00\xFE\xFF\x00\x01\xD1\x1E", 8), Encoding::UTF32BE, 4,
+     QStringLiteral("\U0001D11E")},
+    {"utf8Mark", QByteArray("\xEF\xBB\xBF\x41\xC3\xA9", 6), Encoding::UTF8, 3, QStringLiteral("A\u00E9")},
+    {"zeroSecondByte", QByteArray("\x41\x00\x42\x00", 4), Encoding::UTF16LE, 0, QStringLiteral("AB")},
+    {"zeroFirstByte", QByteArray("\x00\x41\x00\x42", 4), Encoding::UTF16BE, 0, QStringLiteral("AB")},
+    {"onlyTheUtf16leMark", QByteArray("\xFF\xFE", 2), Encoding::UTF16LE, 2, QString()},
+    // Half a UTF-16 unit: malformed.
+    {"oneZeroByte", QByteArray("\x00", 1), Encoding::UTF16BE, 0, QString(QChar::ReplacementCharacter)},
+    {"oneByte", QByteArray("A"), std::nullopt, 0, QStringLiteral("A")},
+    {"empty", QByteArray(), std::nullopt, 0, QString()},
+    {"plainUtf8", QByteArray("caf\xC3\xA9"), std::nullopt, 0, QStringLiteral("caf\u00E9")},
+    // Not UTF-8 and of odd length: no UTF-16 either, so Latin-1.
+    {"latin1", QByteArray("caf\xE9!"), std::nullopt, 0, QStringLiteral("caf\u00E9!")},
+};
+
+using TextFiles = FilesFixture;
+
+class Marks : public FilesFixture, public testing::WithParamInterface<Sample> {};
+
+TEST_P(Marks, AreRecognisedAndTheTextBeginsAfterThem) {
+    WriteFile(QStringLiteral("sample"), GetParam().bytes);
+    BinaryStream stream = BinaryStream::Open(Item(QStringLiteral("sample")));
+    EXPECT_EQ(FX::ReadEncodingBitsVDL(stream), GetParam().announced);
+    EXPECT_EQ(stream.Position(), GetParam().position);
+    const LabelledText rest = FX::ReadRemainderVDL(stream, GetParam().announced);
+    EXPECT_EQ(rest.bytes, GetParam().bytes.mid(GetParam().position));
+    EXPECT_EQ(rest.encoding, GetParam().announced);
+}
+
+TEST_P(Marks, AWholeReadGivesTheTextAsUtf8) {
+    WriteFile(QStringLiteral("sample"), GetParam().bytes);
+    LabelledText text{"stale", Encoding::Latin1};
+    EXPECT_TRUE(FX::ReadContentsSmartVDL(Item(QStringLiteral("sample")), text, std::nullopt, true, true, true));
+    EXPECT_EQ(text.encoding, Encoding::UTF8);
+    EXPECT_EQ(QString::fromUtf8(text.bytes), GetParam().text);
+    EXPECT_TRUE(mNotices.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, Marks, testing::ValuesIn(kSamples),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TextFiles, EachEncodingWritesItsOwnMark) {
+    const struct {
+        std::optional<Encoding> encoding;
+        QByteArray mark;
+    } cases[] = {
+        {Encoding::UTF16, QByteArray("\xFF\xFE", 2)},
+        {Encoding::UTF16LE, QByteArray("\xFF\xFE", 2)},
+        {Encoding::UTF16BE, QByteArray("\xFE\xFF", 2)},
+        {Encoding::UTF32LE, QByteArray("\xFF\xFE\x00\x00", 4)},
+        {Encoding::UTF32BE, QByteArray("\x00\x00\xFE\xFF", 4)},
+        {Encoding::UTF8, QByteArray()},
+        {Encoding::Latin1, QByteArray()},
+        {std::nullopt, QByteArray()},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString name = QStringLiteral("marked%1").arg(n++);
+        {
+            BinaryStream stream = BinaryStream::CreateExclusive(Item(name), 0600);
+            FX::WriteEncodingBitsVDL(stream, {QByteArray("x"), c.encoding});
+            stream.Write("x");
+        }
+        EXPECT_EQ(ReadFile(name), c.mark + "x") << name.toStdString();
+    }
+}
+
+TEST_F(TextFiles, ASavedTextReadsBackTheSame) {
+    const QString text = QStringLiteral("Gr\u00FC\u00DFe \u20AC \U0001D11E\nzweite Zeile");
+    for (const Encoding encoding : {Encoding::UTF16LE, Encoding::UTF16BE, Encoding::UTF32LE, Encoding::UTF32BE}) {
+        ASSERT_TRUE(FX::SaveInfoToFileVDL(Item(QStringLiteral("saved.txt")), {Files::Encode(text, encoding), encoding},
+                                          true));
+        LabelledText read;
+        ASSERT_TRUE(FX::ReadContentsSmartVDL(Item(QStringLiteral("saved.txt")), read, std::nullopt, false, true, true));
+        EXPECT_EQ(QString::fromUtf8(read.bytes), text) << static_cast<int>(encoding);
+    }
+}
+
+TEST_F(TextFiles, AGivenEncodingRelabelsWithoutConverting) {
+    WriteFile(QStringLiteral("sample"), QByteArray("\xFF\xFE\x41\x00", 4));
+    LabelledText text;
+    ASSERT_TRUE(FX::ReadContentsSmartVDL(Item(QStringLiteral("sample")), text, Encoding::UTF8, false, false, false));
+    EXPECT_EQ(text, (LabelledText{QByteArray("\x41\x00", 2), Encoding::UTF8}));
+    ASSERT_TRUE(FX::ReadContentsSmartVDL(Item(QStringLiteral("sample")), text, Encoding::UTF16LE, false, false, false));
+    EXPECT_EQ(text, (LabelledText{QByteArray("\x41\x00", 2), Encoding::UTF16LE}));
+}
+
+TEST_F(TextFiles, LineEndingsBecomeLineFeedsInTheTextsOwnEncoding) {
+    WriteFile(QStringLiteral("utf8"), "a\r\nb\rc\nd");
+    WriteFile(QStringLiteral("utf16"), QByteArray("\xFF\xFE", 2) + Files::Encode(QStringLiteral("a\r\nb\rc"), Encoding::UTF16LE));
+    LabelledText text;
+    ASSERT_TRUE(FX::ReadContentsSmartVDL(Item(QStringLiteral("utf8")), text, std::nullopt, false, true, false));
+    EXPECT_EQ(text.bytes, "a\nb\nc\nd");
+    ASSERT_TRUE(FX::ReadContentsSmartVDL(Item(QStringLiteral("utf16")), text, std::nullopt, false, true, false));
+    EXPECT_EQ(text, (LabelledText{Files::Encode(QStringLiteral("a\nb\nc"), Encoding::UTF16LE), Encoding::UTF16LE}));
+    ASSERT_TRUE(FX::ReadContentsSmartVDL(Item(QStringLiteral("utf8")), text, std::nullopt, false, false, false));
+    EXPECT_EQ(text.bytes, "a\r\nb\rc\nd") << "left alone when not asked";
+}
+
+TEST_F(TextFiles, AMissingFileIsLoggedAndToldOnlyWhenAsked) {
+    const QString message = QStringLiteral("The chosen file cannot be read.\n\n"
+                                           "ReadContentsSmartVDL() failed as the file was not found or readable.");
+    for (const bool showErrors : {false, true}) {
+        mNotices.clear();
+        mLog->Clear();
+        LabelledText text{"stale", Encoding::UTF8};
+        EXPECT_FALSE(FX::ReadContentsSmartVDL(Item(QStringLiteral("missing")), text, std::nullopt, showErrors, true, true));
+        EXPECT_EQ(text, LabelledText{});
+        EXPECT_EQ(mLog->Lines(), QStringList{Logged(message)});
+        EXPECT_EQ(mNotices, showErrors ? QStringList{message} : QStringList{});
+        EXPECT_FALSE(FX::ReadContentsSmartVDL(std::nullopt, text, std::nullopt, false, true, true));
+    }
+}
+
+TEST_F(TextFiles, AFileThatFailsToReadIsToldAsAReadFailure) {
+    MakeFolder(QStringLiteral("folder"));
+    LabelledText text;
+    EXPECT_FALSE(FX::ReadContentsSmartVDL(Item(QStringLiteral("folder")), text, std::nullopt, true, true, true));
+    EXPECT_EQ(mNotices, QStringList{QStringLiteral("The chosen file cannot be read.\n\n"
+                                                   "Please ensure you have adequate permissions to access this file.")});
+}
+
+TEST_F(TextFiles, AFileLargerThanTheLimitIsNotRead) {
+    QFile large(Path(QStringLiteral("large")));
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(large.resize(FX::kMaxTextFileBytes + 1));  // sparse: no disk is used
+    large.close();
+    LabelledText text;
+    EXPECT_FALSE(FX::ReadContentsSmartVDL(Item(QStringLiteral("large")), text, std::nullopt, true, true, true));
+    EXPECT_EQ(text, LabelledText{});
+    ASSERT_EQ(mNotices.size(), 1);
+    EXPECT_TRUE(mNotices[0].startsWith(QStringLiteral("The chosen file cannot be read.\n\n")));
+
+    ASSERT_TRUE(large.resize(FX::kMaxTextFileBytes));
+    EXPECT_TRUE(FX::ReadContentsSmartVDL(Item(QStringLiteral("large")), text, std::nullopt, false, false, false));
+    EXPECT_EQ(text.bytes.size(), FX::kMaxTextFileBytes);
+}
+
+TEST(MadeUTF8, GuessesUnlabelledTextInTheOrderOfTheEncodings) {
+    const struct {
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {QByteArray("caf\xC3\xA9"), QStringLiteral("caf\u00E9")},
+        // Not UTF-8 but of even length: UTF-16LE units.
+        {QByteArray("\xE9\x00\x41\x00", 4), QStringLiteral("\u00E9A")},
+        // An unpaired low surrogate in both byte orders: Latin-1.
+        {QByteArray("\x00\xDC\xDC\x00", 4), QStringLiteral("\u00DC\u00DC")},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Files::ToString({c.bytes, std::nullopt}), c.text);
+    EXPECT_EQ(Files::MadeUTF8({QByteArray("a\0b", 3), std::nullopt}).bytes, "ab") << "NUL goes from guessed text";
+    EXPECT_EQ(Files::MadeUTF8({QByteArray("a\0b", 3), Encoding::UTF8}).bytes, QByteArray("a\0b", 3))
+        << "and stays in text labelled UTF-8";
+}
+
+} // namespace
