@@ -82,10 +82,20 @@ bool SidebarListbox::Event_KeyDown(const QString& key) {
     return handled;
 }
 
+// Whether a header row is selected together with other rows.
+bool SidebarListbox::HeaderAmongSeveral() const {
+    if (SelCount() < 2) return false;
+    for (std::int32_t row = 0; row < ListCount(); ++row)
+        if (Selected(row) && RowIsHeader(row)) return true;
+    return false;
+}
+
 void SidebarListbox::Event_Change() {
     if (mMouseStillDown) return;
     const std::int32_t current = ListIndex();
-    if (RowInBounds(current) && RowIsHeader(current) && current != mLastListIndex) {
+    // The first selected row is the one the framework reports; with several
+    // selected, a header further down is taken off as well.
+    if ((RowInBounds(current) && RowIsHeader(current) && current != mLastListIndex) || HeaderAmongSeveral()) {
         const bool lastAcceptable = RowInBounds(mLastListIndex) && !RowIsHeader(mLastListIndex);
         if (SelCount() < 2) {
             if (lastAcceptable) SetListIndex(mLastListIndex);

@@ -13,6 +13,7 @@
 // below; an event with an answer passes a flag (or value) by reference that
 // starts false (or empty), and a handler that decides sets it.
 #include <QColor>
+#include <QMimeData>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -225,6 +226,7 @@ private:
     void PaintGradient(Framework::Graphics& g, QRgb lineColour, QRgb topColour, QRgb bottomColour);
     bool HandleKeyDownSearch(const QString& key);
     void Handle_DoubleClick();
+    bool HeaderAmongSeveral() const;
     bool ActiveAndEnabled() const { return Active() && isEnabled(); }
     bool ShowsIconIn(std::int32_t column) const;
     std::int64_t Ticks() const { return Framework::TicksOf(mClock); }

@@ -14,10 +14,9 @@
 namespace {
 
 // Keys the type-ahead passes on untouched: Enter, Return, Backspace, the
-// four arrows and Delete.
-bool IsControlKey(char16_t code) {
-    return code == 3 || code == 13 || code == 8 || code == 28 || code == 29 || code == 30 || code == 31 || code == 127;
-}
+// four arrows and Delete, and the other keys that type no character
+// (Escape, Tab, Home, End, Page Up, Page Down), which no row's text begins with.
+bool IsControlKey(char16_t code) { return code < 32 || code == 127; }
 
 constexpr std::int32_t kMaxExtraCells = 64;
 

@@ -1,0 +1,58 @@
+#pragma once
+// A sidebar list in a window, rows 20 points high, with its protected
+// handlers open to the tests and a clock stepped in ticks.
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "ControlsKit.h"
+#include "ui/controls/SidebarListbox.h"
+
+class ProbeList : public SidebarListbox {
+public:
+    using SidebarListbox::SidebarListbox;
+    using SidebarListbox::Event_CellClick;
+    using SidebarListbox::Event_CompareRows;
+    using SidebarListbox::Event_DragReorderRows;
+    using SidebarListbox::Event_DragRow;
+    using SidebarListbox::Event_KeyDown;
+};
+
+class Sidebar : public ::testing::Test {
+protected:
+    static constexpr int kRowHeight = 20;
+
+    void SetUp() override {
+        list = new ProbeList(&window);
+        list->setGeometry(0, 0, 300, 200);
+        list->SetDefaultRowHeight(kRowHeight);
+        list->SetColumnWidths(QStringLiteral("120,80,100"));
+        list->SetClock(clock);
+        QObject::connect(list, &SidebarListbox::Change, [this] { changes.append(list->ListIndex()); });
+        window.resize(300, 200);
+        window.show();
+    }
+
+    // Rows of one text each; a name starting with "#" is a header row.
+    void Fill(const QStringList& names) {
+        for (const QString& name : names) {
+            if (name.startsWith(u'#'))
+                list->AddRowSmartVDL(name.mid(1), true, QVariant(), nullptr, 0);
+            else
+                list->AddRow({name});
+        }
+    }
+    // The list's rows' first cells.
+    QStringList Rows() const {
+        QStringList rows;
+        for (int r = 0; r < list->ListCount(); ++r) rows.append(list->Cell(r, 0));
+        return rows;
+    }
+    // The middle of a row, in the list's points.
+    static QPoint RowPoint(int row, int x = 60) { return QPoint(x, row * kRowHeight + kRowHeight / 2); }
+
+    QWidget window;
+    ProbeList* list = nullptr;
+    std::shared_ptr<ControlsKit::TickClock> clock = std::make_shared<ControlsKit::TickClock>();
+    QList<int> changes;
+};
