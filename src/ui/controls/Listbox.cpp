@@ -96,7 +96,9 @@ private:
 
 Listbox::Listbox(QWidget* parent) : QAbstractScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
-    setFocusPolicy(Qt::StrongFocus);
+    // A click gives the focus through the press handling, so a press that a
+    // handler takes leaves the focus where it was.
+    setFocusPolicy(Qt::TabFocus);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     mColumns.resize(1);
@@ -897,9 +899,12 @@ void Listbox::PressAt(const QPoint& point, Qt::KeyboardModifiers modifiers) {
             for (std::int32_t r = 0; r < ListCount(); ++r)
                 mRows[size_t(r)].selected = r >= std::min(anchor, row) && r <= std::max(anchor, row);
         });
-    } else if (!mRows[size_t(row)].selected || SelCount() > 1) {
+    } else if (!mRows[size_t(row)].selected) {
         SetListIndex(row);
     }
+    // A press on one of several selected rows may start dragging them all;
+    // it selects that row alone only when released without a drag.
+    mSelectOnRelease = mSelectionType == 1 && SelCount() > 1 && !(modifiers & (Qt::ControlModifier | Qt::ShiftModifier));
     const std::int32_t now = RowOfId(id);
     if (now < 0) return;
     mPressPending = true;
@@ -912,6 +917,7 @@ void Listbox::mousePressEvent(QMouseEvent* event) {
     const QPoint point = event->position().toPoint();
     mContextualClick = event->button() == Qt::RightButton;
     mPressPending = false;
+    mSelectOnRelease = false;
     mMouseTaken = Event_MouseDown(point.x(), point.y());
     if (!mMouseTaken) PressAt(point, event->modifiers());
 }
@@ -937,7 +943,12 @@ void Listbox::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void Listbox::mouseReleaseEvent(QMouseEvent* event) {
+    if (mPressPending && mSelectOnRelease) {
+        const std::int32_t pressed = RowOfId(mPressId);
+        if (pressed >= 0) SetListIndex(pressed);
+    }
     mPressPending = false;
+    mSelectOnRelease = false;
     if (!mMouseTaken) return;
     mMouseTaken = false;
     const QPoint point = event->position().toPoint();

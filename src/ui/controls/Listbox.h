@@ -310,6 +310,7 @@ private:
     bool mMouseTaken = false;
     bool mPressPending = false;
     bool mDragTried = false;
+    bool mSelectOnRelease = false;
     QPoint mPressPoint;
     quint64 mPressId = 0;
     quint64 mDraggedId = 0;
