@@ -42,6 +42,21 @@ protected:
                 list->AddRow({name});
         }
     }
+    // Three scores under the headings "Name", "Level" and "Score", all
+    // selected, in a list that lets several rows be selected and dragged.
+    void FillScoresAllSelected() {
+        list->SetColumnCount(3);
+        list->SetHasHeading(true);
+        list->SetHeading(0, QStringLiteral("Name"));
+        list->SetHeading(1, QStringLiteral("Level"));
+        list->SetHeading(2, QStringLiteral("Score"));
+        list->AddRowWithColumnsVDL({QStringLiteral("Ann"), QStringLiteral("3"), QStringLiteral("1,200")});
+        list->AddRowWithColumnsVDL({QStringLiteral("Bo"), QStringLiteral("2"), QStringLiteral("900")});
+        list->AddRowWithColumnsVDL({QStringLiteral("Cy"), QStringLiteral("1"), QStringLiteral("40")});
+        list->SetSelectionType(1);
+        list->SetEnableDrag(true);
+        for (int row = 0; row < 3; ++row) list->SetSelected(row, true);
+    }
     // The list's rows' first cells.
     QStringList Rows() const {
         QStringList rows;

@@ -51,6 +51,21 @@ protected:
     bool takePresses = false;
 };
 
+TEST_F(SidebarInput, FocusAndThePointerOnlySetTheirFlags) {
+    EXPECT_TRUE(list->HasFocus);
+    auto* field = new QLineEdit(&window);
+    field->show();
+    field->setFocus();
+    EXPECT_FALSE(list->HasFocus);
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(list, &enter);
+    EXPECT_TRUE(list->MouseWithinBounds);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(list, &leave);
+    EXPECT_FALSE(list->MouseWithinBounds);
+    EXPECT_TRUE(journal.isEmpty());
+}
+
 TEST_F(SidebarInput, TheArrowKeysSkipHeaderRows) {
     list->HandleUpDownArrows = true;
     Fill({"#H0", "R1", "R2", "#H3", "R4"});
@@ -265,17 +280,7 @@ protected:
 };
 
 TEST_F(SidebarDragging, DraggingSelectedRowsCarriesThemAsText) {
-    list->SetColumnCount(3);
-    list->SetHasHeading(true);
-    list->SetHeading(0, QStringLiteral("Name"));
-    list->SetHeading(1, QStringLiteral("Level"));
-    list->SetHeading(2, QStringLiteral("Score"));
-    list->AddRowWithColumnsVDL({QStringLiteral("Ann"), QStringLiteral("3"), QStringLiteral("1,200")});
-    list->AddRowWithColumnsVDL({QStringLiteral("Bo"), QStringLiteral("2"), QStringLiteral("900")});
-    list->AddRowWithColumnsVDL({QStringLiteral("Cy"), QStringLiteral("1"), QStringLiteral("40")});
-    list->SetSelectionType(1);
-    list->SetEnableDrag(true);
-    for (int row = 0; row < 3; ++row) list->SetSelected(row, true);
+    FillScoresAllSelected();
     const int heading = list->HeadingHeight();
     // Rows lie below the headings here.
     Press(QPoint(40, heading + 5));

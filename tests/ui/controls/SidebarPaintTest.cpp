@@ -313,4 +313,34 @@ TEST_F(SidebarPainting, AUserCanDrawTheTextInsteadAtThePlaceTheListChose) {
     EXPECT_EQ(DarkPixels(shown, RowText(0)), 0) << "the list draws no text of its own";
 }
 
+TEST_F(SidebarPainting, AUserPaintsOverEveryCellsBackgroundBelowTheLastRowToo) {
+    list->SetBackgroundStyle(1);
+    Fill({"#Head", "a"});
+    QList<QPoint> cells;
+    QObject::connect(list, &SidebarListbox::CellBackgroundPaint,
+                     [&](Framework::Graphics& g, std::int32_t row, std::int32_t column, bool& handled) {
+                         cells.append(QPoint(column, row));
+                         if (row == 0) {
+                             EXPECT_TRUE(g.Bold) << "the header's text style is set first";
+                         }
+                         if (row == 4 && column == 1) {
+                             g.ForeColor = QColor(0x80FF80);
+                             g.FillRect(0, 0, g.Width(), g.Height());
+                             handled = true;
+                         }
+                     });
+    const QImage shown = Render(list, 2);
+    EXPECT_TRUE(cells.contains(QPoint(0, 0)));
+    EXPECT_TRUE(cells.contains(QPoint(2, 9)));
+    EXPECT_TRUE(PointIs(shown, kEmptyColumnX, 4 * kRowHeight + 10, 0x80FF80));
+    EXPECT_TRUE(PointIs(shown, kEmptyColumnX, 3 * kRowHeight + 10, 0xFFFFFF));
+}
+
+TEST_F(SidebarPainting, AnIconPairWithoutItsSmallPictureCountsAsNoIcon) {
+    list->SetBackgroundStyle(1);
+    list->AddRowSmartVDL(QStringLiteral("MMMM"), false, QVariant(), std::make_shared<PictureVDL>(nullptr, nullptr), 0);
+    EXPECT_EQ(list->GetRowTextIndent(0, 0), 4);
+    EXPECT_GT(DarkPixels(Render(list, 1), RowText(0, 0, 20)), 0) << "the text from the left";
+}
+
 } // namespace

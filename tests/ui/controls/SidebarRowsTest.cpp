@@ -412,17 +412,7 @@ TEST_F(Sidebar, MovesStayInsideTheDraggedRowsSection) {
 }
 
 TEST_F(Sidebar, DraggedRowsBecomeTabSeparatedLinesWithHeadingsWhenAllAre) {
-    list->SetColumnCount(3);
-    list->SetHasHeading(true);
-    list->SetHeading(0, QStringLiteral("Name"));
-    list->SetHeading(1, QStringLiteral("Level"));
-    list->SetHeading(2, QStringLiteral("Score"));
-    list->AddRowWithColumnsVDL({QStringLiteral("Ann"), QStringLiteral("3"), QStringLiteral("1,200")});
-    list->AddRowWithColumnsVDL({QStringLiteral("Bo"), QStringLiteral("2"), QStringLiteral("900")});
-    list->AddRowWithColumnsVDL({QStringLiteral("Cy"), QStringLiteral("1"), QStringLiteral("40")});
-    list->SetSelectionType(1);
-    list->SetEnableDrag(true);
-    for (int row = 0; row < 3; ++row) list->SetSelected(row, true);
+    FillScoresAllSelected();
     QMimeData all;
     EXPECT_TRUE(list->Event_DragRow(&all, 0));
     EXPECT_EQ(all.text(), QStringLiteral("Name\tLevel\tScore\nAnn\t3\t1,200\nBo\t2\t900\nCy\t1\t40"));
