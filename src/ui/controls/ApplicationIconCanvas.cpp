@@ -23,9 +23,13 @@ Framework::PicturePtr WindowIconPicture(int size) {
 
 } // namespace
 
-ApplicationIconCanvas::ApplicationIconCanvas(QWidget* parent) : CanvasVDL(parent) { setFocusPolicy(Qt::NoFocus); }
+ApplicationIconCanvas::ApplicationIconCanvas(QWidget* parent) : CanvasVDL(parent) {
+    setFocusPolicy(Qt::NoFocus);
+}
 
-void ApplicationIconCanvas::Event_Open() { resize(kSide, kSide); }
+void ApplicationIconCanvas::Event_Open() {
+    resize(kSide, kSide);
+}
 
 void ApplicationIconCanvas::Event_Paint(Framework::Graphics& g) {
     // The pair is made anew at every paint; the pictures cache their files.

@@ -18,11 +18,17 @@ void CanvasVDL::Event_Paint(Framework::Graphics& g, const QRegion&) {
     Event_Paint(g);
 }
 
-void CanvasVDL::Event_Paint(Framework::Graphics& g) { emit Paint(g); }
+void CanvasVDL::Event_Paint(Framework::Graphics& g) {
+    emit Paint(g);
+}
 
-void CanvasVDL::Event_Open() { emit Open(); }
+void CanvasVDL::Event_Open() {
+    emit Open();
+}
 
-bool CanvasVDL::Event_MouseDown(int, int) { return false; }
+bool CanvasVDL::Event_MouseDown(int, int) {
+    return false;
+}
 
 void CanvasVDL::Event_MouseDrag(int, int) {}
 

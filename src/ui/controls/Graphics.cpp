@@ -22,7 +22,9 @@ QFont ControlFont(const QString& name, double size, bool bold, bool italic, bool
     const bool system = name.isEmpty() || name.compare(QLatin1String("System"), Qt::CaseInsensitive) == 0;
     const bool small = name.compare(QLatin1String("SmallSystem"), Qt::CaseInsensitive) == 0;
     if (!system && !small) font.setFamily(name);
-    font.setPixelSize(size > 0 ? std::max(1, int(std::lround(size))) : small ? kSmallSystemSize : kSystemSize);
+    font.setPixelSize(size > 0 ? std::max(1, int(std::lround(size)))
+                      : small  ? kSmallSystemSize
+                               : kSystemSize);
     font.setBold(bold);
     font.setItalic(italic);
     font.setUnderline(underline);
@@ -42,22 +44,34 @@ std::int64_t TicksOf(const std::shared_ptr<Clock>& clock) {
     return static_cast<std::int64_t>(std::floor(microseconds * 60.0 / 1'000'000.0));
 }
 
-Graphics::Graphics(QPainter* painter, int width, int height) : mPainter(painter), mWidth(width), mHeight(height) {}
+Graphics::Graphics(QPainter* painter, int width, int height)
+    : mPainter(painter), mWidth(width), mHeight(height) {}
 
-int Graphics::BackingScale() const { return Framework::BackingScale(mPainter); }
+int Graphics::BackingScale() const {
+    return Framework::BackingScale(mPainter);
+}
 
-QFont Graphics::Font() const { return ControlFont(TextFont, TextSize, Bold, Italic, Underline); }
+QFont Graphics::Font() const {
+    return ControlFont(TextFont, TextSize, Bold, Italic, Underline);
+}
 
-int Graphics::TextHeight() const { return QFontMetrics(Font()).height(); }
+int Graphics::TextHeight() const {
+    return QFontMetrics(Font()).height();
+}
 
-int Graphics::TextAscent() const { return QFontMetrics(Font()).ascent(); }
+int Graphics::TextAscent() const {
+    return QFontMetrics(Font()).ascent();
+}
 
-double Graphics::StringWidth(const QString& text) const { return QFontMetricsF(Font()).horizontalAdvance(text); }
+double Graphics::StringWidth(const QString& text) const {
+    return QFontMetricsF(Font()).horizontalAdvance(text);
+}
 
 int Graphics::StringHeight(const QString& text, int wrapWidth) const {
     const QFontMetrics metrics(Font());
     if (text.isEmpty()) return metrics.height();
-    const QRect r = metrics.boundingRect(QRect(0, 0, std::max(1, wrapWidth), 1 << 20), Qt::TextWordWrap, text);
+    const QRect r =
+        metrics.boundingRect(QRect(0, 0, std::max(1, wrapWidth), 1 << 20), Qt::TextWordWrap, text);
     return std::max(metrics.height(), r.height());
 }
 
@@ -74,7 +88,8 @@ void Graphics::DrawString(const QString& text, int x, int y, int wrapWidth, bool
     } else if (condense) {
         mPainter->drawText(QPoint(x, y), metrics.elidedText(text, Qt::ElideRight, wrapWidth));
     } else {
-        mPainter->drawText(QRect(x, y - metrics.ascent(), wrapWidth, 1 << 20), Qt::TextWordWrap | Qt::AlignLeft, text);
+        mPainter->drawText(QRect(x, y - metrics.ascent(), wrapWidth, 1 << 20),
+                           Qt::TextWordWrap | Qt::AlignLeft, text);
     }
     mPainter->restore();
 }
@@ -114,8 +129,8 @@ void Graphics::DrawRoundRect(int x, int y, int width, int height, int arcWidth, 
     mPainter->setPen(QPen(ForeColor, 1.0));
     mPainter->setBrush(Qt::NoBrush);
     // The pen's middle half a point inside, so the outline stays within.
-    mPainter->drawRoundedRect(QRectF(x + 0.5, y + 0.5, width - 1.0, height - 1.0), arcWidth / 2.0, arcHeight / 2.0,
-                              Qt::AbsoluteSize);
+    mPainter->drawRoundedRect(QRectF(x + 0.5, y + 0.5, width - 1.0, height - 1.0), arcWidth / 2.0,
+                              arcHeight / 2.0, Qt::AbsoluteSize);
     mPainter->restore();
 }
 

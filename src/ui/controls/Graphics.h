@@ -65,7 +65,8 @@ private:
 };
 
 // The font a control's font name and size stand for.
-QFont ControlFont(const QString& name, double size, bool bold = false, bool italic = false, bool underline = false);
+QFont ControlFont(const QString& name, double size, bool bold = false, bool italic = false,
+                  bool underline = false);
 
 // The whole-number scale of what the painter paints on.
 int BackingScale(const QPainter* painter);

@@ -18,8 +18,10 @@ bool HoldsNumber(const QVariant& value) {
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Long:
-    case QMetaType::ULong: return true;
-    default: return false;
+    case QMetaType::ULong:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -43,7 +45,9 @@ double NumericValue(const QString& text) {
     return Framework::Val(plain);
 }
 
-bool IsNumeric(const QVariant& value) { return HoldsNumber(value) || (HoldsText(value) && IsNumeric(value.toString())); }
+bool IsNumeric(const QVariant& value) {
+    return HoldsNumber(value) || (HoldsText(value) && IsNumeric(value.toString()));
+}
 
 double NumericValue(const QVariant& value) {
     if (HoldsNumber(value)) return value.toDouble();

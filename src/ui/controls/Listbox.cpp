@@ -29,21 +29,36 @@ constexpr std::int32_t kFolderIndent = 13;
 // character that stands for a navigation or editing key.
 QString KeyText(const QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_Up: return QString(QChar(30));
-    case Qt::Key_Down: return QString(QChar(31));
-    case Qt::Key_Left: return QString(QChar(28));
-    case Qt::Key_Right: return QString(QChar(29));
-    case Qt::Key_Return: return QString(QChar(13));
-    case Qt::Key_Enter: return QString(QChar(3));
-    case Qt::Key_Backspace: return QString(QChar(8));
-    case Qt::Key_Delete: return QString(QChar(127));
-    case Qt::Key_Tab: return QString(QChar(9));
-    case Qt::Key_Escape: return QString(QChar(27));
-    case Qt::Key_Home: return QString(QChar(1));
-    case Qt::Key_End: return QString(QChar(4));
-    case Qt::Key_PageUp: return QString(QChar(11));
-    case Qt::Key_PageDown: return QString(QChar(12));
-    default: return event->text();
+    case Qt::Key_Up:
+        return QString(QChar(30));
+    case Qt::Key_Down:
+        return QString(QChar(31));
+    case Qt::Key_Left:
+        return QString(QChar(28));
+    case Qt::Key_Right:
+        return QString(QChar(29));
+    case Qt::Key_Return:
+        return QString(QChar(13));
+    case Qt::Key_Enter:
+        return QString(QChar(3));
+    case Qt::Key_Backspace:
+        return QString(QChar(8));
+    case Qt::Key_Delete:
+        return QString(QChar(127));
+    case Qt::Key_Tab:
+        return QString(QChar(9));
+    case Qt::Key_Escape:
+        return QString(QChar(27));
+    case Qt::Key_Home:
+        return QString(QChar(1));
+    case Qt::Key_End:
+        return QString(QChar(4));
+    case Qt::Key_PageUp:
+        return QString(QChar(11));
+    case Qt::Key_PageDown:
+        return QString(QChar(12));
+    default:
+        return event->text();
     }
 }
 
@@ -79,7 +94,8 @@ protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::FocusOut) {
             Finish(true);
-        } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        } else if (event->type() == QEvent::KeyPress &&
+                   static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
             Finish(false);
             return true;
         }
@@ -110,7 +126,8 @@ Listbox::~Listbox() = default;
 // --- Rows ---
 
 void Listbox::CheckRow(std::int32_t row) const {
-    if (row < 0 || row >= ListCount()) throw OutOfBoundsException("List row " + std::to_string(row) + " out of bounds");
+    if (row < 0 || row >= ListCount())
+        throw OutOfBoundsException("List row " + std::to_string(row) + " out of bounds");
 }
 
 void Listbox::CheckCell(std::int32_t row, std::int32_t column) const {
@@ -119,8 +136,10 @@ void Listbox::CheckCell(std::int32_t row, std::int32_t column) const {
         throw OutOfBoundsException("List column " + std::to_string(column) + " out of bounds");
 }
 
-std::int32_t Listbox::InsertRowAt(std::int32_t row, const QStringList& cells, bool folder, std::int32_t depth) {
-    if (row < 0 || row > ListCount()) throw OutOfBoundsException("List row " + std::to_string(row) + " out of bounds");
+std::int32_t Listbox::InsertRowAt(std::int32_t row, const QStringList& cells, bool folder,
+                                  std::int32_t depth) {
+    if (row < 0 || row > ListCount())
+        throw OutOfBoundsException("List row " + std::to_string(row) + " out of bounds");
     Row added;
     added.id = mNextId++;
     added.folder = folder;
@@ -172,11 +191,14 @@ void Listbox::RemoveRow(std::int32_t row) {
     CheckRow(row);
     // A folder goes with the rows beneath it.
     std::int32_t end = row + 1;
-    while (end < ListCount() && mRows[size_t(end)].depth > mRows[size_t(row)].depth) ++end;
+    while (end < ListCount() && mRows[size_t(end)].depth > mRows[size_t(row)].depth)
+        ++end;
     RemoveRows(row, end - row);
 }
 
-void Listbox::DeleteAllRows() { RemoveRows(0, ListCount()); }
+void Listbox::DeleteAllRows() {
+    RemoveRows(0, ListCount());
+}
 
 QVariant Listbox::RowTag(std::int32_t row) const {
     CheckRow(row);
@@ -235,7 +257,9 @@ QVariant Listbox::CellTag(std::int32_t row, std::int32_t column) const {
     return cell ? cell->tag : QVariant();
 }
 
-void Listbox::SetCellTag(std::int32_t row, std::int32_t column, const QVariant& tag) { CellAt(row, column).tag = tag; }
+void Listbox::SetCellTag(std::int32_t row, std::int32_t column, const QVariant& tag) {
+    CellAt(row, column).tag = tag;
+}
 
 std::int32_t Listbox::CellAlignment(std::int32_t row, std::int32_t column) const {
     const CellData* cell = FindCell(row, column);
@@ -353,8 +377,10 @@ std::vector<std::int32_t> Listbox::ActualWidths() const {
     for (std::int32_t c = 0; c < mColumnCount; ++c) {
         if (shares[size_t(c)] > 0) widths[size_t(c)] = std::int32_t(rest * shares[size_t(c)] / totalShares);
         const Column* column = FindColumn(c);
-        if (column && column->maxWidth != -1) widths[size_t(c)] = std::min(widths[size_t(c)], column->maxWidth);
-        if (column && column->minWidth != -1) widths[size_t(c)] = std::max(widths[size_t(c)], column->minWidth);
+        if (column && column->maxWidth != -1)
+            widths[size_t(c)] = std::min(widths[size_t(c)], column->maxWidth);
+        if (column && column->minWidth != -1)
+            widths[size_t(c)] = std::max(widths[size_t(c)], column->minWidth);
         widths[size_t(c)] = std::max(0, widths[size_t(c)]);
     }
     return widths;
@@ -456,7 +482,8 @@ void Listbox::Sort() {
     });
     std::vector<Row> sorted;
     sorted.reserve(mRows.size());
-    for (std::int32_t i : order) sorted.push_back(std::move(mRows[size_t(i)]));
+    for (std::int32_t i : order)
+        sorted.push_back(std::move(mRows[size_t(i)]));
     mRows = std::move(sorted);
     viewport()->update();
 }
@@ -495,7 +522,8 @@ std::int32_t Listbox::ListIndex() const {
 void Listbox::SetListIndex(std::int32_t row) {
     if (row != -1) CheckRow(row);
     ChangeSelection([&] {
-        for (Row& r : mRows) r.selected = false;
+        for (Row& r : mRows)
+            r.selected = false;
         if (row >= 0) {
             mRows[size_t(row)].selected = true;
             mAnchorId = mRows[size_t(row)].id;
@@ -513,7 +541,8 @@ void Listbox::SetSelected(std::int32_t row, bool value) {
     CheckRow(row);
     ChangeSelection([&] {
         if (value && mSelectionType == 0)
-            for (Row& r : mRows) r.selected = false;
+            for (Row& r : mRows)
+                r.selected = false;
         mRows[size_t(row)].selected = value;
     });
 }
@@ -555,13 +584,21 @@ std::int32_t Listbox::VisibleRows() const {
     return std::max(1, (viewport()->height() - HeadingHeight()) / std::max(1, RowHeight()));
 }
 
-std::int32_t Listbox::ScrollPosition() const { return verticalScrollBar()->value(); }
+std::int32_t Listbox::ScrollPosition() const {
+    return verticalScrollBar()->value();
+}
 
-void Listbox::SetScrollPosition(std::int32_t row) { verticalScrollBar()->setValue(row); }
+void Listbox::SetScrollPosition(std::int32_t row) {
+    verticalScrollBar()->setValue(row);
+}
 
-std::int32_t Listbox::ScrollPositionX() const { return horizontalScrollBar()->value(); }
+std::int32_t Listbox::ScrollPositionX() const {
+    return horizontalScrollBar()->value();
+}
 
-void Listbox::SetScrollPositionX(std::int32_t x) { horizontalScrollBar()->setValue(x); }
+void Listbox::SetScrollPositionX(std::int32_t x) {
+    horizontalScrollBar()->setValue(x);
+}
 
 void Listbox::UpdateScrollBars() {
     verticalScrollBar()->setRange(0, std::max(0, ListCount() - VisibleRows()));
@@ -607,7 +644,9 @@ void Listbox::InvalidateCell(std::int32_t row, std::int32_t column) {
     viewport()->update(QRect(ColumnLeft(column) - ScrollPositionX(), top, WidthActual(column), RowHeight()));
 }
 
-bool Listbox::Active() const { return isActiveWindow(); }
+bool Listbox::Active() const {
+    return isActiveWindow();
+}
 
 // --- Folders ---
 
@@ -638,7 +677,8 @@ void Listbox::SetExpanded(std::int32_t row, bool value) {
         return;
     }
     std::int32_t end = row + 1;
-    while (end < ListCount() && mRows[size_t(end)].depth > mRows[size_t(row)].depth) ++end;
+    while (end < ListCount() && mRows[size_t(end)].depth > mRows[size_t(row)].depth)
+        ++end;
     if (end > row + 1) RemoveRows(row + 1, end - row - 1);
     viewport()->update();
     Event_CollapseRow(row);
@@ -667,8 +707,8 @@ void Listbox::EditCell(std::int32_t row, std::int32_t column) {
     const std::int32_t indent = column == 0 ? FolderIndent(row) : 0;
     editor->setFont(ControlFont(mTextFont, mTextSize));
     editor->setGeometry(ColumnLeft(column) - ScrollPositionX() + indent,
-                        HeadingHeight() + (row - ScrollPosition()) * RowHeight(), WidthActual(column) - indent,
-                        RowHeight());
+                        HeadingHeight() + (row - ScrollPosition()) * RowHeight(),
+                        WidthActual(column) - indent, RowHeight());
     mEditor = new CellEditor(this, mRows[size_t(row)].id, column, editor);
     editor->show();
     editor->setFocus();
@@ -691,7 +731,8 @@ bool Listbox::StartRowDrag(std::int32_t row) {
         delete data;
         return false;
     }
-    if (mEnableDragReorder) data->setData(kReorderFormat, QByteArray::number(quintptr(static_cast<void*>(this))));
+    if (mEnableDragReorder)
+        data->setData(kReorderFormat, QByteArray::number(quintptr(static_cast<void*>(this))));
     mDraggedId = mRows[size_t(row)].id;
     auto* operation = new QDrag(this);
     operation->setMimeData(data);
@@ -904,7 +945,8 @@ void Listbox::PressAt(const QPoint& point, Qt::KeyboardModifiers modifiers) {
     }
     // A press on one of several selected rows may start dragging them all;
     // it selects that row alone only when released without a drag.
-    mSelectOnRelease = mSelectionType == 1 && SelCount() > 1 && !(modifiers & (Qt::ControlModifier | Qt::ShiftModifier));
+    mSelectOnRelease =
+        mSelectionType == 1 && SelCount() > 1 && !(modifiers & (Qt::ControlModifier | Qt::ShiftModifier));
     const std::int32_t now = RowOfId(id);
     if (now < 0) return;
     mPressPending = true;
@@ -966,12 +1008,24 @@ bool Listbox::MoveSelectionByKey(int key) {
     const std::int32_t current = ListIndex();
     std::int32_t target;
     switch (key) {
-    case Qt::Key_Up: target = current < 0 ? last : current - 1; break;
-    case Qt::Key_Down: target = current + 1; break;
-    case Qt::Key_Home: target = 0; break;
-    case Qt::Key_End: target = last; break;
-    case Qt::Key_PageUp: target = std::max(0, current - VisibleRows()); break;
-    case Qt::Key_PageDown: target = std::min(last, current + VisibleRows()); break;
+    case Qt::Key_Up:
+        target = current < 0 ? last : current - 1;
+        break;
+    case Qt::Key_Down:
+        target = current + 1;
+        break;
+    case Qt::Key_Home:
+        target = 0;
+        break;
+    case Qt::Key_End:
+        target = last;
+        break;
+    case Qt::Key_PageUp:
+        target = std::max(0, current - VisibleRows());
+        break;
+    case Qt::Key_PageDown:
+        target = std::min(last, current + VisibleRows());
+        break;
     case Qt::Key_Left:
     case Qt::Key_Right:
         if (mHierarchical && current >= 0 && mRows[size_t(current)].folder) {
@@ -979,7 +1033,8 @@ bool Listbox::MoveSelectionByKey(int key) {
             return true;
         }
         return false;
-    default: return false;
+    default:
+        return false;
     }
     if (last < 0) return true;
     target = std::clamp(target, 0, last);
@@ -1044,28 +1099,48 @@ void Listbox::resizeEvent(QResizeEvent* event) {
     UpdateScrollBars();
 }
 
-void Listbox::scrollContentsBy(int, int) { viewport()->update(); }
+void Listbox::scrollContentsBy(int, int) {
+    viewport()->update();
+}
 
 // --- The handlers a subclass replaces ---
 
-bool Listbox::Event_CellBackgroundPaint(Graphics&, std::int32_t, std::int32_t) { return false; }
-bool Listbox::Event_CellTextPaint(Graphics&, std::int32_t, std::int32_t, std::int32_t, std::int32_t) { return false; }
-bool Listbox::Event_KeyDown(const QString&) { return false; }
+bool Listbox::Event_CellBackgroundPaint(Graphics&, std::int32_t, std::int32_t) {
+    return false;
+}
+bool Listbox::Event_CellTextPaint(Graphics&, std::int32_t, std::int32_t, std::int32_t, std::int32_t) {
+    return false;
+}
+bool Listbox::Event_KeyDown(const QString&) {
+    return false;
+}
 void Listbox::Event_Change() {}
-bool Listbox::Event_CellClick(std::int32_t, std::int32_t, std::int32_t, std::int32_t) { return false; }
-bool Listbox::Event_MouseDown(std::int32_t, std::int32_t) { return false; }
+bool Listbox::Event_CellClick(std::int32_t, std::int32_t, std::int32_t, std::int32_t) {
+    return false;
+}
+bool Listbox::Event_MouseDown(std::int32_t, std::int32_t) {
+    return false;
+}
 void Listbox::Event_MouseUp(std::int32_t, std::int32_t) {}
 void Listbox::Event_MouseDrag(std::int32_t, std::int32_t) {}
 void Listbox::Event_CollapseRow(std::int32_t) {}
-void Listbox::Event_ExpandRow(std::int32_t row) { emit ExpandRow(row); }
+void Listbox::Event_ExpandRow(std::int32_t row) {
+    emit ExpandRow(row);
+}
 void Listbox::Event_DoubleClick() {}
 void Listbox::Event_Open() {}
 void Listbox::Event_GotFocus() {}
 void Listbox::Event_LostFocus() {}
 void Listbox::Event_MouseExit() {}
 void Listbox::Event_MouseEnter() {}
-bool Listbox::Event_DragRow(QMimeData*, std::int32_t) { return false; }
-bool Listbox::Event_DragReorderRows(std::int32_t, std::int32_t) { return false; }
-bool Listbox::Event_CompareRows(std::int32_t, std::int32_t, std::int32_t, std::int32_t&) { return false; }
+bool Listbox::Event_DragRow(QMimeData*, std::int32_t) {
+    return false;
+}
+bool Listbox::Event_DragReorderRows(std::int32_t, std::int32_t) {
+    return false;
+}
+bool Listbox::Event_CompareRows(std::int32_t, std::int32_t, std::int32_t, std::int32_t&) {
+    return false;
+}
 
 } // namespace Framework

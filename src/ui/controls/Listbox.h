@@ -206,7 +206,8 @@ protected:
     // the list from moving it.
     virtual bool Event_DragReorderRows(std::int32_t newPosition, std::int32_t parentRow);
     // True when result holds the comparison (-1, 0 or 1).
-    virtual bool Event_CompareRows(std::int32_t row1, std::int32_t row2, std::int32_t column, std::int32_t& result);
+    virtual bool Event_CompareRows(std::int32_t row1, std::int32_t row2, std::int32_t column,
+                                   std::int32_t& result);
 
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

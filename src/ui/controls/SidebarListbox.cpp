@@ -50,15 +50,25 @@ void SidebarListbox::Event_Open() {
     emit Open();
 }
 
-void SidebarListbox::Event_GotFocus() { HasFocus = true; }
+void SidebarListbox::Event_GotFocus() {
+    HasFocus = true;
+}
 
-void SidebarListbox::Event_LostFocus() { HasFocus = false; }
+void SidebarListbox::Event_LostFocus() {
+    HasFocus = false;
+}
 
-void SidebarListbox::Event_MouseEnter() { MouseWithinBounds = true; }
+void SidebarListbox::Event_MouseEnter() {
+    MouseWithinBounds = true;
+}
 
-void SidebarListbox::Event_MouseExit() { MouseWithinBounds = false; }
+void SidebarListbox::Event_MouseExit() {
+    MouseWithinBounds = false;
+}
 
-void SidebarListbox::Event_CollapseRow(std::int32_t row) { emit CollapseRow(row); }
+void SidebarListbox::Event_CollapseRow(std::int32_t row) {
+    emit CollapseRow(row);
+}
 
 // --- Keys and selection ---
 
@@ -122,7 +132,8 @@ bool SidebarListbox::Event_MouseDown(std::int32_t x, std::int32_t y) {
     LastClickedRow = RowFromXY(x, y);
     LastClickedColumn = ColumnFromXY(x, y, false);
     std::int32_t xInColumn = x;
-    for (std::int32_t column = 0; column < LastClickedColumn; ++column) xInColumn -= WidthActual(column);
+    for (std::int32_t column = 0; column < LastClickedColumn; ++column)
+        xInColumn -= WidthActual(column);
     bool handled = false;
     emit MouseDown(x, y, xInColumn, LastClickedRow, LastClickedColumn, handled);
     if (handled) return true;
@@ -176,7 +187,8 @@ bool SidebarListbox::Event_DragRow(QMimeData* drag, std::int32_t row) {
     if (!EnableDrag()) return false;
     const auto rowText = [this](auto cell) {
         QStringList cells;
-        for (std::int32_t column = 0; column < ColumnCount(); ++column) cells.append(cell(column));
+        for (std::int32_t column = 0; column < ColumnCount(); ++column)
+            cells.append(cell(column));
         return cells.join(u'\t');
     };
     QStringList lines;
@@ -195,8 +207,10 @@ bool SidebarListbox::Event_DragReorderRows(std::int32_t newPosition, std::int32_
     std::int32_t first = current;
     std::int32_t last = current;
     if (!RowIsHeader(current)) {
-        for (std::int32_t row = current; row >= 0 && !RowIsHeader(row); --row) first = row;
-        for (std::int32_t row = current; row < ListCount() && !RowIsHeader(row); ++row) last = row;
+        for (std::int32_t row = current; row >= 0 && !RowIsHeader(row); --row)
+            first = row;
+        for (std::int32_t row = current; row < ListCount() && !RowIsHeader(row); ++row)
+            last = row;
     }
     if (newPosition < first || newPosition > last) return true;
     bool handled = false;

@@ -170,26 +170,28 @@ public:
     // One row whose cells take the texts (at most 65); none for no texts.
     void AddRowWithColumnsVDL(const QStringList& texts);
     void AddRowWithCellTagsVDL(const QString& text, const QVariantList& tags);
-    void AddRowWithRowTagAndCellTagsVDL(const QString& text, const QVariant& rowTag, const QVariantList& tags);
+    void AddRowWithRowTagAndCellTagsVDL(const QString& text, const QVariant& rowTag,
+                                        const QVariantList& tags);
 
 signals:
     void KeyDown(const QString& key, bool& handled);
     void Change();
     void DoubleClick();
     void Open();
-    void CellTextPaint(Framework::Graphics& g, std::int32_t row, std::int32_t column, std::int32_t x, std::int32_t y,
-                       bool& handled);
+    void CellTextPaint(Framework::Graphics& g, std::int32_t row, std::int32_t column, std::int32_t x,
+                       std::int32_t y, bool& handled);
     void CellBackgroundPaint(Framework::Graphics& g, std::int32_t row, std::int32_t column, bool& handled);
     void GetCustomRowIcon(std::int32_t row, PictureVDLPtr& icon);
     void DragReorderRows(std::int32_t newPosition, std::int32_t parentRow, bool& handled);
-    void MouseDown(std::int32_t x, std::int32_t y, std::int32_t xInColumn, std::int32_t row, std::int32_t column,
-                   bool& handled);
+    void MouseDown(std::int32_t x, std::int32_t y, std::int32_t xInColumn, std::int32_t row,
+                   std::int32_t column, bool& handled);
     void MouseUp(std::int32_t x, std::int32_t y);
     void MouseDrag(std::int32_t x, std::int32_t y);
     void CellClick(std::int32_t row, std::int32_t column, std::int32_t x, std::int32_t y, bool& handled);
     void CollapseRow(std::int32_t row);
     void DragRow(QMimeData* drag, std::int32_t row, bool& handled);
-    void CompareRows(std::int32_t row1, std::int32_t row2, std::int32_t column, std::int32_t& result, bool& handled);
+    void CompareRows(std::int32_t row1, std::int32_t row2, std::int32_t column, std::int32_t& result,
+                     bool& handled);
     void GetCustomCellWidth(std::int32_t row, std::int32_t column, std::int32_t& width, bool& handled);
 
 protected:
@@ -211,7 +213,8 @@ protected:
     void Event_MouseExit() override;
     void Event_MouseEnter() override;
     bool Event_DragRow(QMimeData* drag, std::int32_t row) override;
-    bool Event_CompareRows(std::int32_t row1, std::int32_t row2, std::int32_t column, std::int32_t& result) override;
+    bool Event_CompareRows(std::int32_t row1, std::int32_t row2, std::int32_t column,
+                           std::int32_t& result) override;
 
 private:
     // The framework's three-argument folder insertion makes no record, so

@@ -35,14 +35,16 @@ const QString kGraphiteTheme = QStringLiteral("com.apple.theme.appearance.aqua.g
 
 } // namespace
 
-void SidebarListbox::PaintGradient(Framework::Graphics& g, QRgb lineColour, QRgb topColour, QRgb bottomColour) {
+void SidebarListbox::PaintGradient(Framework::Graphics& g, QRgb lineColour, QRgb topColour,
+                                   QRgb bottomColour) {
     const int h = g.Height();
     for (int y = 0; y <= h; ++y) {
         // A cell with no height has its one line in the top colour.
         const double t = h > 0 ? double(y) / h : 0.0;
         const auto part = [t](int top, int bottom) { return Framework::ToInt32(t * bottom + (1 - t) * top); };
-        g.ForeColor = QColor(part(qRed(topColour), qRed(bottomColour)), part(qGreen(topColour), qGreen(bottomColour)),
-                             part(qBlue(topColour), qBlue(bottomColour)));
+        g.ForeColor =
+            QColor(part(qRed(topColour), qRed(bottomColour)), part(qGreen(topColour), qGreen(bottomColour)),
+                   part(qBlue(topColour), qBlue(bottomColour)));
         g.DrawLine(-1, y, g.Width() + 1, y);
     }
     g.ForeColor = QColor::fromRgb(lineColour);
@@ -93,11 +95,14 @@ void SidebarListbox::SetProperListTextStyle(Framework::Graphics& g, std::int32_t
     }
 }
 
-bool SidebarListbox::Event_CellBackgroundPaint(Framework::Graphics& g, std::int32_t row, std::int32_t column) {
+bool SidebarListbox::Event_CellBackgroundPaint(Framework::Graphics& g, std::int32_t row,
+                                               std::int32_t column) {
     const bool inBounds = RowInBounds(row);
     const bool header = inBounds && RowIsHeader(row);
     const bool graphite = mCurrentAppleTheme == kGraphiteTheme;
-    const auto paint = [&](const Gradient& gradient) { PaintGradient(g, gradient.line, gradient.top, gradient.bottom); };
+    const auto paint = [&](const Gradient& gradient) {
+        PaintGradient(g, gradient.line, gradient.top, gradient.bottom);
+    };
 
     if (mBackgroundStyle == 1) {
         if (header) {
@@ -180,7 +185,8 @@ bool SidebarListbox::Event_CellTextPaint(Framework::Graphics& g, std::int32_t ro
             g.FillRoundRect(g.Width() - badgeWidth - 4, Framework::ToInt32((RowHeight() - badgeHeight) / 2.0),
                             badgeWidth, badgeHeight, badgeHeight, badgeHeight);
             g.ForeColor = selected ? bevel : QColor(Qt::white);
-            g.DrawString(count, g.Width() - badgeWidth + 3, (RowHeight() - g.TextHeight()) / 2 + g.TextAscent());
+            g.DrawString(count, g.Width() - badgeWidth + 3,
+                         (RowHeight() - g.TextHeight()) / 2 + g.TextAscent());
         } else {
             badgeRoom = 0;
         }
@@ -205,8 +211,9 @@ bool SidebarListbox::Event_CellTextPaint(Framework::Graphics& g, std::int32_t ro
         room = columnWidth - left - 4 - badgeRoom;
     }
     const std::int32_t baseline =
-        text.isEmpty() ? Framework::ToInt32((RowHeight() - g.TextAscent()) / 2.0 + g.TextAscent())
-                       : Framework::ToInt32((RowHeight() - g.StringHeight(text, 1000000)) / 2.0 + g.TextAscent());
+        text.isEmpty()
+            ? Framework::ToInt32((RowHeight() - g.TextAscent()) / 2.0 + g.TextAscent())
+            : Framework::ToInt32((RowHeight() - g.StringHeight(text, 1000000)) / 2.0 + g.TextAscent());
 
     bool handled = false;
     emit CellTextPaint(g, row, column, left, baseline, handled);

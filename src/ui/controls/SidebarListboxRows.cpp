@@ -16,7 +16,9 @@ namespace {
 // Keys the type-ahead passes on untouched: Enter, Return, Backspace, the
 // four arrows and Delete, and the other keys that type no character
 // (Escape, Tab, Home, End, Page Up, Page Down), which no row's text begins with.
-bool IsControlKey(char16_t code) { return code < 32 || code == 127; }
+bool IsControlKey(char16_t code) {
+    return code < 32 || code == 127;
+}
 
 constexpr std::int32_t kMaxExtraCells = 64;
 
@@ -37,8 +39,8 @@ void SidebarListbox::SetPrivateRowData(std::int32_t row, SidebarListboxDataPtr d
     Framework::Listbox::SetRowTag(row, QVariant::fromValue(std::move(data)));
 }
 
-void SidebarListbox::AttachRecord(std::int32_t row, bool isHeader, PictureVDLPtr picture, std::int32_t rowType,
-                                  const QVariant& tag, std::int32_t indent) {
+void SidebarListbox::AttachRecord(std::int32_t row, bool isHeader, PictureVDLPtr picture,
+                                  std::int32_t rowType, const QVariant& tag, std::int32_t indent) {
     SetPrivateRowData(row, std::make_shared<SidebarListboxData>(isHeader, std::move(picture), rowType, tag));
     SetCellAlignmentOffset(row, 0, indent);
 }
@@ -60,14 +62,14 @@ void SidebarListbox::AddFolder(const QString& text) {
     AttachRecord(LastIndex(), false, nullptr, 1, QVariant(), 0);
 }
 
-void SidebarListbox::AddRowSmartVDL(const QString& text, bool isHeader, const QVariant& tag, PictureVDLPtr picture,
-                                    std::int32_t indent) {
+void SidebarListbox::AddRowSmartVDL(const QString& text, bool isHeader, const QVariant& tag,
+                                    PictureVDLPtr picture, std::int32_t indent) {
     Framework::Listbox::AddRow(QStringList{text});
     AttachRecord(LastIndex(), isHeader, std::move(picture), 0, tag, indent);
 }
 
-void SidebarListbox::InsertRowSmartVDL(std::int32_t row, const QString& text, bool isHeader, const QVariant& tag,
-                                       PictureVDLPtr picture, std::int32_t indent) {
+void SidebarListbox::InsertRowSmartVDL(std::int32_t row, const QString& text, bool isHeader,
+                                       const QVariant& tag, PictureVDLPtr picture, std::int32_t indent) {
     Framework::Listbox::InsertRow(row, text, 0);
     AttachRecord(row, isHeader, std::move(picture), 0, tag, indent);
 }
@@ -98,35 +100,51 @@ void SidebarListbox::RemoveRow(std::int32_t row) {
 
 // --- Row properties ---
 
-QVariant SidebarListbox::RowTag(std::int32_t row) const { return PrivateRowData(row)->RowTag; }
+QVariant SidebarListbox::RowTag(std::int32_t row) const {
+    return PrivateRowData(row)->RowTag;
+}
 
-void SidebarListbox::SetRowTag(std::int32_t row, const QVariant& tag) { PrivateRowData(row)->RowTag = tag; }
+void SidebarListbox::SetRowTag(std::int32_t row, const QVariant& tag) {
+    PrivateRowData(row)->RowTag = tag;
+}
 
-bool SidebarListbox::RowInBounds(std::int32_t row) const { return row >= 0 && row <= ListCount() - 1; }
+bool SidebarListbox::RowInBounds(std::int32_t row) const {
+    return row >= 0 && row <= ListCount() - 1;
+}
 
-bool SidebarListbox::ColumnInBounds(std::int32_t column) const { return column >= 0 && column <= ColumnCount() - 1; }
+bool SidebarListbox::ColumnInBounds(std::int32_t column) const {
+    return column >= 0 && column <= ColumnCount() - 1;
+}
 
 bool SidebarListbox::CellInBounds(std::int32_t row, std::int32_t column) const {
     return RowInBounds(row) && ColumnInBounds(column);
 }
 
-bool SidebarListbox::RowIsHeader(std::int32_t row) const { return PrivateRowData(row)->RowIsHeader; }
+bool SidebarListbox::RowIsHeader(std::int32_t row) const {
+    return PrivateRowData(row)->RowIsHeader;
+}
 
 void SidebarListbox::SetRowIsHeader(std::int32_t row, bool value) {
     PrivateRowData(row)->RowIsHeader = value;
     InvalidateCell(row, -1);
 }
 
-std::int32_t SidebarListbox::RowTypeForIndex(std::int32_t row) const { return PrivateRowData(row)->RowType; }
+std::int32_t SidebarListbox::RowTypeForIndex(std::int32_t row) const {
+    return PrivateRowData(row)->RowType;
+}
 
-bool SidebarListbox::RowShowCount(std::int32_t row) const { return PrivateRowData(row)->RowShowCount; }
+bool SidebarListbox::RowShowCount(std::int32_t row) const {
+    return PrivateRowData(row)->RowShowCount;
+}
 
 void SidebarListbox::SetRowShowCount(std::int32_t row, bool value) {
     PrivateRowData(row)->RowShowCount = value;
     InvalidateCell(row, -1);
 }
 
-std::int32_t SidebarListbox::RowCountBoxValue(std::int32_t row) const { return PrivateRowData(row)->RowCountBoxValue; }
+std::int32_t SidebarListbox::RowCountBoxValue(std::int32_t row) const {
+    return PrivateRowData(row)->RowCountBoxValue;
+}
 
 void SidebarListbox::SetRowCountBoxValue(std::int32_t row, std::int32_t value) {
     const SidebarListboxDataPtr data = PrivateRowData(row);
@@ -144,14 +162,18 @@ void SidebarListbox::SetRowPictureRetina(std::int32_t row, PictureVDLPtr picture
     PrivateRowData(row)->RowPicture = std::move(picture);
 }
 
-QColor SidebarListbox::RowTextColor(std::int32_t row) const { return PrivateRowData(row)->RowTextColor; }
+QColor SidebarListbox::RowTextColor(std::int32_t row) const {
+    return PrivateRowData(row)->RowTextColor;
+}
 
 void SidebarListbox::SetRowTextColor(std::int32_t row, const QColor& colour) {
     PrivateRowData(row)->RowTextColor = colour;
     InvalidateCell(row, -1);
 }
 
-bool SidebarListbox::UseAltRowTextColor(std::int32_t row) const { return PrivateRowData(row)->UseAltRowTextColor; }
+bool SidebarListbox::UseAltRowTextColor(std::int32_t row) const {
+    return PrivateRowData(row)->UseAltRowTextColor;
+}
 
 void SidebarListbox::SetUseAltRowTextColor(std::int32_t row, bool value) {
     PrivateRowData(row)->UseAltRowTextColor = value;
@@ -215,7 +237,8 @@ void SidebarListbox::SetHighlightRow(std::int32_t row) {
 
 bool SidebarListbox::HandleKeyDownSearch(const QString& key) {
     bool handled = false;
-    const Qt::KeyboardModifiers held = KeyModifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier);
+    const Qt::KeyboardModifiers held =
+        KeyModifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier);
     if (held || key.isEmpty() || IsControlKey(key.at(0).unicode())) {
         emit KeyDown(key, handled);
         return handled;
@@ -251,8 +274,10 @@ bool SidebarListbox::HandleKeyDownSearch(const QString& key) {
 
 void SidebarListbox::Handle_DoubleClick() {
     const std::int32_t current = ListIndex();
-    if (current != -1 && Hierarchical() && RowTypeForIndex(current) == 1) SetExpanded(current, !Expanded(current));
-    if (RowInBounds(mLastCellClickRow) && mLastCellClickColumn >= 0 && mLastCellClickColumn <= ColumnCount() - 1) {
+    if (current != -1 && Hierarchical() && RowTypeForIndex(current) == 1)
+        SetExpanded(current, !Expanded(current));
+    if (RowInBounds(mLastCellClickRow) && mLastCellClickColumn >= 0 &&
+        mLastCellClickColumn <= ColumnCount() - 1) {
         const std::int32_t type = CellType(mLastCellClickRow, mLastCellClickColumn);
         if (type == 3 || type == 4) EditCell(mLastCellClickRow, mLastCellClickColumn);
     }
@@ -332,13 +357,15 @@ void SidebarListbox::AddRowWithColumnsVDL(const QStringList& texts) {
     if (texts.isEmpty()) return;
     AddRow(QStringList{texts.first()});
     const std::int32_t row = LastIndex();
-    for (std::int32_t i = 1; i < texts.size() && i <= kMaxExtraCells; ++i) SetCell(row, i, texts.at(i));
+    for (std::int32_t i = 1; i < texts.size() && i <= kMaxExtraCells; ++i)
+        SetCell(row, i, texts.at(i));
 }
 
 void SidebarListbox::AddRowWithCellTagsVDL(const QString& text, const QVariantList& tags) {
     AddRow(QStringList{text});
     const std::int32_t row = LastIndex();
-    for (std::int32_t i = 0; i < tags.size(); ++i) SetCellTag(row, i, tags.at(i));
+    for (std::int32_t i = 0; i < tags.size(); ++i)
+        SetCellTag(row, i, tags.at(i));
 }
 
 void SidebarListbox::AddRowWithRowTagAndCellTagsVDL(const QString& text, const QVariant& rowTag,
@@ -346,5 +373,6 @@ void SidebarListbox::AddRowWithRowTagAndCellTagsVDL(const QString& text, const Q
     AddRow(QStringList{text});
     const std::int32_t row = LastIndex();
     SetRowTag(row, rowTag);
-    for (std::int32_t i = 0; i < tags.size(); ++i) SetCellTag(row, i, tags.at(i));
+    for (std::int32_t i = 0; i < tags.size(); ++i)
+        SetCellTag(row, i, tags.at(i));
 }

@@ -33,8 +33,8 @@ QImage Face(int width, int height, int arc, const Look& look) {
     QPainter p(&face);
     p.setPen(QPen(QColor::fromRgb(look.topLine), 0));
     p.drawLine(0, 0, width - 1, 0);
-    UniversalExtension::PaintGradientVDL(&p, 0, height - 2, 1, QColor::fromRgb(look.first), QColor::fromRgb(look.last),
-                                         0, -1);
+    UniversalExtension::PaintGradientVDL(&p, 0, height - 2, 1, QColor::fromRgb(look.first),
+                                         QColor::fromRgb(look.last), 0, -1);
     p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
     p.drawImage(0, 0, shape);
     return face;
@@ -69,7 +69,9 @@ void TexturedButtonVDL::SetTextUnderline(bool value) {
     Invalidate(true);
 }
 
-void TexturedButtonVDL::Push() { emit Action(0, 0); }
+void TexturedButtonVDL::Push() {
+    emit Action(0, 0);
+}
 
 void TexturedButtonVDL::InitializeControl() {
     if (HasInitialized) return;
@@ -77,9 +79,13 @@ void TexturedButtonVDL::InitializeControl() {
     HasInitialized = true;
 }
 
-bool TexturedButtonVDL::Outside(int x, int y) const { return x < 0 || y < 0 || x > width() || y > height(); }
+bool TexturedButtonVDL::Outside(int x, int y) const {
+    return x < 0 || y < 0 || x > width() || y > height();
+}
 
-void TexturedButtonVDL::RepaintNow() { repaint(); }
+void TexturedButtonVDL::RepaintNow() {
+    repaint();
+}
 
 bool TexturedButtonVDL::Event_MouseDown(int, int) {
     MousePressed = true;
@@ -118,7 +124,8 @@ void TexturedButtonVDL::Event_Paint(Framework::Graphics& g) {
 
     g.TextFont = small_version ? QStringLiteral("SmallSystem") : QStringLiteral("System");
     g.TextSize = 0;
-    g.ForeColor = enabled ? palette().color(QPalette::Active, QPalette::ButtonText) : QColor::fromRgb(kDisabledText);
+    g.ForeColor =
+        enabled ? palette().color(QPalette::Active, QPalette::ButtonText) : QColor::fromRgb(kDisabledText);
     const int y = Framework::ToInt32((H - g.TextHeight()) / 2.0 + g.TextAscent());
     if (mCaption.isEmpty()) return;
     g.Bold = mTextBold;

@@ -73,7 +73,9 @@ void UtilityButtonBar::Push() {
     if (IsButton) emit Action(0, 0);
 }
 
-bool UtilityButtonBar::Inside(int x, int y) const { return !(x < 0 || y < 0 || x > width() || y > height()); }
+bool UtilityButtonBar::Inside(int x, int y) const {
+    return !(x < 0 || y < 0 || x > width() || y > height());
+}
 
 bool UtilityButtonBar::Event_MouseDown(int x, int y) {
     xMouseDown = x;
@@ -133,7 +135,8 @@ void UtilityButtonBar::Event_Open() {
 
 void UtilityButtonBar::Event_Paint(Framework::Graphics& g) {
     if (IsResizerHandle) {
-        pIcon = std::make_shared<PictureVDL>(Pictures::picBorderlessResizer(), Pictures::picBorderlessResizer2x());
+        pIcon = std::make_shared<PictureVDL>(Pictures::picBorderlessResizer(),
+                                             Pictures::picBorderlessResizer2x());
     } else {
         pIcon = mIcon;
         if (!pIcon) emit ProvideIcons(pIcon);
@@ -177,7 +180,8 @@ void UtilityButtonBar::Event_Paint(Framework::Graphics& g) {
         } else {
             e = 8 + w;
         }
-        GlobalImages::DrawPictureVDL(g.Painter(), icon, left, Framework::ToInt32((H - h) / 2.0), g.BackingScale());
+        GlobalImages::DrawPictureVDL(g.Painter(), icon, left, Framework::ToInt32((H - h) / 2.0),
+                                     g.BackingScale());
     }
 
     if (IsPopupButton) {
@@ -194,7 +198,8 @@ void UtilityButtonBar::Event_Paint(Framework::Graphics& g) {
             if (width > 0) g.DrawString(mCaption, x, b, width, true);
         } else {
             const int l = HasLeftBorder == HasRightBorder ? 0 : HasLeftBorder ? 1 : -1;
-            g.DrawString(mCaption, Framework::ToInt32(l + (W - g.StringWidth(mCaption)) / 2.0 + e), b, 0, false);
+            g.DrawString(mCaption, Framework::ToInt32(l + (W - g.StringWidth(mCaption)) / 2.0 + e), b, 0,
+                         false);
         }
     }
 

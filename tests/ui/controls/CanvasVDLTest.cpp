@@ -39,7 +39,8 @@ TEST(Canvas, WithoutABackdropDrawsNothingAndRaisesPaintOncePerPaint) {
         const QImage shown = Render(&canvas, scale);
         EXPECT_EQ(paints, 1);
         for (int y = 0; y < 10; ++y)
-            for (int x = 0; x < 20; ++x) ASSERT_TRUE(PointIs(shown, x, y, kGround)) << x << "," << y;
+            for (int x = 0; x < 20; ++x)
+                ASSERT_TRUE(PointIs(shown, x, y, kGround)) << x << "," << y;
     }
 }
 

@@ -39,7 +39,8 @@ inline bool PointIs(const QImage& image, int x, int y, QRgb colour, int toleranc
     for (int dy = 0; dy < scale; ++dy)
         for (int dx = 0; dx < scale; ++dx) {
             const QRgb p = At(image, x, y, dx, dy);
-            if (std::abs(qRed(p) - qRed(colour)) > tolerance || std::abs(qGreen(p) - qGreen(colour)) > tolerance ||
+            if (std::abs(qRed(p) - qRed(colour)) > tolerance ||
+                std::abs(qGreen(p) - qGreen(colour)) > tolerance ||
                 std::abs(qBlue(p) - qBlue(colour)) > tolerance)
                 return false;
         }
@@ -51,7 +52,9 @@ inline std::string Hex(QRgb colour) {
 }
 
 // Grey level of a pixel.
-inline int Grey(QRgb p) { return (qRed(p) + qGreen(p) + qBlue(p)) / 3; }
+inline int Grey(QRgb p) {
+    return (qRed(p) + qGreen(p) + qBlue(p)) / 3;
+}
 
 // How many device pixels of the rectangle (in points) are darker than the level.
 inline int DarkPixels(const QImage& image, const QRect& points, int level = 100) {
@@ -59,7 +62,9 @@ inline int DarkPixels(const QImage& image, const QRect& points, int level = 100)
     int count = 0;
     for (int y = points.top() * scale; y <= points.bottom() * scale + scale - 1; ++y)
         for (int x = points.left() * scale; x <= points.right() * scale + scale - 1; ++x)
-            if (x >= 0 && y >= 0 && x < image.width() && y < image.height() && Grey(image.pixel(x, y)) < level) ++count;
+            if (x >= 0 && y >= 0 && x < image.width() && y < image.height() &&
+                Grey(image.pixel(x, y)) < level)
+                ++count;
     return count;
 }
 

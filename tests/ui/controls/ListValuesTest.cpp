@@ -12,12 +12,12 @@ TEST(ListValues, TextsThatReadAsNumbers) {
         double value;
     };
     const Case cases[] = {
-        {"0", true, 0},           {"42", true, 42},          {"-7", true, -7},          {"+3.5", true, 3.5},
-        {" 12 ", true, 12},       {".5", true, 0.5},         {"2.", true, 2},           {"1e3", true, 1000},
-        {"4,210", true, 4210},    {"12,000", true, 12000},   {"1,000,000", true, 1e6},  {"-1,234.5", true, -1234.5},
-        {"", false, 0},           {"abc", false, 0},         {"12abc", false, 12},      {"1,2", false, 1},
-        {"12,00", false, 12},     {"1,0000", false, 1},      {",123", false, 0},        {"-", false, 0},
-        {"1 2", false, 1},        {"e5", false, 0},
+        {"0", true, 0},        {"42", true, 42},        {"-7", true, -7},         {"+3.5", true, 3.5},
+        {" 12 ", true, 12},    {".5", true, 0.5},       {"2.", true, 2},          {"1e3", true, 1000},
+        {"4,210", true, 4210}, {"12,000", true, 12000}, {"1,000,000", true, 1e6}, {"-1,234.5", true, -1234.5},
+        {"", false, 0},        {"abc", false, 0},       {"12abc", false, 12},     {"1,2", false, 1},
+        {"12,00", false, 12},  {"1,0000", false, 1},    {",123", false, 0},       {"-", false, 0},
+        {"1 2", false, 1},     {"e5", false, 0},
     };
     for (const Case& c : cases) {
         const QString text = QString::fromLatin1(c.text);

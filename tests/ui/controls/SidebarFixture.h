@@ -10,12 +10,12 @@
 
 class ProbeList : public SidebarListbox {
 public:
-    using SidebarListbox::SidebarListbox;
     using SidebarListbox::Event_CellClick;
     using SidebarListbox::Event_CompareRows;
     using SidebarListbox::Event_DragReorderRows;
     using SidebarListbox::Event_DragRow;
     using SidebarListbox::Event_KeyDown;
+    using SidebarListbox::SidebarListbox;
 };
 
 class Sidebar : public ::testing::Test {
@@ -55,12 +55,14 @@ protected:
         list->AddRowWithColumnsVDL({QStringLiteral("Cy"), QStringLiteral("1"), QStringLiteral("40")});
         list->SetSelectionType(1);
         list->SetEnableDrag(true);
-        for (int row = 0; row < 3; ++row) list->SetSelected(row, true);
+        for (int row = 0; row < 3; ++row)
+            list->SetSelected(row, true);
     }
     // The list's rows' first cells.
     QStringList Rows() const {
         QStringList rows;
-        for (int r = 0; r < list->ListCount(); ++r) rows.append(list->Cell(r, 0));
+        for (int r = 0; r < list->ListCount(); ++r)
+            rows.append(list->Cell(r, 0));
         return rows;
     }
     // The middle of a row, in the list's points.

@@ -29,11 +29,14 @@ protected:
                                                 .arg(column));
                              handled = takePresses;
                          });
-        QObject::connect(list, &SidebarListbox::MouseDrag,
-                         [this](std::int32_t x, std::int32_t y) { journal.append(QStringLiteral("MouseDrag %1,%2").arg(x).arg(y)); });
-        QObject::connect(list, &SidebarListbox::MouseUp,
-                         [this](std::int32_t x, std::int32_t y) { journal.append(QStringLiteral("MouseUp %1,%2").arg(x).arg(y)); });
-        QObject::connect(list, &SidebarListbox::DoubleClick, [this] { journal.append(QStringLiteral("DoubleClick")); });
+        QObject::connect(list, &SidebarListbox::MouseDrag, [this](std::int32_t x, std::int32_t y) {
+            journal.append(QStringLiteral("MouseDrag %1,%2").arg(x).arg(y));
+        });
+        QObject::connect(list, &SidebarListbox::MouseUp, [this](std::int32_t x, std::int32_t y) {
+            journal.append(QStringLiteral("MouseUp %1,%2").arg(x).arg(y));
+        });
+        QObject::connect(list, &SidebarListbox::DoubleClick,
+                         [this] { journal.append(QStringLiteral("DoubleClick")); });
         QObject::connect(list, &SidebarListbox::Change,
                          [this] { journal.append(QStringLiteral("Change %1").arg(list->ListIndex())); });
     }
@@ -135,7 +138,8 @@ TEST_F(SidebarInput, TheListsOwnPressSelectsTracksAndTakesALongPressAsADoubleCli
     Press(RowPoint(2));
     clock->Advance(61);
     Release(RowPoint(2));
-    EXPECT_EQ(journal, (QStringList{"MouseDown 60,50 60 row 2 column 0", "Change 2", "DoubleClick", "MouseUp 60,50"}))
+    EXPECT_EQ(journal,
+              (QStringList{"MouseDown 60,50 60 row 2 column 0", "Change 2", "DoubleClick", "MouseUp 60,50"}))
         << "held over a second";
     EXPECT_EQ(list->LastDownAtTicks(), 0);
     EXPECT_TRUE(list->hasFocus());
@@ -178,7 +182,8 @@ TEST_F(SidebarInput, ARightClickIsLeftToTheFramework) {
     EXPECT_FALSE(list->MouseStillDown());
     EXPECT_EQ(list->ListIndex(), 1) << "the framework's own selection";
     Release(RowPoint(1), Qt::RightButton);
-    EXPECT_FALSE(journal.join(u' ').contains(QStringLiteral("MouseUp"))) << "the framework's press raises no MouseUp";
+    EXPECT_FALSE(journal.join(u' ').contains(QStringLiteral("MouseUp")))
+        << "the framework's press raises no MouseUp";
 }
 
 TEST_F(SidebarInput, APressReportsItsColumnAndThePointWithinIt) {
@@ -201,8 +206,9 @@ TEST_F(SidebarInput, AClickOnAHeaderRowIsSwallowed) {
     list->SetColumnCount(3);
     Fill({"#H", "R1"});
     QList<int> clicks;
-    QObject::connect(list, &SidebarListbox::CellClick,
-                     [&](std::int32_t row, std::int32_t, std::int32_t, std::int32_t, bool&) { clicks.append(row); });
+    QObject::connect(
+        list, &SidebarListbox::CellClick,
+        [&](std::int32_t row, std::int32_t, std::int32_t, std::int32_t, bool&) { clicks.append(row); });
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowPoint(0, 130));
     EXPECT_EQ(list->ListIndex(), -1);
     EXPECT_TRUE(clicks.isEmpty());

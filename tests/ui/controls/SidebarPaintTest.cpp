@@ -58,7 +58,8 @@ protected:
         for (int y = 0; y < kRowHeight; ++y) {
             const QRgb want = GradientRow(g, y, kRowHeight);
             EXPECT_TRUE(PointIs(shown, x, row * kRowHeight + y, want))
-                << "row " << row << " y " << y << ": " << Hex(At(shown, x, row * kRowHeight + y)) << " not " << Hex(want);
+                << "row " << row << " y " << y << ": " << Hex(At(shown, x, row * kRowHeight + y)) << " not "
+                << Hex(want);
         }
     }
     static int PixelsNear(const QImage& shown, const QRect& points, QRgb colour, int tolerance) {
@@ -67,7 +68,8 @@ protected:
         for (int y = points.top() * scale; y < (points.bottom() + 1) * scale; ++y)
             for (int x = points.left() * scale; x < (points.right() + 1) * scale; ++x) {
                 const QRgb p = shown.pixel(x, y);
-                if (std::abs(qRed(p) - qRed(colour)) <= tolerance && std::abs(qGreen(p) - qGreen(colour)) <= tolerance &&
+                if (std::abs(qRed(p) - qRed(colour)) <= tolerance &&
+                    std::abs(qGreen(p) - qGreen(colour)) <= tolerance &&
                     std::abs(qBlue(p) - qBlue(colour)) <= tolerance)
                     ++count;
             }
@@ -89,7 +91,8 @@ TEST_F(SidebarPainting, RowsAlternateBelowTheLastRowToo) {
         for (int row = 0; row < 6; ++row) {
             const QRgb want = row % 2 ? 0xFFFFFF : 0xEDF3FE;
             for (int y : {0, 10, 19})
-                EXPECT_TRUE(PointIs(shown, kEmptyColumnX, row * kRowHeight + y, want)) << scale << " row " << row;
+                EXPECT_TRUE(PointIs(shown, kEmptyColumnX, row * kRowHeight + y, want))
+                    << scale << " row " << row;
         }
     }
 }
@@ -128,11 +131,12 @@ TEST_F(SidebarPainting, SelectionStyle1IsABlueGradientActiveAndGreyOtherwise) {
     for (int scale : {1, 2}) {
         const QImage shown = Render(list, scale);
         ExpectGradient(shown, 1, kBlue);
-        ExpectGradient(shown, 2, kBlue, 20);  // the drop target, as if selected
+        ExpectGradient(shown, 2, kBlue, 20); // the drop target, as if selected
         EXPECT_TRUE(PointIs(shown, kEmptyColumnX, 10, 0xEDF3FE));
     }
     Behind();
-    for (int scale : {1, 2}) ExpectGradient(Render(list, scale), 1, kGrey);
+    for (int scale : {1, 2})
+        ExpectGradient(Render(list, scale), 1, kGrey);
     list->setEnabled(false);
     Activate(&window);
     ExpectGradient(Render(list, 2), 1, kGrey);
@@ -151,7 +155,8 @@ TEST_F(SidebarPainting, SelectionStyle2FramesTheDropTargetAndShadesTheSelection)
         EXPECT_GT(PixelsNear(shown, RowText(1, 0, 100), 0xFFFFFF, 30), 0) << "white text";
         EXPECT_TRUE(PointIs(shown, kEmptyColumnX, 2 * kRowHeight + 1, 0x4D73D4)) << "the frame";
         EXPECT_TRUE(PointIs(shown, kEmptyColumnX, 2 * kRowHeight + 10, 0xCFDFF3)) << "inside it";
-        EXPECT_TRUE(PointIs(shown, 120, 2 * kRowHeight + 10, 0xEDF3FE)) << "a point of the row's colour left of it";
+        EXPECT_TRUE(PointIs(shown, 120, 2 * kRowHeight + 10, 0xEDF3FE))
+            << "a point of the row's colour left of it";
     }
     list->SetHighlightRow(1);
     for (int scale : {1, 2}) {
@@ -208,10 +213,12 @@ TEST_F(SidebarPainting, ACountBadgeSitsFourPointsFromTheRightEndAndInvertsWhenSe
     for (int scale : {1, 2}) {
         const QImage shown = Render(list, scale);
         const int middle = 9;
-        for (int x = 116; x < 120; ++x) EXPECT_TRUE(PointIs(shown, x, middle, 0xEDF3FE)) << scale << " gap " << x;
+        for (int x = 116; x < 120; ++x)
+            EXPECT_TRUE(PointIs(shown, x, middle, 0xEDF3FE)) << scale << " gap " << x;
         EXPECT_TRUE(PointIs(shown, 114, middle, bevel, 12)) << scale << " " << Hex(At(shown, 114, middle));
         EXPECT_GT(PixelsNear(shown, QRect(70, 4, 45, 12), 0xFFFFFF, 30), 0) << "white figures";
-        EXPECT_TRUE(PointIs(shown, 114, kRowHeight + middle, 0xFFFFFF, 12)) << "a white badge on a selected row";
+        EXPECT_TRUE(PointIs(shown, 114, kRowHeight + middle, 0xFFFFFF, 12))
+            << "a white badge on a selected row";
         EXPECT_GT(PixelsNear(shown, QRect(70, kRowHeight + 4, 45, 12), bevel, 30), 0) << "dark figures";
     }
 }
@@ -245,7 +252,8 @@ TEST_F(SidebarPainting, LongTextIsShortenedToTheRoomLeft) {
         EXPECT_EQ(DarkPixels(shown, QRect(120, 0, 80, 40)), 0) << "nothing spills into the next column";
         // The badge's left end; the text stops 4 points before it.
         int badge = 115;
-        while (badge > 0 && !PointIs(shown, badge - 1, 9, 0xEDF3FE, 2)) --badge;
+        while (badge > 0 && !PointIs(shown, badge - 1, 9, 0xEDF3FE, 2))
+            --badge;
         ASSERT_GT(badge, 60) << scale;
         EXPECT_LT(badge, 110) << scale;
         EXPECT_EQ(DarkPixels(shown, QRect(badge - 3, 0, 3, 20)), 0) << scale << " " << badge;
@@ -288,7 +296,8 @@ TEST_F(SidebarPainting, ARowCanHaveItsOwnTextColour) {
     Fill({"MMMM"});
     list->SetRowTextColor(0, QColor(0xC00000));
     list->SetUseAltRowTextColor(0, true);
-    for (int scale : {1, 2}) EXPECT_GT(PixelsNear(Render(list, scale), RowText(0), 0xC00000, 10), 0);
+    for (int scale : {1, 2})
+        EXPECT_GT(PixelsNear(Render(list, scale), RowText(0), 0xC00000, 10), 0);
 }
 
 TEST_F(SidebarPainting, AUserCanDrawTheTextInsteadAtThePlaceTheListChose) {
@@ -296,8 +305,8 @@ TEST_F(SidebarPainting, AUserCanDrawTheTextInsteadAtThePlaceTheListChose) {
     Fill({"MMMM"});
     QList<QPoint> places;
     QObject::connect(list, &SidebarListbox::CellTextPaint,
-                     [&](Framework::Graphics& g, std::int32_t row, std::int32_t column, std::int32_t x, std::int32_t y,
-                         bool& handled) {
+                     [&](Framework::Graphics& g, std::int32_t row, std::int32_t column, std::int32_t x,
+                         std::int32_t y, bool& handled) {
                          if (row != 0 || column != 0) return;
                          places.append(QPoint(x, y));
                          g.ForeColor = QColor(0x80FF80);
@@ -338,7 +347,8 @@ TEST_F(SidebarPainting, AUserPaintsOverEveryCellsBackgroundBelowTheLastRowToo) {
 
 TEST_F(SidebarPainting, AnIconPairWithoutItsSmallPictureCountsAsNoIcon) {
     list->SetBackgroundStyle(1);
-    list->AddRowSmartVDL(QStringLiteral("MMMM"), false, QVariant(), std::make_shared<PictureVDL>(nullptr, nullptr), 0);
+    list->AddRowSmartVDL(QStringLiteral("MMMM"), false, QVariant(),
+                         std::make_shared<PictureVDL>(nullptr, nullptr), 0);
     EXPECT_EQ(list->GetRowTextIndent(0, 0), 4);
     EXPECT_GT(DarkPixels(Render(list, 1), RowText(0, 0, 20)), 0) << "the text from the left";
 }

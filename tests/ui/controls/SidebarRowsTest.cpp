@@ -21,7 +21,8 @@ TEST_F(Sidebar, RowsAddedPlainlyCarryPlainRecords) {
     EXPECT_EQ(Rows(), (QStringList{"first", "one", "folder"}));
     for (int row = 0; row < 3; ++row) {
         SCOPED_TRACE(row);
-        EXPECT_TRUE(list->Framework::Listbox::RowTag(row).value<SidebarListboxDataPtr>()) << "in the framework's tag";
+        EXPECT_TRUE(list->Framework::Listbox::RowTag(row).value<SidebarListboxDataPtr>())
+            << "in the framework's tag";
         EXPECT_FALSE(list->RowIsHeader(row));
         EXPECT_FALSE(list->RowTag(row).isValid());
         EXPECT_FALSE(list->RowShowCount(row));
@@ -50,7 +51,8 @@ TEST_F(Sidebar, TheSmartOperationsGiveTheirRecordsAndIndents) {
         QVariant tag;
         PictureVDLPtr picture;
         int indent;
-    } expected[] = {{true, 0, 9, nullptr, 2}, {false, 1, 8, icon, 6}, {false, 0, 5, icon, 3}, {true, 1, "f", nullptr, 4}};
+    } expected[] = {
+        {true, 0, 9, nullptr, 2}, {false, 1, 8, icon, 6}, {false, 0, 5, icon, 3}, {true, 1, "f", nullptr, 4}};
     for (int row = 0; row < 4; ++row) {
         SCOPED_TRACE(row);
         EXPECT_EQ(list->RowIsHeader(row), expected[row].header);
@@ -70,13 +72,15 @@ TEST_F(Sidebar, TheFrameworksOwnThreeArgumentFolderInsertionDoesNothing) {
 
 TEST_F(Sidebar, RowTagsAreTheUsersAndTravelWithTheirRowsThroughASort) {
     Fill({"b", "a", "c"});
-    for (int row = 0; row < 3; ++row) list->SetRowTag(row, QStringLiteral("tag-") + list->Cell(row, 0));
+    for (int row = 0; row < 3; ++row)
+        list->SetRowTag(row, QStringLiteral("tag-") + list->Cell(row, 0));
     EXPECT_EQ(list->RowTag(1), QVariant(QStringLiteral("tag-a")));
     EXPECT_TRUE(list->Framework::Listbox::RowTag(1).value<SidebarListboxDataPtr>()) << "the record stays";
     list->SetSortedColumn(0);
     list->Sort();
     EXPECT_EQ(Rows(), (QStringList{"a", "b", "c"}));
-    for (int row = 0; row < 3; ++row) EXPECT_EQ(list->RowTag(row).toString(), "tag-" + list->Cell(row, 0));
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(list->RowTag(row).toString(), "tag-" + list->Cell(row, 0));
 }
 
 TEST_F(Sidebar, ARowOutsideTheListFailsAsTheFrameworksAccessDoes) {
@@ -95,7 +99,8 @@ TEST(SidebarOpening, RowsTheLayoutGaveGetFreshPlainRecordsWhenTheListOpens) {
     int opens = 0;
     QObject::connect(list, &SidebarListbox::Open, [&] {
         ++opens;
-        EXPECT_TRUE(list->Framework::Listbox::RowTag(1).value<SidebarListboxDataPtr>()) << "records before Open";
+        EXPECT_TRUE(list->Framework::Listbox::RowTag(1).value<SidebarListboxDataPtr>())
+            << "records before Open";
     });
     holder.show();
     EXPECT_EQ(opens, 1);
@@ -122,7 +127,8 @@ TEST_F(Sidebar, ARowWithoutARecordCountsAsAPlainRow) {
 }
 
 TEST_F(Sidebar, DeletingAllRowsScrollsBackToTheTop) {
-    for (int i = 0; i < 30; ++i) list->AddRow({QString::number(i)});
+    for (int i = 0; i < 30; ++i)
+        list->AddRow({QString::number(i)});
     list->SetScrollPosition(12);
     ASSERT_EQ(list->ScrollPosition(), 12);
     list->DeleteAllRows();
@@ -133,7 +139,8 @@ TEST_F(Sidebar, DeletingAllRowsScrollsBackToTheTop) {
 }
 
 TEST_F(Sidebar, RemovingTheLastRowKeepsTheScrollPositionWithinTheRows) {
-    for (int i = 0; i < 30; ++i) list->AddRow({QString::number(i)});
+    for (int i = 0; i < 30; ++i)
+        list->AddRow({QString::number(i)});
     list->SetScrollPosition(100);
     const int end = list->ScrollPosition();
     ASSERT_GT(end, 0);
@@ -262,7 +269,8 @@ TEST_F(Sidebar, TheColumnUnderAPointCountsBothEdgesAndFollowsScrolling) {
     }
     list->SetScrollPositionX(10);
     ASSERT_EQ(list->ScrollPositionX(), 10);
-    for (const Case c : {Case{-10, 0}, Case{-11, -1}, Case{40, 0}, Case{41, 1}, Case{170, 2}, Case{171, -1}}) {
+    for (const Case c :
+         {Case{-10, 0}, Case{-11, -1}, Case{40, 0}, Case{41, 1}, Case{170, 2}, Case{171, -1}}) {
         EXPECT_EQ(list->ColumnFromXY(c.x, 5, false), c.column) << "scrolled, " << c.x;
     }
     EXPECT_EQ(list->ColumnFromXY(40, 5, true), 1) << "the framework's own counts the border to the right";
@@ -294,11 +302,7 @@ TEST_F(Sidebar, SelectionByTagFallsBackToAnotherTagAndThenToAnIndex) {
         int fallbackIndex, selected;
     };
     const Case cases[] = {
-        {1, 3, 3, 0},
-        {QStringLiteral("two"), 1, 3, 1},
-        {9, 3, 0, 2},
-        {9, 8, 3, 3},
-        {9, 8, -1, -1},
+        {1, 3, 3, 0}, {QStringLiteral("two"), 1, 3, 1}, {9, 3, 0, 2}, {9, 8, 3, 3}, {9, 8, -1, -1},
     };
     for (const Case& c : cases) {
         list->SetListIndex(0);
@@ -476,7 +480,8 @@ TEST_F(Sidebar, TypeAheadExtendsWithin60TicksSkipsHeadersAndIgnoresARepeatWithin
     list->SearchOnKeydown = true;
     Fill({"#Abacus", "apple", "ABle", "banana", "Bob"});
     QStringList keyDowns;
-    QObject::connect(list, &SidebarListbox::KeyDown, [&](const QString& key, bool&) { keyDowns.append(key); });
+    QObject::connect(list, &SidebarListbox::KeyDown,
+                     [&](const QString& key, bool&) { keyDowns.append(key); });
     struct Step {
         std::int64_t tick;
         QString key;
@@ -484,9 +489,9 @@ TEST_F(Sidebar, TypeAheadExtendsWithin60TicksSkipsHeadersAndIgnoresARepeatWithin
         int selected;
     };
     const Step steps[] = {
-        {6000, "a", "a", 1},    {6030, "b", "ab", 2},   {6089, "l", "abl", 2}, {6149, "b", "b", 3},
-        {6159, "b", "b", 3},    {6165, "B", "b", 3},    {6179, "o", "bo", 4},  {6300, "x", "x", -1},
-        {6310, "a", "xa", -1},  {6400, "A", "A", 1},
+        {6000, "a", "a", 1},   {6030, "b", "ab", 2}, {6089, "l", "abl", 2}, {6149, "b", "b", 3},
+        {6159, "b", "b", 3},   {6165, "B", "b", 3},  {6179, "o", "bo", 4},  {6300, "x", "x", -1},
+        {6310, "a", "xa", -1}, {6400, "A", "A", 1},
     };
     for (const Step& s : steps) {
         clock->Set(s.tick);
@@ -553,16 +558,18 @@ TEST_F(Sidebar, RowsCompareAsNumbersWhenEitherCellReadsAsOne) {
         int result;
     };
     const Case cases[] = {
-        {"9", "10", true, -1},   {"10", "9", true, 1},      {"abc", "abd", false, 0}, {"12", "abc", true, 1},
-        {"abc", "12", true, -1}, {"5", "5.0", true, 0},     {"4,210", "300", true, 1}, {"12,000", "4,210", true, 1},
-        {"-3", "2", true, -1},   {"1e3", "999", true, 1},
+        {"9", "10", true, -1},     {"10", "9", true, 1},         {"abc", "abd", false, 0},
+        {"12", "abc", true, 1},    {"abc", "12", true, -1},      {"5", "5.0", true, 0},
+        {"4,210", "300", true, 1}, {"12,000", "4,210", true, 1}, {"-3", "2", true, -1},
+        {"1e3", "999", true, 1},
     };
     for (const Case& c : cases) {
         list->DeleteAllRows();
         list->AddRowWithColumnsVDL({QStringLiteral("x"), c.a});
         list->AddRowWithColumnsVDL({QStringLiteral("y"), c.b});
         std::int32_t result = 99;
-        EXPECT_EQ(list->Event_CompareRows(0, 1, 1, result), c.compared) << c.a.toStdString() << " " << c.b.toStdString();
+        EXPECT_EQ(list->Event_CompareRows(0, 1, 1, result), c.compared)
+            << c.a.toStdString() << " " << c.b.toStdString();
         if (c.compared) {
             EXPECT_EQ(result, c.result) << c.a.toStdString() << " " << c.b.toStdString();
         }
@@ -585,11 +592,12 @@ TEST_F(Sidebar, CellTagsAreComparedInsteadWhenAsked) {
 
 TEST_F(Sidebar, AUsersComparisonDecidesEveryPair) {
     Fill({"9", "10"});
-    QObject::connect(list, &SidebarListbox::CompareRows,
-                     [](std::int32_t, std::int32_t, std::int32_t column, std::int32_t& result, bool& handled) {
-                         result = column == -1 ? 7 : 1;
-                         handled = true;
-                     });
+    QObject::connect(
+        list, &SidebarListbox::CompareRows,
+        [](std::int32_t, std::int32_t, std::int32_t column, std::int32_t& result, bool& handled) {
+            result = column == -1 ? 7 : 1;
+            handled = true;
+        });
     std::int32_t result = 0;
     EXPECT_TRUE(list->Event_CompareRows(0, 1, 0, result));
     EXPECT_EQ(result, 1);
@@ -605,7 +613,8 @@ TEST_F(Sidebar, ScoresWithThousandsSeparatorsSortByValue) {
     list->SetColumnSortDirection(2, -1);
     list->Sort();
     QStringList scores;
-    for (int row = 0; row < list->ListCount(); ++row) scores.append(list->Cell(row, 2));
+    for (int row = 0; row < list->ListCount(); ++row)
+        scores.append(list->Cell(row, 2));
     EXPECT_EQ(scores, (QStringList{"1,000,000", "12,000", "4,210", "999", "300"}));
 }
 
@@ -614,7 +623,8 @@ TEST_F(Sidebar, ScoresWithThousandsSeparatorsSortByValue) {
 class Columns : public Sidebar {
 protected:
     double TextWidth(const QString& text, bool bold = false) const {
-        return QFontMetricsF(Framework::ControlFont(list->TextFont(), list->TextSize(), bold)).horizontalAdvance(text);
+        return QFontMetricsF(Framework::ControlFont(list->TextFont(), list->TextSize(), bold))
+            .horizontalAdvance(text);
     }
 };
 
@@ -644,7 +654,8 @@ TEST_F(Columns, LimitsCheckBoxesFoldersAndCustomWidths) {
 
     list->SetCellType(0, 1, 2);
     list->AdjustColumnWidths();
-    EXPECT_EQ(list->ColumnWidths().split(u',').at(1).toInt(), int(std::floor(4 + 16 + TextWidth(text) + 4)) + 4)
+    EXPECT_EQ(list->ColumnWidths().split(u',').at(1).toInt(),
+              int(std::floor(4 + 16 + TextWidth(text) + 4)) + 4)
         << "a check box adds 16";
 
     list->SetMaxWidthActual(0, 30);
@@ -654,7 +665,8 @@ TEST_F(Columns, LimitsCheckBoxesFoldersAndCustomWidths) {
     list->SetMinWidthActual(0, 40);
     list->SetHierarchical(true);
     list->AdjustColumnWidths();
-    EXPECT_EQ(list->ColumnWidths(), QStringLiteral("53,300")) << "the minimum wins over the maximum; a folder column adds 13 after";
+    EXPECT_EQ(list->ColumnWidths(), QStringLiteral("53,300"))
+        << "the minimum wins over the maximum; a folder column adds 13 after";
 
     list->SetHierarchical(false);
     list->SetMaxWidthActual(0, -1);
@@ -696,7 +708,8 @@ TEST_F(Columns, LosingTheSortedColumnDropsTheSort) {
 
 TEST_F(Columns, RowsOfSeveralCellsAndTags) {
     QStringList texts;
-    for (int i = 0; i < 70; ++i) texts.append(QString::number(i));
+    for (int i = 0; i < 70; ++i)
+        texts.append(QString::number(i));
     list->AddRowWithColumnsVDL(texts);
     EXPECT_EQ(list->Cell(0, 0), QStringLiteral("0"));
     EXPECT_EQ(list->Cell(0, 64), QStringLiteral("64"));

@@ -21,7 +21,8 @@ protected:
     TexturedButtonVDL* Make(int width, int height) {
         auto* button = new TexturedButtonVDL(&holder);
         button->setGeometry(10, 10, width, height);
-        QObject::connect(button, &TexturedButtonVDL::Action, [this](int x, int y) { actions.append(QPoint(x, y)); });
+        QObject::connect(button, &TexturedButtonVDL::Action,
+                         [this](int x, int y) { actions.append(QPoint(x, y)); });
         return button;
     }
     // The look in the button's middle column, at scale 1 and 2.
@@ -59,7 +60,8 @@ protected:
     static int Darkest(const QImage& shown) {
         int darkest = 255;
         for (int x = 2; x < shown.width() - 2; ++x)
-            for (int y = 2; y < shown.height() - 2; ++y) darkest = std::min(darkest, Grey(shown.pixel(x, y)));
+            for (int y = 2; y < shown.height() - 2; ++y)
+                darkest = std::min(darkest, Grey(shown.pixel(x, y)));
         return darkest;
     }
 

@@ -17,8 +17,8 @@ namespace {
 // A bar that counts its repaint requests.
 class CountingBar : public UtilityButtonBar {
 public:
-    using UtilityButtonBar::UtilityButtonBar;
     using UtilityButtonBar::Event_Paint;
+    using UtilityButtonBar::UtilityButtonBar;
     int requests = 0;
     void Invalidate(bool eraseBackground) override {
         ++requests;
@@ -37,11 +37,14 @@ protected:
             Note("MouseDown", x, y);
             handled = takePresses;
         });
-        QObject::connect(bar, &UtilityButtonBar::MouseDrag, [this](int x, int y) { Note("MouseDrag", x, y); });
+        QObject::connect(bar, &UtilityButtonBar::MouseDrag,
+                         [this](int x, int y) { Note("MouseDrag", x, y); });
         QObject::connect(bar, &UtilityButtonBar::MouseUp, [this](int x, int y) { Note("MouseUp", x, y); });
-        QObject::connect(bar, &UtilityButtonBar::DoubleClick, [this](int x, int y) { Note("DoubleClick", x, y); });
-        QObject::connect(bar, &UtilityButtonBar::RequestNewPosition,
-                         [this](std::int32_t position) { journal.append(QStringLiteral("Request %1").arg(position)); });
+        QObject::connect(bar, &UtilityButtonBar::DoubleClick,
+                         [this](int x, int y) { Note("DoubleClick", x, y); });
+        QObject::connect(bar, &UtilityButtonBar::RequestNewPosition, [this](std::int32_t position) {
+            journal.append(QStringLiteral("Request %1").arg(position));
+        });
         return bar;
     }
     void Note(const char* what, int x, int y) {
@@ -63,7 +66,7 @@ TEST_F(Bar, ASecondPressWithin30TicksIsADoubleClickAndAThirdIsNot) {
     struct Case {
         const char* name;
         QList<std::int64_t> presses;
-        QList<int> doubleClicks;  // which presses report one
+        QList<int> doubleClicks; // which presses report one
     };
     const Case cases[] = {
         {"30 ticks apart", {6000, 6030}, {1}},
@@ -230,8 +233,10 @@ TEST_F(Bar, TheBackgroundIsTenGradientRowsAndThenOneColour) {
         for (int scale : {1, 2}) {
             const QImage shown = Render(bar, scale);
             for (auto [row, colour] : c.rows) {
-                EXPECT_TRUE(PointIs(shown, 30, row, colour, 1)) << scale << " row " << row << " " << Hex(At(shown, 30, row));
-                EXPECT_TRUE(PointIs(shown, 0, row, c.topBorder && row == 0 ? 0x0000FF : colour, 1)) << "from the left edge";
+                EXPECT_TRUE(PointIs(shown, 30, row, colour, 1))
+                    << scale << " row " << row << " " << Hex(At(shown, 30, row));
+                EXPECT_TRUE(PointIs(shown, 0, row, c.topBorder && row == 0 ? 0x0000FF : colour, 1))
+                    << "from the left edge";
             }
         }
         delete bar;
@@ -345,12 +350,15 @@ TEST_F(Bar, TheCaptionTakesTheDesktopsDisabledColourWhenTheBarCannotBeUsed) {
     const auto darkest = [](const QImage& shown) {
         int level = 255;
         for (int x = 0; x < shown.width(); ++x)
-            for (int y = 0; y < shown.height(); ++y) level = std::min(level, Grey(shown.pixel(x, y)));
+            for (int y = 0; y < shown.height(); ++y)
+                level = std::min(level, Grey(shown.pixel(x, y)));
         return level;
     };
-    EXPECT_NEAR(darkest(Render(bar, 1)), Grey(bar->palette().color(QPalette::Active, QPalette::WindowText).rgb()), 12);
+    EXPECT_NEAR(darkest(Render(bar, 1)),
+                Grey(bar->palette().color(QPalette::Active, QPalette::WindowText).rgb()), 12);
     bar->setEnabled(false);
-    EXPECT_NEAR(darkest(Render(bar, 1)), Grey(bar->palette().color(QPalette::Disabled, QPalette::WindowText).rgb()), 12);
+    EXPECT_NEAR(darkest(Render(bar, 1)),
+                Grey(bar->palette().color(QPalette::Disabled, QPalette::WindowText).rgb()), 12);
 }
 
 TEST(DisabledPicture, IsALighterCopyOfTheSameSizeAndTransparency) {
