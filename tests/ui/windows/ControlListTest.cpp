@@ -58,7 +58,7 @@ TEST(ControlList, ControlsInTheOrderTheyWereMadeWithWhatTheyHold) {
     // Compound controls are whole: no list view's scroll bars, no combo box's
     // edit field, no toolbar's buttons.
     auto* list = MakeControl<SidebarListbox>(&window, QStringLiteral("lstSide"));
-    list->addItem(QStringLiteral("row"));
+    list->AddRow({QStringLiteral("row")});
     auto* combo = MakeControl<QComboBox>(&window, QStringLiteral("cboEdit"));
     combo->setEditable(true);
     auto* toolbar = MakeControl<QToolBar>(&window, QStringLiteral("tbMain"));

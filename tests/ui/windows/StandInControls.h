@@ -4,7 +4,6 @@
 // in a journal shared by a test.
 #include <QComboBox>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QStringList>
 #include <QToolButton>
@@ -12,42 +11,26 @@
 
 #include "platform/widgets/Canvas.h"
 #include "ui/controls/ApplicationIconCanvas.h"
+#include "ui/controls/CanvasVDL.h"
+#include "ui/controls/SidebarListbox.h"
+#include "ui/controls/TexturedButtonVDL.h"
+#include "ui/controls/UtilityButtonBar.h"
 
 using Journal = QStringList;
 
-class CanvasVDL : public Framework::Canvas {
-    Q_OBJECT
+// A control of the program's that notes its repaint requests.
+template <class T> class Noting : public T {
 public:
-    explicit CanvasVDL(QWidget* parent = nullptr) : Framework::Canvas(parent) {}
+    using T::T;
     Journal* journal = nullptr;
     void Invalidate(bool eraseBackground) override {
-        if (journal) journal->append(objectName() + (eraseBackground ? QStringLiteral(":erase") : QStringLiteral(":keep")));
-        Framework::Canvas::Invalidate(eraseBackground);
+        if (journal) journal->append(this->objectName() + (eraseBackground ? QStringLiteral(":erase") : QStringLiteral(":keep")));
+        T::Invalidate(eraseBackground);
     }
-};
-
-class UtilityButtonBar : public CanvasVDL {
-    Q_OBJECT
-public:
-    using CanvasVDL::CanvasVDL;
 };
 
 // The program's own icon canvas, noting its repaints.
-class NotingIconCanvas : public ApplicationIconCanvas {
-public:
-    using ApplicationIconCanvas::ApplicationIconCanvas;
-    Journal* journal = nullptr;
-    void Invalidate(bool eraseBackground) override {
-        if (journal) journal->append(objectName() + (eraseBackground ? QStringLiteral(":erase") : QStringLiteral(":keep")));
-        ApplicationIconCanvas::Invalidate(eraseBackground);
-    }
-};
-
-class TexturedButtonVDL : public CanvasVDL {
-    Q_OBJECT
-public:
-    using CanvasVDL::CanvasVDL;
-};
+using NotingIconCanvas = Noting<ApplicationIconCanvas>;
 
 class TextFieldUndo : public QLineEdit {
     Q_OBJECT
@@ -79,12 +62,6 @@ public:
     }
 };
 
-class SidebarListbox : public QListWidget {
-    Q_OBJECT
-public:
-    using QListWidget::QListWidget;
-};
-
 // A help button is a bevel button of its own class.
 class HelpButtonVDL : public QToolButton {
     Q_OBJECT
@@ -98,9 +75,23 @@ public:
     using QWidget::QWidget;
 };
 
+// The custom-drawn controls are made in their noting form.
+template <class T> struct MadeAs {
+    using type = T;
+};
+template <> struct MadeAs<CanvasVDL> {
+    using type = Noting<CanvasVDL>;
+};
+template <> struct MadeAs<UtilityButtonBar> {
+    using type = Noting<UtilityButtonBar>;
+};
+template <> struct MadeAs<TexturedButtonVDL> {
+    using type = Noting<TexturedButtonVDL>;
+};
+
 // Makes a named control of the holder, noting into the journal where it can.
 template <class T> T* MakeControl(QWidget* holder, const QString& name, Journal* journal = nullptr) {
-    auto* control = new T(holder);
+    auto* control = new typename MadeAs<T>::type(holder);
     control->setObjectName(name);
     if constexpr (requires { control->journal; }) control->journal = journal;
     return control;
