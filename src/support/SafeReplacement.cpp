@@ -180,7 +180,7 @@ bool ApplyTempFile(const OptionalItem& tempFile, OptionalItem& destination, bool
     return true;
 }
 
-bool SaveInfoToFileVDL(const OptionalItem& destination, const Files::LabelledText& text, bool showErrors) {
+bool SaveInfoToFileVDL(const OptionalItem& destination, const Framework::TaggedText& text, bool showErrors) {
     const OptionalItem folder = destination ? destination->Parent() : std::nullopt;
     if (!folder) return Fail(QStringLiteral("The destination location could not be found."), false);
     const auto writeFailed = [&](int errorNumber) {

@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <functional>
 
+#include "platform/text/UniversalExtension.h"
 #include "prefs/CorePreferences.h"
 #include "support/FolderItemExtension.h"
 #include "support/GlobalMethods.h"
@@ -32,7 +33,7 @@ QByteArray DecodedElement(const QDomElement& root, const QString& name) {
 }
 
 QString DecodedText(const QDomElement& root, const QString& name) {
-    return Framework::Files::ToString({DecodedElement(root, name), std::nullopt});
+    return QString::fromUtf8(UniversalExtension::EnsureUTF8EncodingVDL({DecodedElement(root, name), std::nullopt}).bytes);
 }
 
 void AppendEncoded(QDomDocument& document, QDomElement& root, const QString& name, const QByteArray& value) {

@@ -5,13 +5,14 @@
 #include "FolderItemExtension.h"
 #include "platform/storage/PlayerNotice.h"
 #include "platform/system/SystemLog.h"
+#include "platform/text/UniversalExtension.h"
 
 namespace FolderItemExtension {
 namespace {
 
 using Framework::BinaryStream;
-using Framework::Files::Encoding;
-using Framework::Files::LabelledText;
+using Encoding = Framework::TextEncoding;
+using Framework::TaggedText;
 
 struct Mark {
     Encoding encoding;
@@ -48,8 +49,8 @@ QByteArray MarkFor(Encoding encoding) {
     return QByteArray();
 }
 
-bool ReadFailed(LabelledText& text, const QString& explanation, bool showErrors) {
-    text = LabelledText{};
+bool ReadFailed(TaggedText& text, const QString& explanation, bool showErrors) {
+    text = TaggedText{};
     const QString message = QStringLiteral("The chosen file cannot be read.\n\n") + explanation;
     Framework::SystemLog::Write(message);
     if (showErrors) Framework::PlayerNotice::Show(message);
@@ -58,7 +59,7 @@ bool ReadFailed(LabelledText& text, const QString& explanation, bool showErrors)
 
 } // namespace
 
-void WriteEncodingBitsVDL(BinaryStream& stream, const LabelledText& text) {
+void WriteEncodingBitsVDL(BinaryStream& stream, const TaggedText& text) {
     if (!text.encoding) return;
     for (const char byte : MarkFor(*text.encoding)) stream.WriteByte(static_cast<std::uint8_t>(byte));
 }
@@ -84,15 +85,15 @@ std::optional<Encoding> ReadEncodingBitsVDL(BinaryStream& stream) {
     return std::nullopt;
 }
 
-LabelledText ReadRemainderVDL(BinaryStream& stream, std::optional<Encoding> encoding) {
+TaggedText ReadRemainderVDL(BinaryStream& stream, std::optional<Encoding> encoding) {
     const std::int64_t remaining = stream.Length() - stream.Position();
     if (remaining > kMaxTextFileBytes) throw Framework::IOException(EFBIG);
-    return LabelledText{stream.Read(remaining), encoding};
+    return TaggedText{stream.Read(remaining), encoding};
 }
 
-bool ReadContentsSmartVDL(const OptionalItem& file, LabelledText& text, std::optional<Encoding> encoding,
+bool ReadContentsSmartVDL(const OptionalItem& file, TaggedText& text, std::optional<Encoding> encoding,
                           bool showErrors, bool normaliseLineEndings, bool makeUTF8) {
-    text = LabelledText{};
+    text = TaggedText{};
     if (!file || !file->Exists() || !file->IsReadable())
         return ReadFailed(text, QStringLiteral("ReadContentsSmartVDL() failed as the file was not found or readable."),
                           showErrors);
@@ -112,14 +113,14 @@ bool ReadContentsSmartVDL(const OptionalItem& file, LabelledText& text, std::opt
         // In the text's own encoding, so a CR or LF is found in its own units
         // and the label stays; unlabelled bytes are taken as ASCII.
         if (text.encoding) {
-            QString decoded = Framework::Files::Decode(text.bytes, *text.encoding);
+            QString decoded = Framework::Decode(text.bytes, *text.encoding);
             decoded.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-            text.bytes = Framework::Files::Encode(decoded, *text.encoding);
+            text.bytes = Framework::Encode(decoded, *text.encoding);
         } else {
             text.bytes.replace("\r\n", "\n").replace('\r', '\n');
         }
     }
-    if (makeUTF8) text = Framework::Files::MadeUTF8(text);
+    if (makeUTF8) text = UniversalExtension::EnsureUTF8EncodingVDL(text);
     return true;
 }
 
