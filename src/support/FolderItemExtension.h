@@ -130,9 +130,10 @@ OptionalItem GetTempFolderItemVDL(bool createFile, const QString& extension);
 // file on another file system is first copied into a new temporary file
 // beside the destination, and removed once that has taken the place. On
 // success the destination reference is renewed and the answer is true. A
-// failure is told to the player (PlayerNotice), or only logged with logOnly,
-// and answers false; the destination then holds its old content, except
-// after "Failed to delete temp file: ", when it already holds the new one.
+// failure is told to the player in a modal message (GlobalMethods::
+// MsgBoxVDL), or only logged with logOnly, and answers false; the
+// destination then holds its old content, except after "Failed to delete
+// temp file: ", when it already holds the new one.
 bool ApplyTempFile(const OptionalItem& tempFile, OptionalItem& destination, bool logOnly);
 
 // Saves the text to the file: its byte-order mark (WriteEncodingBitsVDL) and

@@ -7,8 +7,8 @@
 
 #include "FolderItemExtension.h"
 #include "FolderItemServices.h"
-#include "platform/storage/PlayerNotice.h"
 #include "platform/system/SystemLog.h"
+#include "support/GlobalMethods.h"
 
 namespace FolderItemExtension {
 namespace {
@@ -90,7 +90,7 @@ void Report(const QString& message, bool logOnly) {
     if (logOnly)
         Framework::SystemLog::Write(message);
     else
-        Framework::PlayerNotice::Show(message);
+        GlobalMethods::MsgBoxVDL(message, false, true);
 }
 
 OptionalItem GetTempFolderItemVDL(bool createFile, const QString& extension) {

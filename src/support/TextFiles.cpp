@@ -3,9 +3,9 @@
 #include <cerrno>
 
 #include "FolderItemExtension.h"
-#include "platform/storage/PlayerNotice.h"
 #include "platform/system/SystemLog.h"
 #include "platform/text/UniversalExtension.h"
+#include "support/GlobalMethods.h"
 
 namespace FolderItemExtension {
 namespace {
@@ -53,7 +53,7 @@ bool ReadFailed(TaggedText& text, const QString& explanation, bool showErrors) {
     text = TaggedText{};
     const QString message = QStringLiteral("The chosen file cannot be read.\n\n") + explanation;
     Framework::SystemLog::Write(message);
-    if (showErrors) Framework::PlayerNotice::Show(message);
+    if (showErrors) GlobalMethods::MsgBoxVDL(message, false, true);
     return false;
 }
 
