@@ -171,10 +171,10 @@ QString SmartFolderItemVDL::GetFileKind() {
     return QMimeDatabase().mimeTypeForFile(item->Path()).comment();
 }
 
-FileIconPair SmartFolderItemVDL::GetFileIconRetina(std::int32_t size, const FileIconPair& defaultPictures) {
+PictureVDLPtr SmartFolderItemVDL::GetFileIconRetina(std::int32_t size, const PictureVDLPtr& defaultPictures) {
     const OptionalItem item = GetFile();
     if (!item || !item->Exists()) return defaultPictures;
     const Framework::PicturePtr icon = FolderItemExtension::IconVDL(item, size, false, -1);
     if (!icon) return defaultPictures;
-    return {icon, FolderItemExtension::IconVDL(item, size * 2, false, -1)};
+    return std::make_shared<PictureVDL>(icon, FolderItemExtension::IconVDL(item, size * 2, false, -1));
 }
