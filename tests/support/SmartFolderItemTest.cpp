@@ -102,6 +102,17 @@ TEST_F(SmartFiles, XMLWithNoneOfTheElementsGivesAnEmptyReference) {
                            QStringLiteral("mac_bookmark_data=")}));
 }
 
+TEST_F(SmartFiles, AStoredFormWithADocumentTypeIsNotReadAsXML) {
+    // Its entity would point the reference at a file the text never names.
+    Make(QStringLiteral("elsewhere.txt"));
+    const QString stored = QStringLiteral("<!DOCTYPE root [<!ENTITY p \"%1\">]><root><abs_path>&p;</abs_path></root>")
+                               .arg(Path(QStringLiteral("elsewhere.txt")));
+    const auto reference = SmartFolderItemVDL::Create(stored);
+    ASSERT_TRUE(reference);
+    EXPECT_EQ(reference->GetFile(), std::nullopt);
+    EXPECT_TRUE(reference->LocateAbsolutePath.isEmpty());
+}
+
 TEST_F(SmartFiles, FollowTheirFileThroughARenameAndAMove) {
     Make(QStringLiteral("docs/report.txt"));
     const auto reference = SmartFolderItemVDL::Create(Item(QStringLiteral("docs/report.txt")));

@@ -182,9 +182,9 @@ QByteArray Encode(const QString& text, TextEncoding encoding) {
     return encoder.encode(text);
 }
 
-QString EncodingToURL(const QString& text) {
-    return QString::fromLatin1(text.toUtf8().toPercentEncoding());
-}
+QString EncodingToURL(const QString& text) { return EncodingToURL(text.toUtf8()); }
+
+QString EncodingToURL(const QByteArray& bytes) { return QString::fromLatin1(bytes.toPercentEncoding()); }
 
 QByteArray DecodingFromURL(const QString& text) {
     const QByteArray bytes = text.toUtf8();

@@ -53,6 +53,8 @@ QByteArray Encode(const QString& text, TextEncoding encoding);
 // "_" and "~" written as "%" and two capital hexadecimal digits, so the
 // result is safe as one query value ("&", "=", "+" and blanks included).
 QString EncodingToURL(const QString& text);
+// The same for bytes of any values, taken as they are.
+QString EncodingToURL(const QByteArray& bytes);
 
 // The bytes a URL-encoded text stands for: every "%" followed by two
 // hexadecimal digits becomes that byte; everything else (a "+" included)
