@@ -142,8 +142,7 @@ bool ApplyTempFile(const OptionalItem& tempFile, OptionalItem& destination, bool
 // make or write the temporary file removes it, leaves the destination as it
 // was, is told to the player (or only logged without showErrors) and answers
 // false.
-bool SaveInfoToFileVDL(const OptionalItem& destination, const Framework::TaggedText& text,
-                       bool showErrors);
+bool SaveInfoToFileVDL(const OptionalItem& destination, const Framework::TaggedText& text, bool showErrors);
 
 // --- Text files with byte-order marks ---
 
@@ -159,7 +158,8 @@ std::optional<Framework::TextEncoding> ReadEncodingBitsVDL(Framework::BinaryStre
 // Everything from the stream's position to its end, labelled with the
 // encoding when one is given. Raises IOException (EFBIG) past
 // kMaxTextFileBytes.
-Framework::TaggedText ReadRemainderVDL(Framework::BinaryStream& stream, std::optional<Framework::TextEncoding> encoding);
+Framework::TaggedText ReadRemainderVDL(Framework::BinaryStream& stream,
+                                       std::optional<Framework::TextEncoding> encoding);
 // The largest text file read whole.
 constexpr std::int64_t kMaxTextFileBytes = 64 * 1024 * 1024;
 
