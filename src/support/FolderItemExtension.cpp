@@ -23,6 +23,7 @@
 #include "platform/app/ProcessState.h"
 #include "platform/system/Paths.h"
 #include "platform/system/SystemLog.h"
+#include "platform/text/TextConversion.h"
 #include "platform/text/UniversalExtension.h"
 #include "support/GlobalMethods.h"
 
@@ -528,9 +529,8 @@ bool ReadContentsSmartVDL(const OptionalItem& file, TaggedText& text, std::optio
         // In the text's own encoding, so a CR or LF is found in its own units
         // and the label stays; unlabelled bytes are taken as ASCII.
         if (text.encoding) {
-            QString decoded = Framework::Decode(text.bytes, *text.encoding);
-            decoded.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-            text.bytes = Framework::Encode(decoded, *text.encoding);
+            const QString decoded = Framework::Decode(text.bytes, *text.encoding);
+            text.bytes = Framework::Encode(Framework::ReplaceLineEndings(decoded), *text.encoding);
         } else {
             text.bytes.replace("\r\n", "\n").replace('\r', '\n');
         }

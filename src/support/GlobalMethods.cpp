@@ -102,8 +102,7 @@ void SetWindowCommands(std::unique_ptr<WindowCommands> commands) { Commands().wi
 MessageParts SplitMessageVDL(const QString& text, bool quoteFix) {
     QString prepared = text;
     if (quoteFix) prepared.replace(u'\'', u'"');
-    prepared.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    prepared.replace(u'\r', u'\n');
+    prepared = Framework::ReplaceLineEndings(prepared);
     const QString separator = QStringLiteral("\n\n");
     const qsizetype at = prepared.indexOf(separator);
     if (at < 0) return {prepared, QString()};
@@ -242,10 +241,7 @@ QString FailureText(const QProcess& process) {
 
 QString AsText(const QByteArray& bytes, bool text) {
     if (!text) return QString::fromLatin1(bytes);
-    QString decoded = QString::fromUtf8(bytes);
-    decoded.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    decoded.replace(u'\r', u'\n');
-    return decoded;
+    return Framework::ReplaceLineEndings(QString::fromUtf8(bytes));
 }
 
 } // namespace
