@@ -12,6 +12,7 @@
 
 #include "platform/text/UniversalExtension.h"
 #include "platform/widgets/Canvas.h"
+#include "ui/windows/WindowVDL.h"
 
 namespace WindowControls {
 namespace {
@@ -88,6 +89,13 @@ void RepaintForActivation(const QList<QWidget*>& controls) {
         } else if (auto* list = qobject_cast<QAbstractItemView*>(control)) {
             list->viewport()->update();
         }
+    }
+}
+
+void CheckOnOpen(const QList<QWidget*>& controls) {
+    for (QWidget* control : controls) {
+        WindowVDL::AdjustControlHeightForWin32VDL(control);
+        WindowVDL::DebugCheckControlHeightsMacVDL(control);
     }
 }
 

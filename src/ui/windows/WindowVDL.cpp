@@ -258,10 +258,7 @@ void WindowVDL::OpenWindow() {
 // --- Events ---
 
 void WindowVDL::Event_Open() {
-    for (QWidget* control : WindowControls::ControlsOf(this)) {
-        AdjustControlHeightForWin32VDL(control);
-        DebugCheckControlHeightsMacVDL(control);
-    }
+    WindowControls::CheckOnOpen(WindowControls::ControlsOf(this));
     RaiseOpen();
 }
 
