@@ -14,12 +14,12 @@
 #include "platform/app/Exceptions.h"
 #include "platform/app/MenuItems.h"
 #include "platform/app/ProcessState.h"
-#include "platform/system/Paths.h"
 #include "platform/system/SystemLog.h"
 #include "platform/text/TextConversion.h"
 #include "platform/text/UniversalExtension.h"
 #include "prefs/CoreFoundationExtension.h"
 #include "prefs/CorePreferences.h"
+#include "support/FolderItemExtension.h"
 #include "support/ThreadVDL.h"
 
 namespace GlobalMethods {
@@ -146,15 +146,15 @@ void EnableGlobalMenuItems() {
 }
 
 void ShowReleaseNotes() {
-    const QString folder = Framework::Paths::SupportFolder();
-    const QFileInfo notes(folder + QStringLiteral("/HTML/releasenotes.html"));
-    if (folder.isEmpty() || !notes.isFile()) {
+    const std::optional<Framework::FolderItem> notes =
+        FolderItemExtension::GetLocalSupportFile(false, QStringLiteral("HTML"), QStringLiteral("releasenotes.html"));
+    if (!notes || !notes->Exists() || notes->IsFolder()) {
         MsgBoxVDL(QStringLiteral("Failed to locate the release notes for this product.\n\nPlease redownload and install "
                                  "this application. If the problem persists, please contact Vandrel Software."),
                   false, true);
         return;
     }
-    const QUrl url = QUrl::fromLocalFile(notes.absoluteFilePath());
+    const QUrl url = QUrl::fromLocalFile(notes->Path());
     if (!OpenUrl(url)) Framework::SystemLog::Write(QStringLiteral("Could not open ") + url.toString());
 }
 
