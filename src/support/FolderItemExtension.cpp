@@ -48,7 +48,7 @@ FileServices& Services() { return Framework::ProcessState::Get<FilesState>().ser
 
 bool DrawRandomBytes(unsigned char* buffer, std::size_t size) {
     const auto& source = Services().randomBytes;
-    return source ? source(buffer, size) : Files::SystemRandomBytes(buffer, size);
+    return source ? source(buffer, size) : Framework::SystemRandomBytes(buffer, size);
 }
 
 QString TemporaryFolder() {

@@ -18,6 +18,7 @@
 #include "platform/files/FileOperations.h"
 #include "platform/files/FolderItem.h"
 #include "platform/graphics/Picture.h"
+#include "platform/system/Random.h"
 #include "platform/text/TextEncoding.h"
 
 namespace FolderItemExtension {
@@ -106,7 +107,7 @@ enum class SaveStep {
 // (QDir::tempPath), the support folders of Framework::Paths, no watcher.
 // Tests hand in their own through SetFileServices.
 struct FileServices {
-    Framework::Files::RandomBytes randomBytes;
+    Framework::RandomBytes randomBytes;
     std::function<QString()> temporaryFolder;
     std::function<QStringList()> supportFolders;
     std::function<void(SaveStep)> stepReached;
