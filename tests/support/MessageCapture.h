@@ -15,7 +15,9 @@ struct ShownMessage {
 
     // The text as it was passed to GlobalMethods::MsgBoxVDL (line endings
     // made line feeds): the headline, a blank line and the explanation.
-    QString Text() const { return explanation.isEmpty() ? headline : headline + QStringLiteral("\n\n") + explanation; }
+    QString Text() const {
+        return explanation.isEmpty() ? headline : headline + QStringLiteral("\n\n") + explanation;
+    }
 };
 
 class MessageCapture {
@@ -31,7 +33,8 @@ public:
 private:
     class Recorder : public GlobalMethods::WindowCommands {
     public:
-        Recorder(std::shared_ptr<QList<ShownMessage>> shown, std::function<void(const ShownMessage&)> observer)
+        Recorder(std::shared_ptr<QList<ShownMessage>> shown,
+                 std::function<void(const ShownMessage&)> observer)
             : mShown(std::move(shown)), mObserver(std::move(observer)) {}
         void ShowMessage(const QString& headline, const QString& explanation, bool modal) override {
             mShown->append({headline, explanation, modal});
