@@ -105,10 +105,21 @@ void Application::QuitOnTerminationSignals() {
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &action, nullptr);
 }
 
+namespace {
+struct QuitState {
+    int depth = 0;
+};
+} // namespace
+
 void Application::QuitApplication() {
+    ++ProcessState::Get<QuitState>().depth;
     QApplication::closeAllWindows();
+    // Qt leaves the loop only once every window has closed.
     QCoreApplication::quit();
+    if (ProcessState::Exists<QuitState>()) --ProcessState::Get<QuitState>().depth;
 }
+
+bool Application::Quitting() { return ProcessState::Exists<QuitState>() && ProcessState::Get<QuitState>().depth > 0; }
 
 namespace {
 // The quit shortcut belongs to the run's state, so a reset removes it.
