@@ -106,8 +106,12 @@ void Application::QuitOnTerminationSignals() {
 }
 
 namespace {
+// The quit shortcut belongs to the run's state, so a reset removes it; so
+// does the count of quits under way.
 struct QuitState {
+    QPointer<QuitShortcutFilter> filter;
     int depth = 0;
+    ~QuitState() { delete filter.data(); }
 };
 } // namespace
 
@@ -121,16 +125,8 @@ void Application::QuitApplication() {
 
 bool Application::Quitting() { return ProcessState::Exists<QuitState>() && ProcessState::Get<QuitState>().depth > 0; }
 
-namespace {
-// The quit shortcut belongs to the run's state, so a reset removes it.
-struct QuitShortcutState {
-    QPointer<QuitShortcutFilter> filter;
-    ~QuitShortcutState() { delete filter.data(); }
-};
-} // namespace
-
 void Application::InstallQuitShortcut() {
-    QPointer<QuitShortcutFilter>& filter = ProcessState::Get<QuitShortcutState>().filter;
+    QPointer<QuitShortcutFilter>& filter = ProcessState::Get<QuitState>().filter;
     if (filter) return;
     filter = new QuitShortcutFilter(this);
     installEventFilter(filter);
