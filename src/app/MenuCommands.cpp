@@ -20,7 +20,6 @@ namespace {
 // Items whose commands belong to parts of the program not built yet: they
 // stay disabled whatever the enabling pass says.
 const char* const kNotOffered[] = {
-    "FileNewGame", "FileShowScores", "FileClearScores",                                      // the title window
     "EditUndo", "EditCut", "EditCopy", "EditPaste", "EditClear", "EditSelectAll",            // the text controls
     "EditSpeech", "SpeechStartSpeaking", "SpeechStopSpeaking",                               // the text controls
     "EditPreferences", "ViewHideShowToolbar", "ViewCustomizeToolbar",                        // the preferences window
