@@ -17,7 +17,6 @@
 #include <array>
 #include <cerrno>
 #include <cmath>
-#include <sys/stat.h>
 #include <variant>
 
 #include "platform/app/ProcessState.h"
@@ -354,9 +353,6 @@ bool ApplyTempFile(const OptionalItem& tempFile, OptionalItem& destination, bool
     bool copied = false;
     try {
         BinaryStream source = BinaryStream::Open(*tempFile, false);
-        struct stat st {};
-        if (::fstat(source.Descriptor(), &st) != 0) throw IOException(errno);
-        if (!S_ISREG(st.st_mode)) throw IOException(EINVAL);
         if (Files::SameFileSystem(source.Descriptor(), *folder)) {
             staging = *tempFile;
             stream = std::move(source);
