@@ -22,6 +22,7 @@
 #include "platform/app/ProcessState.h"
 #include "platform/system/Paths.h"
 #include "platform/system/SystemLog.h"
+#include "platform/text/NumberFormat.h"
 #include "platform/text/TextConversion.h"
 #include "platform/text/UniversalExtension.h"
 #include "support/GlobalMethods.h"
@@ -159,36 +160,26 @@ QString UnixPathVDL(const OptionalItem& item, bool abbreviateHome) {
 
 namespace {
 
-// The value rounded to the decimals, integer digits grouped in threes with
-// ",", "." before the decimals ("-###,##0" and "-###,##0.0").
-QString Grouped(double value, int decimals) {
-    const QString digits = QString::number(value, 'f', decimals);
-    const qsizetype point = decimals > 0 ? digits.indexOf(u'.') : digits.size();
-    QString grouped = digits.mid(point);
-    for (qsizetype end = point; end > 0; end -= 3) {
-        const qsizetype start = std::max<qsizetype>(0, end - 3);
-        grouped.prepend(digits.mid(start, end - start));
-        if (start > 0) grouped.prepend(u',');
-    }
-    return grouped;
-}
+// A magnitude: whole, or with one decimal, its digits grouped.
+const QString kWholePattern = QStringLiteral("-###,###,###,###,###,###,##0");
+const QString kOneDecimalPattern = QStringLiteral("-###,###,###,###,###,###,##0.0");
 
 struct Unit {
     double divisor;
-    int decimals;
+    const QString& pattern;
     const char* suffix;
 };
 
 // Modes 2 to 9.
-constexpr Unit kUnits[] = {
-    {1e3, 0, " KB"},
-    {1024.0, 0, " KiB"},
-    {1e6, 1, " MB"},
-    {1024.0 * 1024, 1, " MiB"},
-    {1e9, 1, " GB"},
-    {1024.0 * 1024 * 1024, 1, " GiB"},
-    {1e12, 1, " TB"},
-    {1024.0 * 1024 * 1024 * 1024, 1, " TiB"},
+const Unit kUnits[] = {
+    {1e3, kWholePattern, " KB"},
+    {1024.0, kWholePattern, " KiB"},
+    {1e6, kOneDecimalPattern, " MB"},
+    {1024.0 * 1024, kOneDecimalPattern, " MiB"},
+    {1e9, kOneDecimalPattern, " GB"},
+    {1024.0 * 1024 * 1024, kOneDecimalPattern, " GiB"},
+    {1e12, kOneDecimalPattern, " TB"},
+    {1024.0 * 1024 * 1024 * 1024, kOneDecimalPattern, " TiB"},
 };
 
 struct FileErrorText {
@@ -221,10 +212,12 @@ QString FormatFileSize(double bytes, std::int32_t mode) {
         else if (size < 1e12) mode = 6;
         else mode = 8;
     }
-    if (mode == 1) return Grouped(size, 0) + (size == 1 ? QStringLiteral(" byte") : QStringLiteral(" bytes"));
+    if (mode == 1)
+        return Framework::FormatNumber(size, kWholePattern) +
+               (size == 1 ? QStringLiteral(" byte") : QStringLiteral(" bytes"));
     if (mode < 2 || mode > 9) return QString();
     const Unit& unit = kUnits[mode - 2];
-    return Grouped(size / unit.divisor, unit.decimals) + QLatin1String(unit.suffix);
+    return Framework::FormatNumber(size / unit.divisor, unit.pattern) + QLatin1String(unit.suffix);
 }
 
 QString RetrieveFolderItemErrMsg(std::int32_t code, bool headlineOnly) {
