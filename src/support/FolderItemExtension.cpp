@@ -344,20 +344,19 @@ bool ApplyTempFile(const OptionalItem& tempFile, OptionalItem& destination, bool
     std::optional<FolderItem> staging;
     std::optional<BinaryStream> stream;
     bool copied = false;
-    try {
-        BinaryStream source = BinaryStream::Open(*tempFile, false);
-        if (Files::SameFileSystem(source.Descriptor(), *folder)) {
-            staging = *tempFile;
-            stream = std::move(source);
-        } else {
-            auto made = CreateTemporaryIn(*folder, QString());
-            if (auto* error = std::get_if<int>(&made)) throw IOException(*error);
-            auto& file = std::get<NewFile>(made);
-            staging = file.item;
-            copied = true;
-            stream = std::move(file.stream);
-            CopyContent(source, *stream);
-        }
+    const auto copyBeside = [&](BinaryStream& from) {
+        auto made = CreateTemporaryIn(*folder, QString());
+        if (auto* error = std::get_if<int>(&made)) throw IOException(*error);
+        auto& file = std::get<NewFile>(made);
+        staging = file.item;
+        copied = true;
+        stream = std::move(file.stream);
+        from.SetPosition(0);
+        CopyContent(from, *stream);
+    };
+    // Gives the staged file the old file's attributes and renames it over
+    // the destination; the rename's error number.
+    const auto carryAndRename = [&] {
         const mode_t permissions = old && old->permissions != 0 ? old->permissions : Files::NewFilePermissions();
         const int error =
             Files::SetAttributes(stream->Descriptor(), old ? std::optional(old->owner) : std::nullopt,
@@ -365,7 +364,25 @@ bool ApplyTempFile(const OptionalItem& tempFile, OptionalItem& destination, bool
         if (error != 0) throw IOException(error);
         stream->Flush();
         ReachStep(SaveStep::AttributesCarried);
-        if (const int renamed = Files::RenameOver(*staging, target); renamed != 0) throw IOException(renamed);
+        return Files::RenameOver(*staging, target);
+    };
+    try {
+        BinaryStream source = BinaryStream::Open(*tempFile, false);
+        if (Files::SameFileSystem(source.Descriptor(), *folder)) {
+            staging = *tempFile;
+            stream = std::move(source);
+        } else {
+            copyBeside(source);
+        }
+        int renamed = carryAndRename();
+        // One file system mounted in two places still refuses a rename
+        // between them.
+        if (renamed == EXDEV && !copied) {
+            BinaryStream temporary = std::move(*stream);
+            copyBeside(temporary);
+            renamed = carryAndRename();
+        }
+        if (renamed != 0) throw IOException(renamed);
     } catch (const IOException& e) {
         if (copied) Files::Remove(*staging);
         return CopyFailed(e.ErrorNumber(), *tempFile, target, logOnly);
