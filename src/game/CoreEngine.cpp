@@ -10,7 +10,7 @@
 #include "game/wndHighScores.h"
 #include "game/wndMain.h"
 #include "platform/app/ProcessState.h"
-#include "platform/system/Paths.h"
+#include "support/FolderItemExtension.h"
 #include "platform/system/SystemLog.h"
 #include "platform/text/NumberFormat.h"
 #include "prefs/CorePreferences.h"
@@ -20,7 +20,8 @@ namespace CoreEngine {
 namespace {
 
 QString SupportFile(const QString& folder, const QString& name) {
-    return QDir(Framework::Paths::SupportFolder()).filePath(folder + u'/' + name);
+    const auto file = FolderItemExtension::GetLocalSupportFile(false, folder, name);
+    return file ? file->Path() : QString();
 }
 
 bool LoadSound(Framework::SoundPtr& sound, const QString& name) {

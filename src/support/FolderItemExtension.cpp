@@ -17,12 +17,12 @@
 #include <array>
 #include <cerrno>
 #include <cmath>
-#include <sys/stat.h>
 #include <variant>
 
 #include "platform/app/ProcessState.h"
 #include "platform/system/Paths.h"
 #include "platform/system/SystemLog.h"
+#include "platform/text/NumberFormat.h"
 #include "platform/text/TextConversion.h"
 #include "platform/text/UniversalExtension.h"
 #include "support/GlobalMethods.h"
@@ -160,36 +160,26 @@ QString UnixPathVDL(const OptionalItem& item, bool abbreviateHome) {
 
 namespace {
 
-// The value rounded to the decimals, integer digits grouped in threes with
-// ",", "." before the decimals ("-###,##0" and "-###,##0.0").
-QString Grouped(double value, int decimals) {
-    const QString digits = QString::number(value, 'f', decimals);
-    const qsizetype point = decimals > 0 ? digits.indexOf(u'.') : digits.size();
-    QString grouped = digits.mid(point);
-    for (qsizetype end = point; end > 0; end -= 3) {
-        const qsizetype start = std::max<qsizetype>(0, end - 3);
-        grouped.prepend(digits.mid(start, end - start));
-        if (start > 0) grouped.prepend(u',');
-    }
-    return grouped;
-}
+// A magnitude: whole, or with one decimal, its digits grouped.
+const QString kWholePattern = QStringLiteral("-###,###,###,###,###,###,##0");
+const QString kOneDecimalPattern = QStringLiteral("-###,###,###,###,###,###,##0.0");
 
 struct Unit {
     double divisor;
-    int decimals;
+    const QString& pattern;
     const char* suffix;
 };
 
 // Modes 2 to 9.
-constexpr Unit kUnits[] = {
-    {1e3, 0, " KB"},
-    {1024.0, 0, " KiB"},
-    {1e6, 1, " MB"},
-    {1024.0 * 1024, 1, " MiB"},
-    {1e9, 1, " GB"},
-    {1024.0 * 1024 * 1024, 1, " GiB"},
-    {1e12, 1, " TB"},
-    {1024.0 * 1024 * 1024 * 1024, 1, " TiB"},
+const Unit kUnits[] = {
+    {1e3, kWholePattern, " KB"},
+    {1024.0, kWholePattern, " KiB"},
+    {1e6, kOneDecimalPattern, " MB"},
+    {1024.0 * 1024, kOneDecimalPattern, " MiB"},
+    {1e9, kOneDecimalPattern, " GB"},
+    {1024.0 * 1024 * 1024, kOneDecimalPattern, " GiB"},
+    {1e12, kOneDecimalPattern, " TB"},
+    {1024.0 * 1024 * 1024 * 1024, kOneDecimalPattern, " TiB"},
 };
 
 struct FileErrorText {
@@ -222,10 +212,12 @@ QString FormatFileSize(double bytes, std::int32_t mode) {
         else if (size < 1e12) mode = 6;
         else mode = 8;
     }
-    if (mode == 1) return Grouped(size, 0) + (size == 1 ? QStringLiteral(" byte") : QStringLiteral(" bytes"));
+    if (mode == 1)
+        return Framework::FormatNumber(size, kWholePattern) +
+               (size == 1 ? QStringLiteral(" byte") : QStringLiteral(" bytes"));
     if (mode < 2 || mode > 9) return QString();
     const Unit& unit = kUnits[mode - 2];
-    return Grouped(size / unit.divisor, unit.decimals) + QLatin1String(unit.suffix);
+    return Framework::FormatNumber(size / unit.divisor, unit.pattern) + QLatin1String(unit.suffix);
 }
 
 QString RetrieveFolderItemErrMsg(std::int32_t code, bool headlineOnly) {
@@ -352,23 +344,19 @@ bool ApplyTempFile(const OptionalItem& tempFile, OptionalItem& destination, bool
     std::optional<FolderItem> staging;
     std::optional<BinaryStream> stream;
     bool copied = false;
-    try {
-        BinaryStream source = BinaryStream::Open(*tempFile, false);
-        struct stat st {};
-        if (::fstat(source.Descriptor(), &st) != 0) throw IOException(errno);
-        if (!S_ISREG(st.st_mode)) throw IOException(EINVAL);
-        if (Files::SameFileSystem(source.Descriptor(), *folder)) {
-            staging = *tempFile;
-            stream = std::move(source);
-        } else {
-            auto made = CreateTemporaryIn(*folder, QString());
-            if (auto* error = std::get_if<int>(&made)) throw IOException(*error);
-            auto& file = std::get<NewFile>(made);
-            staging = file.item;
-            copied = true;
-            stream = std::move(file.stream);
-            CopyContent(source, *stream);
-        }
+    const auto copyBeside = [&](BinaryStream& from) {
+        auto made = CreateTemporaryIn(*folder, QString());
+        if (auto* error = std::get_if<int>(&made)) throw IOException(*error);
+        auto& file = std::get<NewFile>(made);
+        staging = file.item;
+        copied = true;
+        stream = std::move(file.stream);
+        from.SetPosition(0);
+        CopyContent(from, *stream);
+    };
+    // Gives the staged file the old file's attributes and renames it over
+    // the destination; the rename's error number.
+    const auto carryAndRename = [&] {
         const mode_t permissions = old && old->permissions != 0 ? old->permissions : Files::NewFilePermissions();
         const int error =
             Files::SetAttributes(stream->Descriptor(), old ? std::optional(old->owner) : std::nullopt,
@@ -376,7 +364,25 @@ bool ApplyTempFile(const OptionalItem& tempFile, OptionalItem& destination, bool
         if (error != 0) throw IOException(error);
         stream->Flush();
         ReachStep(SaveStep::AttributesCarried);
-        if (const int renamed = Files::RenameOver(*staging, target); renamed != 0) throw IOException(renamed);
+        return Files::RenameOver(*staging, target);
+    };
+    try {
+        BinaryStream source = BinaryStream::Open(*tempFile, false);
+        if (Files::SameFileSystem(source.Descriptor(), *folder)) {
+            staging = *tempFile;
+            stream = std::move(source);
+        } else {
+            copyBeside(source);
+        }
+        int renamed = carryAndRename();
+        // One file system mounted in two places still refuses a rename
+        // between them.
+        if (renamed == EXDEV && !copied) {
+            BinaryStream temporary = std::move(*stream);
+            copyBeside(temporary);
+            renamed = carryAndRename();
+        }
+        if (renamed != 0) throw IOException(renamed);
     } catch (const IOException& e) {
         if (copied) Files::Remove(*staging);
         return CopyFailed(e.ErrorNumber(), *tempFile, target, logOnly);

@@ -128,11 +128,12 @@ OptionalItem GetTempFolderItemVDL(bool createFile, const QString& extension);
 // losing the destination: the temporary file takes the old file's group,
 // owner and permissions (a new file's permissions when there was none) and
 // is renamed over it in one step, then the folder is flushed. A temporary
-// file on another file system is first copied into a new temporary file
-// beside the destination, and removed once that has taken the place. On
-// success the destination reference is renewed and the answer is true. A
-// failure is told to the player in a modal message (GlobalMethods::
-// MsgBoxVDL), or only logged with logOnly, and answers false; the
+// file on another file system, or on another mount of the same one, is
+// first copied into a new temporary file beside the destination, and
+// removed once that has taken the place. On success the destination
+// reference is renewed and the answer is true. A failure is told to the
+// player in a modal message (GlobalMethods::MsgBoxVDL), or only logged with
+// logOnly, and answers false; the
 // destination then holds its old content, except after "Failed to delete
 // temp file: ", when it already holds the new one.
 bool ApplyTempFile(const OptionalItem& tempFile, OptionalItem& destination, bool logOnly);

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "platform/app/ProcessState.h"
+#include "platform/system/Date.h"
 #include "platform/system/SystemInformation.h"
 #include "platform/text/TextEncoding.h"
 #include "prefs/CorePreferences.h"
@@ -170,7 +171,7 @@ void CheckForWebNotices() {
                                              Framework::SystemInformation::OSVersionString());
     if (url.isEmpty()) return;
     checker->Get(url);
-    State().lastWebNoticeCheck = QDateTime::currentDateTimeUtc();
+    State().lastWebNoticeCheck = Framework::Now().toUTC();
 }
 
 } // namespace GlobalMethods

@@ -1,14 +1,13 @@
 #include "Pictures.h"
 
-#include <QDir>
 #include <QFile>
 #include <array>
 #include <optional>
 #include <sys/stat.h>
 
 #include "platform/app/ProcessState.h"
-#include "platform/system/Paths.h"
 #include "platform/system/SystemLog.h"
+#include "support/FolderItemExtension.h"
 
 namespace Pictures {
 namespace {
@@ -62,7 +61,12 @@ Framework::PicturePtr Loaded(Index index, const char* file) {
     // Only a successful read is kept, so a missing file is looked for again.
     // A file that failed is read again only once it has changed: the play
     // field asks for its pictures every frame.
-    const QString path = QDir(Folder()).filePath(QString::fromLatin1(file));
+    const QString name = QString::fromLatin1(file);
+    const std::optional<Framework::FolderItem> item =
+        FolderItemExtension::GetLocalSupportFile(false, QStringLiteral("Pictures"), name);
+    // Without a support folder there is nothing to look at: an empty path
+    // is never found.
+    const QString path = item ? item->Path() : QString();
     const FileStamp stamp = FileStamp::Of(path);
     if (s.failed[index] && *s.failed[index] == stamp) return nullptr;
     if (stamp.exists) cached = Framework::Picture::Load(path);
@@ -75,7 +79,7 @@ Framework::PicturePtr Loaded(Index index, const char* file) {
         s.logged[index] = true;
         Framework::SystemLog::Write((stamp.exists ? QStringLiteral("Picture cannot be read: ")
                                                   : QStringLiteral("Picture missing: ")) +
-                                    path);
+                                    (item ? path : QStringLiteral("Pictures/") + name));
     }
     return nullptr;
 }
@@ -95,6 +99,10 @@ MERIVANE_PICTURES(MERIVANE_DEFINE_PICTURE)
 
 std::span<const Entry> All() { return kAll; }
 
-QString Folder() { return QDir(Framework::Paths::SupportFolder()).filePath(QStringLiteral("Pictures")); }
+QString Folder() {
+    const std::optional<Framework::FolderItem> folder =
+        FolderItemExtension::GetLocalSupportFile(false, QStringLiteral("Pictures"));
+    return folder ? folder->Path() : QStringLiteral("Pictures");
+}
 
 } // namespace Pictures

@@ -93,7 +93,9 @@ struct Entry {
 // Every constant, in one list.
 std::span<const Entry> All();
 
-// The folder the pictures are read from.
+// The first folder the pictures are looked for in: the "Pictures" folder of
+// the support folders (FolderItemExtension::GetLocalSupportFile); a picture
+// missing from it is looked for in the next support folder's.
 QString Folder();
 
 } // namespace Pictures

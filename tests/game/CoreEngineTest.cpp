@@ -12,6 +12,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/system/Paths.h"
 #include "platform/system/SystemLog.h"
+#include "support/FolderItemExtension.h"
 #include "harness/AudioProbe.h"
 #include "harness/CorePreferencesFixture.h"
 #include "harness/TestEnvironment.h"
@@ -160,6 +161,23 @@ TEST_F(CoreEngineTest, BothEffectsLoadAndReallyPlay) {
         EXPECT_TRUE(AudioProbe::HeardSomething()) << sound->Path().toStdString();
         sound->Stop();
     }
+}
+
+TEST_F(CoreEngineTest, AnEffectMissingFromOneSupportFolderIsTakenFromTheNext) {
+    QTemporaryDir next;
+    ASSERT_TRUE(next.isValid());
+    ASSERT_TRUE(QDir(next.path()).mkpath(QStringLiteral("Sound FX")));
+    const QString shipped = TestEnvironment::SourceDir() + QStringLiteral("/resources/Sound FX/");
+    Ship(QStringLiteral("Sound FX/sndVedoSplat.wav"));
+    ASSERT_TRUE(QFile::copy(shipped + "sndVedoSplat.wav", next.path() + "/Sound FX/sndVedoSplat.wav"));
+    ASSERT_TRUE(QFile::copy(shipped + "sndPresentSaved.wav", next.path() + "/Sound FX/sndPresentSaved.wav"));
+    FolderItemExtension::FileServices services;
+    services.supportFolders = [places = QStringList{mSupport.path(), next.path()}] { return places; };
+    FolderItemExtension::SetFileServices(services);
+    ASSERT_TRUE(CoreEngine::LoadSoundFX());
+    EXPECT_EQ(CoreEngine::sndVedoSplat()->Path(), File(QStringLiteral("Sound FX/sndVedoSplat.wav")));
+    EXPECT_EQ(CoreEngine::sndPresentSaved()->Path(),
+              next.filePath(QStringLiteral("Sound FX/sndPresentSaved.wav")));
 }
 
 TEST_F(CoreEngineTest, TheFirstBadEffectEndsTheLoadingWithItsReason) {

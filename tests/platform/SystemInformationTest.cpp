@@ -1,5 +1,7 @@
 // Facts about the system and its user.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include "platform/system/SystemInformation.h"
 
@@ -65,6 +67,11 @@ TEST(UserCard, TheFullNameOfAGecosField) {
             << c.gecos;
 }
 
-TEST(UserCard, TheRunningUserHasNoAddresses) { EXPECT_TRUE(CurrentUserCard().Emails.isEmpty()); }
+TEST(UserCard, TheRunningUserIsNamedAsInTheirPasswordEntry) {
+    const passwd* entry = ::getpwuid(::getuid());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(CurrentUserCard().DisplayName, FullNameFromGecos(QString::fromLocal8Bit(entry->pw_gecos),
+                                                               QString::fromLocal8Bit(entry->pw_name)));
+}
 
 } // namespace

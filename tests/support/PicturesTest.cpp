@@ -1,12 +1,14 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "platform/system/Paths.h"
 #include "platform/system/SystemLog.h"
+#include "support/FolderItemExtension.h"
 #include "support/Pictures.h"
 #include "harness/TestEnvironment.h"
 
@@ -154,6 +156,48 @@ TEST_F(PicturesTest, WithoutThePicturesFolderEveryConstantIsNothing) {
     ASSERT_TRUE(mDir.isValid());
     Framework::Paths::SetSupportFolder(mDir.path());
     for (const Pictures::Entry& entry : Pictures::All()) EXPECT_EQ(entry.accessor(), nullptr) << entry.name;
+}
+
+TEST_F(PicturesTest, APictureMissingFromOneSupportFolderIsTakenFromTheNext) {
+    QTemporaryDir first, second;
+    ASSERT_TRUE(first.isValid() && second.isValid());
+    for (const QTemporaryDir* dir : {&first, &second})
+        ASSERT_TRUE(QDir(dir->path()).mkpath(QStringLiteral("Pictures")));
+    const auto draw = [](const QTemporaryDir& dir, const char* file, int width) {
+        QImage image(width, 4, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        ASSERT_TRUE(image.save(dir.path() + QStringLiteral("/Pictures/") + QString::fromLatin1(file)));
+    };
+    draw(first, "picObjectGift.png", 7);
+    draw(second, "picObjectGift.png", 9);
+    draw(second, "picVedoUp.png", 3);
+    Framework::Paths::SetSupportFolder(first.path());
+    FolderItemExtension::FileServices services;
+    services.supportFolders = [places = QStringList{first.path(), second.path()}] { return places; };
+    FolderItemExtension::SetFileServices(services);
+
+    const Framework::PicturePtr gift = Pictures::picObjectGift(), frog = Pictures::picVedoUp();
+    ASSERT_TRUE(gift && frog);
+    EXPECT_EQ(gift->Width(), 7) << "the first folder that has it";
+    EXPECT_EQ(frog->Width(), 3);
+    EXPECT_EQ(Pictures::picObjectLife1(), nullptr);
+}
+
+TEST_F(PicturesTest, WithoutASupportFolderTheWorkingFolderIsNotRead) {
+    // A Pictures folder, but only in the working folder.
+    const QString pictures = UseEmptyFolder();
+    CopyShipped(QStringLiteral("picVedoUp.png"), pictures);
+    Framework::Paths::SetSupportFolder(QString());
+    FolderItemExtension::FileServices services;
+    services.supportFolders = [] { return QStringList(); };
+    FolderItemExtension::SetFileServices(services);
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(mDir.path()));
+    Framework::LogCapture log;
+    const Framework::PicturePtr frog = Pictures::picVedoUp();
+    QDir::setCurrent(before);
+    EXPECT_EQ(frog, nullptr);
+    EXPECT_EQ(log.Lines(), QStringList{QStringLiteral("Picture missing: Pictures/picVedoUp.png")});
 }
 
 TEST_F(PicturesTest, ThePairsOfAPairAreIndependent) {

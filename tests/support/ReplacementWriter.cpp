@@ -11,17 +11,24 @@
 //        saves generation after generation until killed
 //   tmpfs <dir> <outside dir>
 //        SaveInfoToFileVDL and ApplyTempFile onto a full tmpfs mounted at
-//        dir in a mount namespace of its own, with the temporary folder
-//        outside it; exit status 77 when it cannot mount
+//        dir, with the temporary folder outside it
+//   bind <dir> <outside dir>
+//        ApplyTempFile of a temporary file outside dir onto a file in dir,
+//        with dir bound onto itself: the same file system, another mount
+//   Both run in a mount namespace of their own (in a user namespace too
+//   when the process may not mount); exit status 77 when they cannot mount.
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "MessageCapture.h"
@@ -72,9 +79,27 @@ void Fill(const QString& folder) {
     }
 }
 
+bool WriteControl(const char* path, const QByteArray& text) {
+    QFile file(QString::fromLatin1(path));
+    return file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(text) == text.size();
+}
+
+// Mounts made from here on are seen by this process alone. Without the
+// right to mount, a user namespace that maps the user to itself gives it.
+bool OwnMountNamespace() {
+    if (::unshare(CLONE_NEWNS) != 0) {
+        const QByteArray uid = QByteArray::number(::geteuid()), gid = QByteArray::number(::getegid());
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+        if (!WriteControl("/proc/self/setgroups", "deny") ||
+            !WriteControl("/proc/self/uid_map", uid + ' ' + uid + " 1") ||
+            !WriteControl("/proc/self/gid_map", gid + ' ' + gid + " 1"))
+            return false;
+    }
+    return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
 int OnFullTmpfs(const QString& dir, const QString& outside) {
-    if (::unshare(CLONE_NEWNS) != 0) return 77;
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return 77;
+    if (!OwnMountNamespace()) return 77;
     if (::mount("tmpfs", QFile::encodeName(dir).constData(), "tmpfs", 0, "size=64k") != 0) return 77;
     const QByteArray old(16 * 1024, 'o'), fresh(32 * 1024, 'n');
     const QString dest = dir + QStringLiteral("/saved.txt");
@@ -92,6 +117,38 @@ int OnFullTmpfs(const QString& dir, const QString& outside) {
     Say("apply-result", QString::number(FX::ApplyTempFile(FolderItem::FromPath(temp), target, false)));
     Say("apply-intact", QString::number(Read(dest) == old));
     Say("apply-temp-kept", QString::number(Read(temp) == fresh));
+    SayEntries(dir);
+    return 0;
+}
+
+int OnAnotherMount(const QString& dir, const QString& outside) {
+    if (!OwnMountNamespace()) return 77;
+    const QByteArray path = QFile::encodeName(dir);
+    if (::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) != 0) return 77;
+    const QString dest = dir + QStringLiteral("/saved.txt");
+    const QString temp = outside + QStringLiteral("/VDLTemp-boundelsewhere0000");
+    if (!Write(dest, "old") || !Write(temp, "new")) return 2;
+    if (::chmod(QFile::encodeName(dest).constData(), 0640) != 0) return 2;
+    struct stat destInfo {};
+    struct stat tempInfo {};
+    ::stat(QFile::encodeName(dest).constData(), &destInfo);
+    ::stat(QFile::encodeName(temp).constData(), &tempInfo);
+    Say("same-device", QString::number(destInfo.st_dev == tempInfo.st_dev));
+    // What a rename between the two mounts answers, tried on a file of its own.
+    const QString probe = outside + QStringLiteral("/probe");
+    if (!Write(probe, "probe")) return 2;
+    const QString moved = dir + QStringLiteral("/probe");
+    const int renamed = ::rename(QFile::encodeName(probe).constData(), QFile::encodeName(moved).constData());
+    Say("rename-error", QString::number(renamed == 0 ? 0 : errno));
+    ::unlink(QFile::encodeName(probe).constData());
+    ::unlink(QFile::encodeName(moved).constData());
+
+    auto target = FolderItem::FromPath(dest);
+    Say("apply-result", QString::number(FX::ApplyTempFile(FolderItem::FromPath(temp), target, false)));
+    Say("content", QString::fromLatin1(Read(dest)));
+    ::stat(QFile::encodeName(dest).constData(), &destInfo);
+    Say("mode", QString::number(destInfo.st_mode & 07777, 8));
+    Say("temp-gone", QString::number(!QFileInfo::exists(temp)));
     SayEntries(dir);
     return 0;
 }
@@ -115,6 +172,7 @@ int main(int argc, char** argv) {
     // Before any thread starts: the mount namespace is the process's own.
     const QString mode = args.value(0);
     if (mode == QStringLiteral("tmpfs")) return OnFullTmpfs(args.value(1), args.value(2));
+    if (mode == QStringLiteral("bind")) return OnAnotherMount(args.value(1), args.value(2));
     QCoreApplication app(argc, argv);
 
     FX::FileServices services;
@@ -139,6 +197,6 @@ int main(int argc, char** argv) {
             Say("saved", QString::number(generation));
         }
     }
-    std::fprintf(stderr, "usage: %s save|loop|tmpfs ...\n", argv[0]);
+    std::fprintf(stderr, "usage: %s save|loop|tmpfs|bind ...\n", argv[0]);
     return 2;
 }

@@ -176,11 +176,19 @@ TEST_F(SafeReplacement, PermissionsOfNothingAreNotCarried) {
     const QString saved = Path(QStringLiteral("saved.txt"));
     WriteFile(QStringLiteral("saved.txt"), "old");
     ASSERT_EQ(::chmod(QFile::encodeName(saved).constData(), 0), 0);
-    if (::geteuid() != 0) GTEST_SKIP() << "only root can replace a file of mode 0 it cannot read";
-    ASSERT_EQ(::chown(QFile::encodeName(saved).constData(), 4242, 4343), 0);
+    // Only root can give the file to someone else; the owner is still carried.
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(QFile::encodeName(saved).constData(), 4242, 4343), 0);
+    }
+    const Owner before = OwnerOf(saved);
     EXPECT_TRUE(FX::SaveInfoToFileVDL(Item(QStringLiteral("saved.txt")), TaggedText::FromString("new"), true));
     EXPECT_EQ(Mode(saved), Mode(Path(QStringLiteral("plain.txt"))));
-    EXPECT_EQ(OwnerOf(saved), (Owner{4242, 4343}));
+    EXPECT_EQ(OwnerOf(saved), before);
+    if (root) {
+        EXPECT_EQ(OwnerOf(saved), (Owner{4242, 4343}));
+    }
+    EXPECT_TRUE(mNotices.isEmpty()) << mNotices.join(u'|').toStdString();
 }
 
 TEST_F(SafeReplacement, TheMarkOfTheTextsEncodingComesFirst) {
@@ -400,7 +408,22 @@ QByteArray Generation(int generation, int bytes) {
     return content;
 }
 
-using Writer = SafeReplacement;
+class Writer : public SafeReplacement {
+protected:
+    // Runs the writer on the folder "mounted", with the temporary folder
+    // outside it, in a mount namespace of its own: what it said, or nothing
+    // when it cannot mount here.
+    std::optional<QList<Said>> RunMounted(const QString& mode) {
+        MakeFolder(QStringLiteral("mounted"));
+        QProcess writer;
+        writer.start(QStringLiteral(MERIVANE_REPLACEMENT_WRITER),
+                     {mode, Path(QStringLiteral("mounted")), Path(QStringLiteral("tmp"))});
+        EXPECT_TRUE(writer.waitForFinished(30000));
+        if (writer.exitCode() == 77) return std::nullopt;
+        EXPECT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+        return Parse(writer.readAllStandardOutput());
+    }
+};
 
 TEST_F(Writer, KilledAtEveryStepLeavesTheOldFileOrTheNewOne) {
     const QByteArray old(8 * 1024, 'o'), fresh(40 * 1024, 'n');
@@ -441,14 +464,9 @@ TEST_F(Writer, KilledAtAnyMomentLeavesOneWholeGeneration) {
 }
 
 TEST_F(Writer, AFullDiskKeepsTheOldFile) {
-    MakeFolder(QStringLiteral("mounted"));
-    QProcess writer;
-    writer.start(QStringLiteral(MERIVANE_REPLACEMENT_WRITER),
-                 {QStringLiteral("tmpfs"), Path(QStringLiteral("mounted")), Path(QStringLiteral("tmp"))});
-    ASSERT_TRUE(writer.waitForFinished(30000));
-    if (writer.exitCode() == 77) GTEST_SKIP() << "cannot mount a small tmpfs here (needs CAP_SYS_ADMIN)";
-    ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
-    const QList<Said> said = Parse(writer.readAllStandardOutput());
+    const std::optional<QList<Said>> run = RunMounted(QStringLiteral("tmpfs"));
+    if (!run) GTEST_SKIP() << "cannot mount a small tmpfs here (needs CAP_SYS_ADMIN or user namespaces)";
+    const QList<Said>& said = *run;
 
     EXPECT_EQ(Values(said, QStringLiteral("save-result")), QStringList{QStringLiteral("0")});
     EXPECT_EQ(Values(said, QStringLiteral("save-intact")), QStringList{QStringLiteral("1")});
@@ -466,6 +484,23 @@ TEST_F(Writer, AFullDiskKeepsTheOldFile) {
                                          "From: %1\nTo: %2")
                               .arg(Path(QStringLiteral("tmp/VDLTemp-preparedelsewhere00")),
                                    Path(QStringLiteral("mounted/saved.txt"))));
+}
+
+TEST_F(Writer, AnotherMountOfTheSameFileSystemIsReachedThroughACopy) {
+    const std::optional<QList<Said>> run = RunMounted(QStringLiteral("bind"));
+    if (!run) GTEST_SKIP() << "cannot bind-mount a folder here (needs CAP_SYS_ADMIN or user namespaces)";
+    const QList<Said>& said = *run;
+
+    ASSERT_EQ(Values(said, QStringLiteral("same-device")), QStringList{QStringLiteral("1")});
+    ASSERT_EQ(Values(said, QStringLiteral("rename-error")), QStringList{QString::number(EXDEV)})
+        << "a rename cannot cross from one mount to the other";
+    EXPECT_EQ(Values(said, QStringLiteral("apply-result")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(Values(said, QStringLiteral("notice")), QStringList{});
+    EXPECT_EQ(Values(said, QStringLiteral("content")), QStringList{QStringLiteral("new")});
+    EXPECT_EQ(Values(said, QStringLiteral("mode")), QStringList{QStringLiteral("640")});
+    EXPECT_EQ(Values(said, QStringLiteral("temp-gone")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(Values(said, QStringLiteral("entries")), QStringList{QStringLiteral("saved.txt")})
+        << "no copy is left beside the file";
 }
 
 } // namespace

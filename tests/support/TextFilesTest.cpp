@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include "FilesFixture.h"
+#include "harness/FifoWatch.h"
 
 namespace {
 
@@ -139,12 +140,23 @@ TEST_F(TextFiles, AMissingFileIsLoggedAndToldOnlyWhenAsked) {
     }
 }
 
-TEST_F(TextFiles, AFileThatFailsToReadIsToldAsAReadFailure) {
+TEST_F(TextFiles, AnythingButAPlainFileIsToldAsAReadFailureAtOnce) {
     MakeFolder(QStringLiteral("folder"));
-    TaggedText text;
-    EXPECT_FALSE(FX::ReadContentsSmartVDL(Item(QStringLiteral("folder")), text, std::nullopt, true, true, true));
-    EXPECT_EQ(mNotices, QStringList{QStringLiteral("The chosen file cannot be read.\n\n"
-                                                   "Please ensure you have adequate permissions to access this file.")});
+    FifoWatch fifo(Path(QStringLiteral("fifo")));
+    ASSERT_TRUE(fifo.Made());
+    const QString message = QStringLiteral(
+        "The chosen file cannot be read.\n\nPlease ensure you have adequate permissions to access this file.");
+    const QStringList paths{Path(QStringLiteral("folder")), Path(QStringLiteral("fifo")),
+                            QStringLiteral("/dev/null")};
+    for (const QString& path : paths) {
+        mNotices.clear();
+        TaggedText text{"stale", Encoding::UTF8};
+        const auto file = Framework::FolderItem::FromPath(path);
+        EXPECT_FALSE(FX::ReadContentsSmartVDL(file, text, std::nullopt, true, true, true)) << path.toStdString();
+        EXPECT_EQ(text, TaggedText{}) << path.toStdString();
+        EXPECT_EQ(mNotices, QStringList{message}) << path.toStdString();
+    }
+    EXPECT_FALSE(fifo.Stop()) << "the read waited for someone to write to the FIFO";
 }
 
 TEST_F(TextFiles, AFileLargerThanTheLimitIsNotRead) {

@@ -11,6 +11,7 @@
 
 #include "harness/CorePreferencesFixture.h"
 #include "MessageCapture.h"
+#include "platform/system/Date.h"
 #include "platform/system/SystemInformation.h"
 #include "support/GlobalMethods.h"
 #include "support/OnlineCheckers.h"
@@ -285,12 +286,14 @@ TEST_F(UpdateCommands, WebNoticesAreAskedForOnlyWhenEnabledAndIdle) {
     const QString expected = WebNoticesRequestURL(kServer, QStringLiteral("Merivane"), QStringLiteral("1.0.2"),
                                                   Framework::SystemInformation::OSName(),
                                                   Framework::SystemInformation::OSVersionString());
-    const QDateTime before = QDateTime::currentDateTimeUtc();
+    // Sent at a moment of the program's clock, in UTC.
+    const QDateTime sent(QDate(2011, 6, 1), QTime(12, 30), Qt::UTC);
+    Framework::SetDateSource([sent] { return sent.toOffsetFromUtc(2 * 3600); });
     CheckForWebNotices();
     ASSERT_EQ(notices->requests, QStringList{expected});
-    const QDateTime sent = LastWebNoticeCheck();
-    EXPECT_GE(sent, before);
-    EXPECT_LE(sent, QDateTime::currentDateTimeUtc());
+    EXPECT_EQ(LastWebNoticeCheck(), sent);
+    EXPECT_EQ(LastWebNoticeCheck().timeSpec(), Qt::UTC);
+    Framework::SetDateSource([sent] { return sent.addSecs(3600); });
 
     notices->connected = true;
     CheckForWebNotices();

@@ -2,7 +2,10 @@
 #include <QCoreApplication>
 #include <QVariant>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
+#include "platform/system/SystemInformation.h"
 #include "support/GlobalMethods.h"
 
 namespace {
@@ -126,10 +129,13 @@ TEST(UserInfo, WithoutACardBothAreEmpty) {
     EXPECT_EQ(GlobalMethods::GetUserInfoFrom(UserCard{}), (QStringList{QString(), QString()}));
 }
 
-TEST(UserInfo, TheRunningUsersCardHasNoAddress) {
+TEST(UserInfo, TheRunningUsersNameComesFromTheirPasswordEntry) {
+    const passwd* entry = ::getpwuid(::getuid());
+    ASSERT_NE(entry, nullptr);
     const QStringList info = GlobalMethods::GetUserInfo();
     ASSERT_EQ(info.size(), 2);
-    EXPECT_TRUE(info[1].isEmpty());
+    EXPECT_EQ(info[0], Framework::SystemInformation::FullNameFromGecos(QString::fromLocal8Bit(entry->pw_gecos),
+                                                                       QString::fromLocal8Bit(entry->pw_name)));
 }
 
 } // namespace

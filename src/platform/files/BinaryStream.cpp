@@ -19,9 +19,17 @@ namespace {
 } // namespace
 
 BinaryStream BinaryStream::Open(const FolderItem& file, bool followLinks) {
-    const int fd = ::open(file.NativePath().c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | (followLinks ? 0 : O_NOFOLLOW));
+    // O_NONBLOCK: opening a FIFO with no writer would otherwise wait for one.
+    const int fd = ::open(file.NativePath().c_str(),
+                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (followLinks ? 0 : O_NOFOLLOW));
     if (fd < 0) Fail();
-    return BinaryStream(fd);
+    BinaryStream stream(fd);
+    // Only a plain file has a length and positions; a FIFO, socket or device
+    // could block every read.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) Fail();
+    if (!S_ISREG(st.st_mode)) Fail(EINVAL);
+    return stream;
 }
 
 BinaryStream BinaryStream::CreateExclusive(const FolderItem& file, mode_t mode) {

@@ -25,7 +25,8 @@ private:
 class BinaryStream {
 public:
     // The file, opened read-only; with followLinks false a link at the path
-    // is refused (ELOOP).
+    // is refused (ELOOP). Anything but a plain file (a folder, FIFO, socket
+    // or device) is refused (EINVAL) without waiting on it.
     static BinaryStream Open(const FolderItem& file, bool followLinks = true);
     // A new file that did not exist, open for writing, with the mode given.
     // A link or anything else already at the path is never followed or
