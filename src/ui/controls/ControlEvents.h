@@ -1,0 +1,23 @@
+#pragma once
+// Key presses and focus changes as the text controls' events see them.
+#include <QKeyEvent>
+#include <QString>
+
+namespace ControlEvents {
+
+// The key as KeyDown gives it: the character the key types, or, for a key
+// that types none, the control character the framework gives it (Enter 3,
+// Return 13, Backspace 8, Tab 9, Escape 27, the arrows 28 to 31, Delete
+// 127, Home 1, End 4, Page Up 11, Page Down 12). Keys that stand for no
+// character (a modifier alone, a function key) give the empty text.
+QString KeyText(const QKeyEvent* event);
+
+// Whether the key is Return (13) or Enter (3).
+bool IsReturnOrEnter(const QString& key);
+
+// Whether a focus change of that reason leaves the control the focus of
+// its window: a menu or popup opening over it, or the menu bar taking the
+// keyboard for its menus. Such changes raise no GotFocus or LostFocus.
+bool FocusStaysInControl(Qt::FocusReason reason);
+
+} // namespace ControlEvents

@@ -1,0 +1,93 @@
+#pragma once
+// A shown, active window to type into, a speaker that records instead of
+// speaking, and menu items named as the menu bar's Edit and Speech items.
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QList>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+#include "platform/app/MenuItems.h"
+#include "ui/controls/SpeechSynthesis.h"
+
+// Records what the Speech commands asked for.
+struct SpeechRecord {
+    QStringList spoken;
+    int stops = 0;
+};
+
+class RecordingSpeaker : public SpeechSynthesis::Speaker {
+public:
+    explicit RecordingSpeaker(std::shared_ptr<SpeechRecord> record) : mRecord(std::move(record)) {}
+    void Speak(const QString& text) override { mRecord->spoken.append(text); }
+    void Stop() override { ++mRecord->stops; }
+
+private:
+    std::shared_ptr<SpeechRecord> mRecord;
+};
+
+template <typename F> bool WaitFor(F&& condition, int ms = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!condition() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    return condition();
+}
+
+class TextControls : public ::testing::Test {
+protected:
+    void SetUp() override {
+        speech = std::make_shared<SpeechRecord>();
+        SpeechSynthesis::SetSpeaker(std::make_unique<RecordingSpeaker>(speech));
+        window = std::make_unique<QWidget>();
+        window->resize(360, 240);
+        layout = new QVBoxLayout(window.get());
+        other = new QLineEdit(window.get());
+        other->setObjectName(QStringLiteral("other"));
+        layout->addWidget(other);
+    }
+    void TearDown() override {
+        window.reset();
+        items.clear();
+    }
+
+    // Adds the control to the window, shows the window active and gives the
+    // control the focus.
+    template <class Control> Control* Place(Control* control) {
+        layout->insertWidget(0, control);
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(WaitFor([this] { return QApplication::activeWindow() == window.get(); }));
+        control->setFocus(Qt::OtherFocusReason);
+        EXPECT_TRUE(WaitFor([control] { return control->hasFocus(); }));
+        return control;
+    }
+
+    // Menu items of the given names, registered as the menu bar registers
+    // its own, all disabled.
+    void MakeMenuItems(std::initializer_list<const char*> names) {
+        for (const char* name : names) {
+            auto item = std::make_unique<QAction>();
+            item->setObjectName(QLatin1String(name));
+            item->setEnabled(false);
+            Framework::MenuItems::Register(item.get());
+            items.push_back(std::move(item));
+        }
+    }
+    static bool Enabled(const char* name) {
+        QAction* item = Framework::MenuItems::Item(QLatin1String(name));
+        EXPECT_NE(item, nullptr) << name;
+        return item && item->isEnabled();
+    }
+
+    std::shared_ptr<SpeechRecord> speech;
+    std::unique_ptr<QWidget> window;
+    QVBoxLayout* layout = nullptr;
+    QLineEdit* other = nullptr;
+    std::vector<std::unique_ptr<QAction>> items;
+};
