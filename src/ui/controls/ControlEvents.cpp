@@ -2,9 +2,15 @@
 
 namespace ControlEvents {
 
-QString KeyText(const QKeyEvent* event) {
+std::optional<QString> KeyText(const QKeyEvent* event) {
     auto code = [](int c) { return QString(QChar(c)); };
     switch (event->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_CapsLock: return std::nullopt;
     case Qt::Key_Enter: return code(3);
     case Qt::Key_Return: return code(13);
     case Qt::Key_Backspace: return code(8);
@@ -20,7 +26,12 @@ QString KeyText(const QKeyEvent* event) {
     case Qt::Key_End: return code(4);
     case Qt::Key_PageUp: return code(11);
     case Qt::Key_PageDown: return code(12);
-    default: return event->text();
+    default:
+        // Ctrl (the Command key here) with a letter types no control
+        // character: the key is the letter.
+        if ((event->modifiers() & Qt::ControlModifier) && event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z)
+            return QString(QChar(event->key() - Qt::Key_A + 'a'));
+        return event->text();
     }
 }
 
@@ -28,6 +39,16 @@ bool IsReturnOrEnter(const QString& key) { return key == QChar(13) || key == QCh
 
 bool FocusStaysInControl(Qt::FocusReason reason) {
     return reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason;
+}
+
+bool IsMenuBarShortcut(const QEvent* event) {
+    if (event->type() != QEvent::ShortcutOverride) return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    return key->matches(QKeySequence::Undo) || key->matches(QKeySequence::SelectAll);
+}
+
+bool IsUndoOrRedo(const QKeyEvent* event) {
+    return event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo);
 }
 
 } // namespace ControlEvents

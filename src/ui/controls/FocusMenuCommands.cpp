@@ -128,6 +128,12 @@ void EnableMenuItems() {
     if (own) own->Event_EnableMenuItems();
 }
 
+void EnableTextItems(qsizetype textLength, qsizetype selectionLength) {
+    SetEnabled("EditSelectAll", selectionLength != textLength && textLength != 0);
+    if (textLength != 0) SetEnabled("SpeechStartSpeaking", true);
+    SetEnabled("SpeechStopSpeaking", true);
+}
+
 bool HandleMenuItem(const QString& itemName) {
     QWidget* focus = FocusControl();
     if (auto* own = dynamic_cast<MenuCommandControl*>(focus); own && own->HandleMenuItem(itemName)) return true;

@@ -34,6 +34,11 @@ QWidget* FocusControl();
 // its own handlers), then the focused control's own enabling.
 void EnableMenuItems();
 
+// The undoable text controls' enabling of Select All (set either way: some
+// text, not all of it selected) and of Start Speaking (some text) and Stop
+// Speaking (always), which they only ever enable.
+void EnableTextItems(qsizetype textLength, qsizetype selectionLength);
+
 // The focused control's handler for the item, else the platform's editing
 // of a focused text control. Answers whether the command was handled.
 bool HandleMenuItem(const QString& itemName);

@@ -24,10 +24,6 @@ qsizetype TrailingBreak(const QString& text) {
     return 0;
 }
 
-bool IsUndoOrRedo(const QKeyEvent* event) {
-    return event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo);
-}
-
 } // namespace
 
 TextFieldUndo::TextFieldUndo(QWidget* parent) : TextFieldUndo(QString(), parent) {}
@@ -147,11 +143,8 @@ bool TextFieldUndo::Event_KeyDown(const QString& key) {
 }
 
 void TextFieldUndo::Event_EnableMenuItems() {
-    const bool hasText = !text().isEmpty();
     if (QAction* undo = MenuItem("EditUndo"); undo && !isReadOnly() && undoString.size() >= 2) undo->setEnabled(true);
-    if (QAction* all = MenuItem("EditSelectAll")) all->setEnabled(SelLength() != text().size() && hasText);
-    if (QAction* start = MenuItem("SpeechStartSpeaking"); start && hasText) start->setEnabled(true);
-    if (QAction* stop = MenuItem("SpeechStopSpeaking")) stop->setEnabled(true);
+    FocusMenuCommands::EnableTextItems(text().size(), SelLength());
     RaiseEnableMenuItems();
 }
 
@@ -186,22 +179,18 @@ bool TextFieldUndo::_SpeechStopSpeaking_Action() {
 // --- Qt events ---
 
 bool TextFieldUndo::event(QEvent* event) {
-    // Undo and Select All are the menu bar's: QLineEdit would take their
-    // keys for its own undo and selection before the menu saw them.
-    if (event->type() == QEvent::ShortcutOverride) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::SelectAll)) return false;
-    }
+    // QLineEdit would take these keys for its own undo and selection.
+    if (ControlEvents::IsMenuBarShortcut(event)) return false;
     return QLineEdit::event(event);
 }
 
 void TextFieldUndo::keyPressEvent(QKeyEvent* event) {
     // The snapshot history is the field's only undo, and it has no redo.
-    if (IsUndoOrRedo(event)) {
+    if (ControlEvents::IsUndoOrRedo(event)) {
         event->accept();
         return;
     }
-    if (Event_KeyDown(ControlEvents::KeyText(event))) {
+    if (const auto key = ControlEvents::KeyText(event); key && Event_KeyDown(*key)) {
         event->accept();
         return;
     }

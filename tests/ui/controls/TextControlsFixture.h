@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/app/MenuItems.h"
@@ -30,6 +31,40 @@ public:
 
 private:
     std::shared_ptr<SpeechRecord> mRecord;
+};
+
+// Replacing text through the selection: the same cases hold for every
+// text control.
+struct ReplaceCase {
+    const char* name;
+    const char* text;
+    const char* search;
+    const char* replacement;
+    bool all;
+    const char* result;
+};
+
+inline const std::vector<ReplaceCase> kReplaceCases = {
+    {"First", "abcb", "b", "xyz", false, "axyzcb"},
+    {"Every", "banana", "a", "aa", true, "baanaanaa"},
+    {"EveryIgnoringCase", "banana", "A", "aa", true, "baanaanaa"},
+    {"Missing", "banana", "q", "z", true, "banana"},
+    {"EmptySearch", "banana", "", "z", true, "banana"},
+    {"EmptySearchFirst", "banana", "", "z", false, "banana"},
+    {"ByNothing", "banana", "an", "", true, "ba"},
+    {"AcrossLines", "one\ntwo\none", "one", "1", true, "1\ntwo\n1"},
+};
+
+template <class Control> void Replace(Control* control, const ReplaceCase& c) {
+    if (c.all)
+        control->StyleReplaceAll(QLatin1String(c.search), QLatin1String(c.replacement));
+    else
+        control->StyleReplace(QLatin1String(c.search), QLatin1String(c.replacement));
+}
+
+// Names parameterised tests after their case's name.
+struct CaseName {
+    template <class Info> std::string operator()(const Info& info) const { return info.param.name; }
 };
 
 template <typename F> bool WaitFor(F&& condition, int ms = 5000) {

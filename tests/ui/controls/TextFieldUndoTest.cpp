@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BreakCase{"Lf", "word\n", "word", 1}, BreakCase{"TwoLf", "a\n\n", "a", 2},
                       BreakCase{"LfCr", "a\n\r", "a", 2}, BreakCase{"Inside", "a\r\nb", "a\r\nb", 0},
                       BreakCase{"None", "plain", "plain", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(TextField, ABrokenWordIsRecordedWithAndWithoutItsBreak) {
     TextFieldUndo* f = Field();
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyAction,
                          ::testing::Values(KeyCase{"Return", Qt::Key_Return, 1}, KeyCase{"Enter", Qt::Key_Enter, 1},
                                            KeyCase{"Letter", Qt::Key_A, 0}, KeyCase{"Escape", Qt::Key_Escape, 0},
                                            KeyCase{"Backspace", Qt::Key_Backspace, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(TextField, KeyDownGivesTheFrameworksKeyCharacters) {
     TextFieldUndo* f = Field();
@@ -192,6 +192,20 @@ TEST_F(TextField, KeyDownGivesTheFrameworksKeyCharacters) {
     EXPECT_EQ(keys.at(1).at(0).toString(), QString(QChar(13)));
     EXPECT_EQ(keys.at(2).at(0).toString(), QString(QChar(28)));
     EXPECT_EQ(keys.at(3).at(0).toString(), QStringLiteral("q"));
+}
+
+// Ctrl is the Command key here: Ctrl+C and Ctrl+M type no control
+// characters (3 and 13 would read as Enter and Return).
+TEST_F(TextField, ControlWithALetterIsTheLetterAndRaisesNoAction) {
+    TextFieldUndo* f = Field(QStringLiteral("name"));
+    QSignalSpy actions(f, &TextFieldUndo::Action);
+    QSignalSpy keys(f, &TextFieldUndo::KeyDown);
+    QTest::keyClick(f, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(f, Qt::Key_M, Qt::ControlModifier);
+    EXPECT_EQ(actions.size(), 0);
+    ASSERT_EQ(keys.size(), 2);
+    EXPECT_EQ(keys.at(0).at(0).toString(), QStringLiteral("c"));
+    EXPECT_EQ(keys.at(1).at(0).toString(), QStringLiteral("m"));
 }
 
 // Without the menu bar's Undo the key does nothing: QLineEdit's own undo
@@ -328,37 +342,15 @@ TEST_F(TextField, PasswordModeKeepsTheFocusRingSetting) {
     EXPECT_FALSE(f->Password());
 }
 
-struct ReplaceCase {
-    const char* name;
-    const char* text;
-    const char* search;
-    const char* replacement;
-    bool all;
-    const char* result;
-};
+class FieldReplace : public TextField, public ::testing::WithParamInterface<ReplaceCase> {};
 
-class Replace : public TextField, public ::testing::WithParamInterface<ReplaceCase> {};
-
-TEST_P(Replace, ReplacesThroughTheSelection) {
-    const ReplaceCase c = GetParam();
-    TextFieldUndo* f = Field(QLatin1String(c.text));
-    if (c.all)
-        f->StyleReplaceAll(QLatin1String(c.search), QLatin1String(c.replacement));
-    else
-        f->StyleReplace(QLatin1String(c.search), QLatin1String(c.replacement));
-    EXPECT_EQ(f->text(), QLatin1String(c.result));
+TEST_P(FieldReplace, ReplacesThroughTheSelection) {
+    TextFieldUndo* f = Field(QLatin1String(GetParam().text));
+    Replace(f, GetParam());
+    EXPECT_EQ(f->text(), QLatin1String(GetParam().result));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Replace,
-    ::testing::Values(ReplaceCase{"First", "abcb", "b", "xyz", false, "axyzcb"},
-                      ReplaceCase{"Every", "banana", "a", "aa", true, "baanaanaa"},
-                      ReplaceCase{"EveryIgnoringCase", "banana", "A", "aa", true, "baanaanaa"},
-                      ReplaceCase{"Missing", "banana", "q", "z", true, "banana"},
-                      ReplaceCase{"EmptySearch", "banana", "", "z", true, "banana"},
-                      ReplaceCase{"EmptySearchFirst", "banana", "", "z", false, "banana"},
-                      ReplaceCase{"ByNothing", "banana", "an", "", true, "ba"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FieldReplace, ::testing::ValuesIn(kReplaceCases), CaseName());
 
 TEST_F(TextField, ReplacingOnAReadOnlyFieldChangesNothing) {
     TextFieldUndo* f = Field(QStringLiteral("banana"));

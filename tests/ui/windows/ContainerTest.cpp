@@ -103,11 +103,11 @@ TEST_F(Panes, TheWindowsActivationReachesThePane) {
 
 TEST_F(Panes, UndoResetReachesTheUndoableControlsByIndex) {
     TestPane* pane = PaneInWindow([this](TestPane* p) {
-        MakeControl<TextFieldUndo>(p, QStringLiteral("txtFirst"), &journal);
+        MakeControl<NotingTextField>(p, QStringLiteral("txtFirst"), &journal);
         MakeControl<QLineEdit>(p, QStringLiteral("txtPlain"));
-        MakeControl<TextAreaUndo>(p, QStringLiteral("txtArea"), &journal);
+        MakeControl<NotingTextArea>(p, QStringLiteral("txtArea"), &journal);
         MakeControl<QPushButton>(p, QStringLiteral("btnPush"));
-        MakeControl<TextFieldUndo>(p, QStringLiteral("txtSecond"), &journal);
+        MakeControl<NotingTextField>(p, QStringLiteral("txtSecond"), &journal);
     });
     journal.clear();
     pane->ResetUndo();

@@ -89,19 +89,19 @@ TEST_F(Visits, ActivationRepaintsCanvasesFromTheLastControlToTheFirst) {
     MakeControl<SidebarListbox>(&window, QStringLiteral("lst"));
     MakeControl<NotingIconCanvas>(&window, QStringLiteral("icon"), &journal);
     MakeControl<TexturedButtonVDL>(&window, QStringLiteral("tex"), &journal);
-    MakeControl<TextFieldUndo>(&window, QStringLiteral("txt"), &journal);
+    MakeControl<NotingTextField>(&window, QStringLiteral("txt"), &journal);
 
     WindowControls::RepaintForActivation(WindowControls::ControlsOf(&window));
     EXPECT_EQ(journal, (QStringList{"tex:erase", "icon:erase", "cvs:erase", "bar:keep"}));
 }
 
 TEST_F(Visits, UndoResetMeetsTheUndoableControlsFromTheFirst) {
-    MakeControl<TextFieldUndo>(&window, QStringLiteral("txtOne"), &journal);
+    MakeControl<NotingTextField>(&window, QStringLiteral("txtOne"), &journal);
     MakeControl<QLineEdit>(&window, QStringLiteral("plainField"));
-    MakeControl<TextAreaUndo>(&window, QStringLiteral("txtArea"), &journal);
+    MakeControl<NotingTextArea>(&window, QStringLiteral("txtArea"), &journal);
     MakeControl<CanvasVDL>(&window, QStringLiteral("cvs"), &journal);
-    MakeControl<ComboBoxUndo>(&window, QStringLiteral("cboUndo"), &journal);
-    MakeControl<TextFieldUndo>(&window, QStringLiteral("txtTwo"), &journal);
+    MakeControl<NotingComboBox>(&window, QStringLiteral("cboUndo"), &journal);
+    MakeControl<NotingTextField>(&window, QStringLiteral("txtTwo"), &journal);
     MakeControl<QPushButton>(&window, QStringLiteral("btn"));
 
     WindowControls::ResetUndoHistories(WindowControls::ControlsOf(&window));

@@ -1,17 +1,18 @@
 #pragma once
 // Small stand-ins for the program's control classes that the window and
-// pane classes recognise by class name. Each notes what it was asked to do
-// in a journal shared by a test.
-#include <QComboBox>
-#include <QLineEdit>
+// pane classes recognise by class name, and the program's own controls
+// where they exist. Each notes what it was asked to do in a journal shared
+// by a test.
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QStringList>
 #include <QToolButton>
 #include <QWidget>
 
 #include "platform/widgets/Canvas.h"
 #include "ui/controls/ApplicationIconCanvas.h"
+#include "ui/controls/ComboBoxUndo.h"
+#include "ui/controls/TextAreaUndo.h"
+#include "ui/controls/TextFieldUndo.h"
 
 using Journal = QStringList;
 
@@ -49,33 +50,37 @@ public:
     using CanvasVDL::CanvasVDL;
 };
 
-class TextFieldUndo : public QLineEdit {
+// The program's undoable text controls, noting their history resets.
+class NotingTextField : public TextFieldUndo {
     Q_OBJECT
 public:
-    using QLineEdit::QLineEdit;
+    using TextFieldUndo::TextFieldUndo;
     Journal* journal = nullptr;
     Q_INVOKABLE void ResetHistory() {
         if (journal) journal->append(objectName() + QStringLiteral(":reset"));
+        TextFieldUndo::ResetHistory();
     }
 };
 
-class TextAreaUndo : public QPlainTextEdit {
+class NotingTextArea : public TextAreaUndo {
     Q_OBJECT
 public:
-    using QPlainTextEdit::QPlainTextEdit;
+    using TextAreaUndo::TextAreaUndo;
     Journal* journal = nullptr;
     Q_INVOKABLE void ResetHistory() {
         if (journal) journal->append(objectName() + QStringLiteral(":reset"));
+        TextAreaUndo::ResetHistory();
     }
 };
 
-class ComboBoxUndo : public QComboBox {
+class NotingComboBox : public ComboBoxUndo {
     Q_OBJECT
 public:
-    using QComboBox::QComboBox;
+    using ComboBoxUndo::ComboBoxUndo;
     Journal* journal = nullptr;
     Q_INVOKABLE void ResetHistory() {
         if (journal) journal->append(objectName() + QStringLiteral(":reset"));
+        ComboBoxUndo::ResetHistory();
     }
 };
 
