@@ -103,8 +103,9 @@ TEST_F(TextArea, ReturnInASingleLineAreaRaisesActionThenKeyDownAndAddsNoLine) {
     TextAreaUndo* a = Area(Form::SingleLine, QStringLiteral("word"));
     a->moveCursor(QTextCursor::End);
     QStringList order;
-    QObject::connect(a, &TextAreaUndo::Action, a, [&] { order << QStringLiteral("Action"); });
-    QObject::connect(a, &TextAreaUndo::KeyDown, a, [&](const QString& key) { order << QStringLiteral("KeyDown ") + key; });
+    QObject scope; // the connections end with the test, before the window goes
+    QObject::connect(a, &TextAreaUndo::Action, &scope, [&] { order << QStringLiteral("Action"); });
+    QObject::connect(a, &TextAreaUndo::KeyDown, &scope, [&](const QString& key) { order << QStringLiteral("KeyDown ") + key; });
     QTest::keyClick(a, Qt::Key_Return);
     QTest::keyClick(a, Qt::Key_Enter);
     QTest::keyClick(a, Qt::Key_X);
