@@ -33,7 +33,11 @@ bool Same(const QString& a, const QString& b) { return QString::compare(a, b, Qt
 
 ComboBoxUndo::ComboBoxUndo(QWidget* parent) : ComboBoxBugFix(parent) {}
 
-void ComboBoxUndo::ResetHistory() { undoString = QStringList{Text()}; }
+void ComboBoxUndo::ResetHistory() {
+    undoString = QStringList{Text()};
+    // As the field does: clearing the text kept here can be undone.
+    sLastText = Text();
+}
 
 void ComboBoxUndo::UndoAction() {
     if (undoString.size() < 2) return;

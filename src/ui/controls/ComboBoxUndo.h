@@ -17,7 +17,8 @@ class ComboBoxUndo : public ComboBoxBugFix {
 public:
     explicit ComboBoxUndo(QWidget* parent = nullptr);
 
-    // Empties the history and makes the current text its only snapshot.
+    // Empties the history and makes the current text its only snapshot and
+    // the last text seen.
     Q_INVOKABLE void ResetHistory();
 
     // Appends the box's menu items to the menu, enabled as the box's state

@@ -65,7 +65,12 @@ void TextFieldUndo::SetSelLength(std::int32_t length) {
 
 // --- History ---
 
-void TextFieldUndo::ResetHistory() { undoString = QStringList{text()}; }
+void TextFieldUndo::ResetHistory() {
+    undoString = QStringList{text()};
+    // The snapshot is the text last seen: clearing a field opened with text
+    // is then a change like any other, and can be undone.
+    sLastText = text();
+}
 
 void TextFieldUndo::UndoAction() {
     if (undoString.size() < 2 || isReadOnly()) return;

@@ -48,7 +48,8 @@ public:
     void SetSelStart(std::int32_t start);
     void SetSelLength(std::int32_t length);
 
-    // Empties the history and makes the current text its only snapshot.
+    // Empties the history and makes the current text its only snapshot and
+    // the last text seen.
     Q_INVOKABLE void ResetHistory();
 
     // Replace the first (StyleReplace) or every (StyleReplaceAll) occurrence

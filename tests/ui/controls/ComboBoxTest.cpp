@@ -214,6 +214,18 @@ TEST_F(Combo, AHundredChangesCanAllBeUndone) {
     EXPECT_EQ(box->Text(), QString()) << "nothing before the opening text";
 }
 
+TEST_F(Combo, ClearingTheTextKeptByAResetCanBeUndone) {
+    ComboBoxUndo* box = Box();
+    {
+        const QSignalBlocker quiet(box);
+        box->SetText(QStringLiteral("abc"));
+    }
+    box->ResetHistory();
+    box->SetText(QString());
+    Command(box, QStringLiteral("Undo"));
+    EXPECT_EQ(box->Text(), QStringLiteral("abc"));
+}
+
 TEST_F(Combo, AnUnreportedChangeIsRecordedAtTheLossOfFocus) {
     ComboBoxUndo* box = Box();
     box->SetText(QStringLiteral("first"));

@@ -93,6 +93,16 @@ TEST_F(TextField, TheTextAtOpeningIsTheOnlySnapshot) {
     EXPECT_EQ(f->text(), QStringLiteral("changed")) << "after ResetHistory";
 }
 
+// The opening text was never seen as a change; clearing it is one.
+TEST_F(TextField, ClearingTheOpeningTextCanBeUndone) {
+    TextFieldUndo* f = Field(QStringLiteral("abc"));
+    f->selectAll();
+    QTest::keyClick(f, Qt::Key_Backspace);
+    ASSERT_EQ(f->text(), QString());
+    f->_EditUndo_Action();
+    EXPECT_EQ(f->text(), QStringLiteral("abc"));
+}
+
 // --- Line breaks and Action ---
 
 struct BreakCase {
