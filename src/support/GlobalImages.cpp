@@ -75,4 +75,21 @@ void DrawPictureVDL(QPainter* g, const PictureVDL* pair, std::int32_t x, std::in
     g->drawImage(QRect(x, y, chosen->Width() / divisor, chosen->Height() / divisor), chosen->ToARGB());
 }
 
+Framework::PicturePtr MakeDisabledVDL(const Framework::PicturePtr& picture, bool lighter) {
+    if (!picture) return nullptr;
+    const int amount = lighter ? 220 : 150;
+    QImage image = picture->Image().convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const auto lift = [amount](int c) { return c + (255 - c) * amount / 255; };
+            line[x] = qRgb(lift(qRed(line[x])), lift(qGreen(line[x])), lift(qBlue(line[x])));
+        }
+    }
+    auto result = std::make_shared<Framework::Picture>(image);
+    result->SetTransparent(picture->Transparent());
+    if (const Framework::PicturePtr mask = picture->MaskIfAny()) result->SetMask(mask->Clone());
+    return result;
+}
+
 } // namespace GlobalImages

@@ -30,4 +30,9 @@ Framework::PicturePtr ScaleVDL(const Framework::PicturePtr& picture, std::int32_
 // Framework::NilObjectException.
 void DrawPictureVDL(QPainter* g, const PictureVDL* pair, std::int32_t x, std::int32_t y, std::int32_t scale);
 
+// The faded look of a disabled picture: every colour moved towards white,
+// by 220/255 of the way with lighter, else by 150/255; the same size and
+// the same mask. No picture gives none.
+Framework::PicturePtr MakeDisabledVDL(const Framework::PicturePtr& picture, bool lighter);
+
 } // namespace GlobalImages

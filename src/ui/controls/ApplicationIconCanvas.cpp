@@ -2,68 +2,52 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QPaintEngine>
-#include <QPaintEvent>
-#include <QShowEvent>
+#include <QPainter>
 
+#include "support/GlobalImages.h"
 #include "support/Pictures.h"
 
 namespace {
 
 constexpr int kSide = 64;
 
-// The whole-number scale of what is painted on (the screen the window is on,
-// or a picture): 2 for double-size, else 1.
-int BackingScale(const QPainter* g) {
-    const QPaintEngine* engine = g->paintEngine();
-    const QPaintDevice* device = engine && engine->paintDevice() ? engine->paintDevice() : g->device();
-    return device->devicePixelRatioF() >= 1.5 ? 2 : 1;
+// The application's icon as a size-by-size picture, or nothing without one.
+Framework::PicturePtr WindowIconPicture(int size) {
+    const QImage image = QApplication::windowIcon().pixmap(QSize(size, size), 1.0).toImage();
+    if (image.isNull()) return nullptr;
+    return Framework::Picture::FromImage(
+        image.size() == QSize(size, size)
+            ? image
+            : image.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 } // namespace
 
-ApplicationIconCanvas::ApplicationIconCanvas(QWidget* parent) : Framework::Canvas(parent) {
+ApplicationIconCanvas::ApplicationIconCanvas(QWidget* parent) : CanvasVDL(parent) {
     setFocusPolicy(Qt::NoFocus);
 }
 
-void ApplicationIconCanvas::Event_Open() { resize(kSide, kSide); }
-
-void ApplicationIconCanvas::showEvent(QShowEvent* event) {
-    if (!mOpened) {
-        mOpened = true;
-        Event_Open();
-    }
-    Framework::Canvas::showEvent(event);
+void ApplicationIconCanvas::Event_Open() {
+    resize(kSide, kSide);
 }
 
-void ApplicationIconCanvas::paintEvent(QPaintEvent*) {
-    QPainter g(this);
-    Event_Paint(&g);
-}
-
-void ApplicationIconCanvas::Event_Paint(QPainter* g) {
-    const int scale = BackingScale(g);
-    g->setRenderHint(QPainter::SmoothPixmapTransform);
-    // The picture pair, made anew at every paint (the pictures cache their files).
-    if (Framework::PicturePtr one = Pictures::picAppIcon()) {
-        Framework::PicturePtr two = Pictures::picAppIcon2x();
-        if (scale == 2 && two) {
-            const QImage image = two->ToARGB();
-            g->drawImage(QRect(0, 0, image.width() / 2, image.height() / 2), image);
-        } else {
-            // A pair without its double-size picture shows the single one at
-            // its own size on either kind of screen.
-            const QImage image = one->ToARGB();
-            g->drawImage(QRect(0, 0, image.width(), image.height()), image);
-        }
+void ApplicationIconCanvas::Event_Paint(Framework::Graphics& g) {
+    // The pair is made anew at every paint; the pictures cache their files.
+    std::shared_ptr<PictureVDL> pair;
+    if (Framework::PicturePtr icon = Pictures::picAppIcon()) {
+        pair = std::make_shared<PictureVDL>(icon, Pictures::picAppIcon2x());
     } else {
-        const QIcon icon = QApplication::windowIcon();
-        const QPixmap small = icon.pixmap(QSize(kSide, kSide), 1.0);
-        // Only with the 64-pixel form: a large icon alone is not used.
-        if (!small.isNull()) {
-            const QPixmap pixmap = scale == 2 ? icon.pixmap(QSize(kSide, kSide), 2.0) : small;
-            g->drawPixmap(QRect(0, 0, kSide, kSide), pixmap);
-        }
+        // Both sizes are asked for before either is looked at; a large icon
+        // alone is not used.
+        Framework::PicturePtr small = WindowIconPicture(kSide);
+        Framework::PicturePtr large = WindowIconPicture(2 * kSide);
+        if (small) pair = std::make_shared<PictureVDL>(small, large);
     }
-    emit Paint(g);
+    if (pair) {
+        g.Painter()->save();
+        g.Painter()->setRenderHint(QPainter::SmoothPixmapTransform);
+        GlobalImages::DrawPictureVDL(g.Painter(), pair.get(), 0, 0, g.BackingScale());
+        g.Painter()->restore();
+    }
+    CanvasVDL::Event_Paint(g);
 }

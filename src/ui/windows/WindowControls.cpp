@@ -12,6 +12,7 @@
 
 #include "platform/text/UniversalExtension.h"
 #include "platform/widgets/Canvas.h"
+#include "ui/controls/Listbox.h"
 
 namespace WindowControls {
 namespace {
@@ -85,8 +86,10 @@ void RepaintForActivation(const QList<QWidget*>& controls) {
         QWidget* control = controls.at(i);
         if (auto* canvas = qobject_cast<Framework::Canvas*>(control)) {
             canvas->Invalidate(!UniversalExtension::ControlClassMatchesVDL(canvas, QStringLiteral("UtilityButtonBar")));
-        } else if (auto* list = qobject_cast<QAbstractItemView*>(control)) {
+        } else if (auto* list = qobject_cast<Framework::Listbox*>(control)) {
             list->viewport()->update();
+        } else if (auto* view = qobject_cast<QAbstractItemView*>(control)) {
+            view->viewport()->update();
         }
     }
 }

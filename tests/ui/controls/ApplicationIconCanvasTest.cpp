@@ -78,9 +78,9 @@ TEST_F(IconCanvas, ShowsTheIconPictureFromTheTopLeftAndThenRaisesPaint) {
     ASSERT_EQ(icon.size(), QSize(64, 64));
     auto* canvas = new ApplicationIconCanvas(&holder);
     int paints = 0;
-    QObject::connect(canvas, &ApplicationIconCanvas::Paint, [&](QPainter* g) {
+    QObject::connect(canvas, &ApplicationIconCanvas::Paint, [&](Framework::Graphics& g) {
         ++paints;
-        EXPECT_TRUE(g && g->isActive());
+        EXPECT_TRUE(g.Painter() && g.Painter()->isActive());
     });
     const QImage shown = Shown(canvas);
     EXPECT_GT(OpaqueMatch(shown, icon), 0.95);
@@ -117,7 +117,7 @@ TEST_F(IconCanvas, WithNoIconAtAllItStaysEmptyAndStillRaisesPaint) {
     Framework::Paths::SetSupportFolder(empty.path());
     auto* canvas = new ApplicationIconCanvas(&holder);
     int paints = 0;
-    QObject::connect(canvas, &ApplicationIconCanvas::Paint, [&](QPainter*) { ++paints; });
+    QObject::connect(canvas, &ApplicationIconCanvas::Paint, [&](Framework::Graphics&) { ++paints; });
     EXPECT_TRUE(AllGround(Shown(canvas)));
     EXPECT_GE(paints, 1);
 }

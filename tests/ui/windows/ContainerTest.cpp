@@ -103,11 +103,11 @@ TEST_F(Panes, TheWindowsActivationReachesThePane) {
 
 TEST_F(Panes, UndoResetReachesTheUndoableControlsByIndex) {
     TestPane* pane = PaneInWindow([this](TestPane* p) {
-        MakeControl<NotingTextField>(p, QStringLiteral("txtFirst"), &journal);
+        MakeControl<TextFieldUndo>(p, QStringLiteral("txtFirst"), &journal);
         MakeControl<QLineEdit>(p, QStringLiteral("txtPlain"));
-        MakeControl<NotingTextArea>(p, QStringLiteral("txtArea"), &journal);
+        MakeControl<TextAreaUndo>(p, QStringLiteral("txtArea"), &journal);
         MakeControl<QPushButton>(p, QStringLiteral("btnPush"));
-        MakeControl<NotingTextField>(p, QStringLiteral("txtSecond"), &journal);
+        MakeControl<TextFieldUndo>(p, QStringLiteral("txtSecond"), &journal);
     });
     journal.clear();
     pane->ResetUndo();

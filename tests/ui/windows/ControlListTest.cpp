@@ -58,7 +58,7 @@ TEST(ControlList, ControlsInTheOrderTheyWereMadeWithWhatTheyHold) {
     // Compound controls are whole: no list view's scroll bars, no combo box's
     // edit field, no toolbar's buttons.
     auto* list = MakeControl<SidebarListbox>(&window, QStringLiteral("lstSide"));
-    list->addItem(QStringLiteral("row"));
+    list->AddRow({QStringLiteral("row")});
     auto* combo = MakeControl<QComboBox>(&window, QStringLiteral("cboEdit"));
     combo->setEditable(true);
     auto* toolbar = MakeControl<QToolBar>(&window, QStringLiteral("tbMain"));
@@ -89,19 +89,19 @@ TEST_F(Visits, ActivationRepaintsCanvasesFromTheLastControlToTheFirst) {
     MakeControl<SidebarListbox>(&window, QStringLiteral("lst"));
     MakeControl<NotingIconCanvas>(&window, QStringLiteral("icon"), &journal);
     MakeControl<TexturedButtonVDL>(&window, QStringLiteral("tex"), &journal);
-    MakeControl<NotingTextField>(&window, QStringLiteral("txt"), &journal);
+    MakeControl<TextFieldUndo>(&window, QStringLiteral("txt"), &journal);
 
     WindowControls::RepaintForActivation(WindowControls::ControlsOf(&window));
     EXPECT_EQ(journal, (QStringList{"tex:erase", "icon:erase", "cvs:erase", "bar:keep"}));
 }
 
 TEST_F(Visits, UndoResetMeetsTheUndoableControlsFromTheFirst) {
-    MakeControl<NotingTextField>(&window, QStringLiteral("txtOne"), &journal);
+    MakeControl<TextFieldUndo>(&window, QStringLiteral("txtOne"), &journal);
     MakeControl<QLineEdit>(&window, QStringLiteral("plainField"));
-    MakeControl<NotingTextArea>(&window, QStringLiteral("txtArea"), &journal);
+    MakeControl<TextAreaUndo>(&window, QStringLiteral("txtArea"), &journal);
     MakeControl<CanvasVDL>(&window, QStringLiteral("cvs"), &journal);
-    MakeControl<NotingComboBox>(&window, QStringLiteral("cboUndo"), &journal);
-    MakeControl<NotingTextField>(&window, QStringLiteral("txtTwo"), &journal);
+    MakeControl<ComboBoxUndo>(&window, QStringLiteral("cboUndo"), &journal);
+    MakeControl<TextFieldUndo>(&window, QStringLiteral("txtTwo"), &journal);
     MakeControl<QPushButton>(&window, QStringLiteral("btn"));
 
     WindowControls::ResetUndoHistories(WindowControls::ControlsOf(&window));

@@ -153,7 +153,8 @@ public:
 TEST_F(Windows, ActivationRedrawsListBoxes) {
     TestWindow* w = Made({}, [](TestWindow* t) {
         auto* list = MakeControl<SidebarListbox>(t, QStringLiteral("lst"));
-        list->addItems({QStringLiteral("one"), QStringLiteral("two")});
+        list->AddRow({QStringLiteral("one")});
+        list->AddRow({QStringLiteral("two")});
         list->setGeometry(0, 0, 150, 100);
         MakeControl<QPushButton>(t, QStringLiteral("btn"))->setGeometry(0, 110, 80, 24);
     });

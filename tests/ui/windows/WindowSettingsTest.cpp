@@ -202,13 +202,13 @@ TEST_F(Settings, TheWindowFileIsTheOneGivenUnlessResolvedByThePlatform) {
 
 TEST_F(Settings, UndoResetReachesTheUndoableControlsInOrder) {
     TestWindow* w = Made({}, [this](TestWindow* t) {
-        MakeControl<NotingTextField>(t, QStringLiteral("txtName"), &journal);
+        MakeControl<TextFieldUndo>(t, QStringLiteral("txtName"), &journal);
         MakeControl<QLineEdit>(t, QStringLiteral("txtPlain"));
         MakeControl<QPushButton>(t, QStringLiteral("btnPush"));
         MakeControl<QToolButton>(t, QStringLiteral("btnBevel"));
-        MakeControl<NotingTextArea>(t, QStringLiteral("txtNotes"), &journal);
-        MakeControl<NotingComboBox>(t, QStringLiteral("cboKind"), &journal);
-        MakeControl<NotingTextField>(t, QStringLiteral("txtMail"), &journal);
+        MakeControl<TextAreaUndo>(t, QStringLiteral("txtNotes"), &journal);
+        MakeControl<ComboBoxUndo>(t, QStringLiteral("cboKind"), &journal);
+        MakeControl<TextFieldUndo>(t, QStringLiteral("txtMail"), &journal);
     });
     journal.clear();
     w->ResetUndo();
