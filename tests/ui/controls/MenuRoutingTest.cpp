@@ -3,6 +3,7 @@
 // menu bar.
 #include <QClipboard>
 #include <QMenuBar>
+#include <QSignalSpy>
 
 #include "TextControlsFixture.h"
 #include "app/AppWindowCommands.h"
@@ -149,6 +150,21 @@ TEST_F(MenuRouting, AMenuOpeningOverTheFieldKeepsItsSelectionAndItsCommands) {
     Item(QStringLiteral("SpeechStartSpeaking"))->trigger();
     edit->close();
     EXPECT_EQ(speech->spoken, QStringList{QStringLiteral("bc")});
+}
+
+TEST_F(MenuRouting, WhileTheMenuBarHoldsTheKeyboardTheFieldKeepsItsCommands) {
+    Focus(field);
+    QTest::keyClicks(field, QStringLiteral("menu"));
+    auto* bar = window->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    QSignalSpy lost(field, &TextFieldUndo::LostFocus);
+    bar->setFocus(Qt::MenuBarFocusReason);
+    ASSERT_TRUE(WaitFor([bar] { return bar->hasFocus(); }));
+    EXPECT_TRUE(field->HasFocus);
+    EXPECT_EQ(lost.size(), 0);
+    EXPECT_TRUE(Enabled("SpeechStartSpeaking"));
+    Item(QStringLiteral("SpeechStartSpeaking"))->trigger();
+    EXPECT_EQ(speech->spoken, QStringList{QStringLiteral("menu")});
 }
 
 } // namespace
