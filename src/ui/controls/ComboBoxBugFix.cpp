@@ -19,10 +19,13 @@ ComboBoxBugFix::ComboBoxBugFix(QWidget* parent) : QComboBox(parent) {
 
 std::int32_t ComboBoxBugFix::SelStart() const {
     const QLineEdit* line = lineEdit();
-    return static_cast<std::int32_t>(line->hasSelectedText() ? line->selectionStart() : line->cursorPosition());
+    return static_cast<std::int32_t>(line->hasSelectedText() ? line->selectionStart()
+                                                             : line->cursorPosition());
 }
 
-std::int32_t ComboBoxBugFix::SelLength() const { return static_cast<std::int32_t>(lineEdit()->selectionLength()); }
+std::int32_t ComboBoxBugFix::SelLength() const {
+    return static_cast<std::int32_t>(lineEdit()->selectionLength());
+}
 
 void ComboBoxBugFix::SetSelStart(std::int32_t start) {
     lineEdit()->setCursorPosition(static_cast<int>(std::clamp<qsizetype>(start, 0, Text().size())));

@@ -27,7 +27,9 @@ void Append(QMenu* menu, const QString& text, bool enabled) {
     UniversalExtension::AppendVDL(menu, text, QVariant(), enabled, nullptr, false, QString(), true);
 }
 
-bool Same(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) == 0; }
+bool Same(const QString& a, const QString& b) {
+    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+}
 
 } // namespace
 
@@ -124,7 +126,8 @@ void ComboBoxUndo::RaiseOpen() {
 
 void ComboBoxUndo::RaiseTextChanged() {
     const QString current = Text();
-    if (!Undoing && QString::compare(current, sLastText, Qt::CaseInsensitive) != 0) undoString.append(current);
+    if (!Undoing && QString::compare(current, sLastText, Qt::CaseInsensitive) != 0)
+        undoString.append(current);
     sLastText = current;
     ComboBoxBugFix::RaiseTextChanged();
 }

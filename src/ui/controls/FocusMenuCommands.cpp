@@ -22,9 +22,11 @@ struct FocusState {
     QMetaObject::Connection connection;
     FocusState() {
         if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            connection = QObject::connect(app, &QApplication::focusChanged, app, [this](QWidget* old, QWidget* now) {
-                if (qobject_cast<QMenuBar*>(now) && old && !qobject_cast<QMenuBar*>(old)) beforeMenuBar = old;
-            });
+            connection =
+                QObject::connect(app, &QApplication::focusChanged, app, [this](QWidget* old, QWidget* now) {
+                    if (qobject_cast<QMenuBar*>(now) && old && !qobject_cast<QMenuBar*>(old))
+                        beforeMenuBar = old;
+                });
         }
     }
     ~FocusState() { QObject::disconnect(connection); }
@@ -136,7 +138,8 @@ void EnableTextItems(qsizetype textLength, qsizetype selectionLength) {
 
 bool HandleMenuItem(const QString& itemName) {
     QWidget* focus = FocusControl();
-    if (auto* own = dynamic_cast<MenuCommandControl*>(focus); own && own->HandleMenuItem(itemName)) return true;
+    if (auto* own = dynamic_cast<MenuCommandControl*>(focus); own && own->HandleMenuItem(itemName))
+        return true;
     if (QLineEdit* line = LineEditOf(focus)) return RunOn(line, itemName);
     if (auto* edit = qobject_cast<QTextEdit*>(focus)) return RunOn(edit, itemName);
     if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) return RunOn(plain, itemName);

@@ -15,7 +15,9 @@ namespace {
 
 // Said when the answer is "nothing": an empty value, not a null one, or the
 // document would read the file by itself.
-QVariant Refused() { return QVariant(QByteArray()); }
+QVariant Refused() {
+    return QVariant(QByteArray());
+}
 
 bool IsInside(const QString& path, const QString& folder) {
     return !folder.isEmpty() && path.startsWith(folder + QLatin1Char('/'));
@@ -29,14 +31,17 @@ HTMLViewerVDL::HTMLViewerVDL(QWidget* parent) : QTextBrowser(parent) {
     connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) { OpenLink(url); });
 }
 
-HTMLViewerVDL::~HTMLViewerVDL() { Destructor(); }
+HTMLViewerVDL::~HTMLViewerVDL() {
+    Destructor();
+}
 
 void HTMLViewerVDL::Destructor() {
     for (qsizetype i = xLoadTempPages.size() - 1; i >= 0; --i) {
         const std::optional<Framework::FolderItem>& page = xLoadTempPages.at(i);
         if (!page || !page->Occupied()) continue;
         if (Framework::Files::Remove(*page) != 0)
-            Framework::SystemLog::Write(QStringLiteral("Failed to delete temporary HTML file at: ") + page->Path());
+            Framework::SystemLog::Write(QStringLiteral("Failed to delete temporary HTML file at: ") +
+                                        page->Path());
     }
     xLoadTempPages.clear();
 }
@@ -53,22 +58,25 @@ void HTMLViewerVDL::LoadTemporaryPageVDL(const QString& html) {
     const std::optional<Framework::FolderItem> file =
         FolderItemExtension::GetTempFolderItemVDL(true, QStringLiteral(".html"));
     if (!file) {
-        GlobalMethods::MsgBoxVDL(QStringLiteral("Could not load temporary HTML page because a temporary item could "
-                                                "not be allocated on the startup disk.\n\nPlease ensure you have "
-                                                "permission to write to this disk."),
-                                 false, true);
+        GlobalMethods::MsgBoxVDL(
+            QStringLiteral("Could not load temporary HTML page because a temporary item could "
+                           "not be allocated on the startup disk.\n\nPlease ensure you have "
+                           "permission to write to this disk."),
+            false, true);
         return;
     }
-    if (!FolderItemExtension::SaveInfoToFileVDL(file, Framework::Files::LabelledText::FromString(html), true)) {
+    if (!FolderItemExtension::SaveInfoToFileVDL(file, Framework::Files::LabelledText::FromString(html),
+                                                true)) {
         // The empty file made for the page would otherwise stay behind.
         Framework::Files::Remove(*file);
         return;
     }
     if (!file->Exists()) {
         GlobalMethods::MsgBoxVDL(
-            QStringLiteral("Failed to find temporary HTML page after it was written to the disk.\n\nThe temporary "
-                           "file may have been deleted before it could be read, or you may have not had permission "
-                           "to create this file in the computer's temporary folder."),
+            QStringLiteral(
+                "Failed to find temporary HTML page after it was written to the disk.\n\nThe temporary "
+                "file may have been deleted before it could be read, or you may have not had permission "
+                "to create this file in the computer's temporary folder."),
             false, true);
         return;
     }
@@ -99,5 +107,6 @@ QVariant HTMLViewerVDL::loadResource(int type, const QUrl& name) {
 void HTMLViewerVDL::OpenLink(const QUrl& url) {
     const QUrl target = url.isRelative() ? source().resolved(url) : url;
     const QString scheme = target.scheme().toLower();
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) QDesktopServices::openUrl(target);
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        QDesktopServices::openUrl(target);
 }

@@ -68,8 +68,12 @@ void SetSpeaker(std::unique_ptr<Speaker> speaker) {
     Framework::ProcessState::Get<SpeechState>().speaker = std::move(speaker);
 }
 
-void Speak(const QString& text) { Current().Speak(text); }
+void Speak(const QString& text) {
+    Current().Speak(text);
+}
 
-void StopSpeaking() { Current().Stop(); }
+void StopSpeaking() {
+    Current().Stop();
+}
 
 } // namespace SpeechSynthesis

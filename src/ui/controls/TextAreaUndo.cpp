@@ -19,7 +19,9 @@
 
 namespace {
 
-QAction* MenuItem(const char* name) { return Framework::MenuItems::Item(QLatin1String(name)); }
+QAction* MenuItem(const char* name) {
+    return Framework::MenuItems::Item(QLatin1String(name));
+}
 
 std::int32_t AlignmentNumber(const QTextBlockFormat& format) {
     if (!format.hasProperty(QTextFormat::BlockAlignment)) return 0;
@@ -34,11 +36,20 @@ std::int32_t AlignmentNumber(const QTextBlockFormat& format) {
 // that is none.
 bool SetAlignmentNumber(QTextBlockFormat& format, std::int32_t alignment) {
     switch (alignment) {
-    case 0: format.clearProperty(QTextFormat::BlockAlignment); return true;
-    case 1: format.setAlignment(Qt::AlignLeft); return true;
-    case 2: format.setAlignment(Qt::AlignHCenter); return true;
-    case 3: format.setAlignment(Qt::AlignRight); return true;
-    default: return false;
+    case 0:
+        format.clearProperty(QTextFormat::BlockAlignment);
+        return true;
+    case 1:
+        format.setAlignment(Qt::AlignLeft);
+        return true;
+    case 2:
+        format.setAlignment(Qt::AlignHCenter);
+        return true;
+    case 3:
+        format.setAlignment(Qt::AlignRight);
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -59,9 +70,13 @@ TextAreaUndo::TextAreaUndo(QWidget* parent) : QTextEdit(parent) {
 
 // --- Text and selection ---
 
-QString TextAreaUndo::Text() const { return toPlainText(); }
+QString TextAreaUndo::Text() const {
+    return toPlainText();
+}
 
-void TextAreaUndo::SetText(const QString& text) { setPlainText(text); }
+void TextAreaUndo::SetText(const QString& text) {
+    setPlainText(text);
+}
 
 void TextAreaUndo::AppendText(const QString& text) {
     QTextCursor end(document());
@@ -69,9 +84,13 @@ void TextAreaUndo::AppendText(const QString& text) {
     end.insertText(text);
 }
 
-void TextAreaUndo::Paste() { paste(); }
+void TextAreaUndo::Paste() {
+    paste();
+}
 
-std::int32_t TextAreaUndo::SelStart() const { return textCursor().selectionStart(); }
+std::int32_t TextAreaUndo::SelStart() const {
+    return textCursor().selectionStart();
+}
 
 std::int32_t TextAreaUndo::SelLength() const {
     const QTextCursor c = textCursor();
@@ -118,7 +137,9 @@ void TextAreaUndo::MergeSelectionFormat(const QTextCharFormat& format) {
     c.mergeCharFormat(format);
 }
 
-bool TextAreaUndo::SelBold() const { return SelLength() != 0 && SelectionFormat().fontWeight() >= QFont::Bold; }
+bool TextAreaUndo::SelBold() const {
+    return SelLength() != 0 && SelectionFormat().fontWeight() >= QFont::Bold;
+}
 
 void TextAreaUndo::SetSelBold(bool on) {
     QTextCharFormat format;
@@ -126,7 +147,9 @@ void TextAreaUndo::SetSelBold(bool on) {
     MergeSelectionFormat(format);
 }
 
-bool TextAreaUndo::SelItalic() const { return SelLength() != 0 && SelectionFormat().fontItalic(); }
+bool TextAreaUndo::SelItalic() const {
+    return SelLength() != 0 && SelectionFormat().fontItalic();
+}
 
 void TextAreaUndo::SetSelItalic(bool on) {
     QTextCharFormat format;
@@ -134,7 +157,9 @@ void TextAreaUndo::SetSelItalic(bool on) {
     MergeSelectionFormat(format);
 }
 
-bool TextAreaUndo::SelUnderline() const { return SelLength() != 0 && SelectionFormat().fontUnderline(); }
+bool TextAreaUndo::SelUnderline() const {
+    return SelLength() != 0 && SelectionFormat().fontUnderline();
+}
 
 void TextAreaUndo::SetSelUnderline(bool on) {
     QTextCharFormat format;
@@ -167,7 +192,8 @@ QList<std::int32_t> TextAreaUndo::ParaghraphAlignments() const {
 void TextAreaUndo::SetParaghraphAlignments(const QList<std::int32_t>& alignments) {
     if (!Styled()) return;
     qsizetype i = 0;
-    for (QTextBlock block = document()->begin(); block.isValid() && i < alignments.size(); block = block.next(), ++i)
+    for (QTextBlock block = document()->begin(); block.isValid() && i < alignments.size();
+         block = block.next(), ++i)
         AlignBlock(block, alignments.at(i));
 }
 
@@ -281,7 +307,8 @@ bool TextAreaUndo::Event_KeyDown(const QString& key) {
 
 void TextAreaUndo::Event_EnableMenuItems() {
     if (QAction* undo = MenuItem("EditUndo"); undo && !isReadOnly()) {
-        const bool canUndo = mMultiLine ? isUndoRedoEnabled() && document()->isUndoAvailable() : UndoString.size() > 1;
+        const bool canUndo =
+            mMultiLine ? isUndoRedoEnabled() && document()->isUndoAvailable() : UndoString.size() > 1;
         if (canUndo) undo->setEnabled(true);
     }
     FocusMenuCommands::EnableTextItems(Text().size(), SelLength());

@@ -14,7 +14,9 @@
 
 namespace {
 
-QAction* MenuItem(const char* name) { return Framework::MenuItems::Item(QLatin1String(name)); }
+QAction* MenuItem(const char* name) {
+    return Framework::MenuItems::Item(QLatin1String(name));
+}
 
 // The length of the one line break that ends the text: CR LF, else CR,
 // else LF; 0 for none.
@@ -34,7 +36,9 @@ TextFieldUndo::TextFieldUndo(const QString& text, QWidget* parent) : QLineEdit(t
 
 // --- Properties ---
 
-bool TextFieldUndo::Password() const { return echoMode() == QLineEdit::Password; }
+bool TextFieldUndo::Password() const {
+    return echoMode() == QLineEdit::Password;
+}
 
 void TextFieldUndo::SetPassword(bool on) {
     const bool focusRing = testAttribute(Qt::WA_MacShowFocusRect);
@@ -46,9 +50,13 @@ std::int32_t TextFieldUndo::SelStart() const {
     return static_cast<std::int32_t>(hasSelectedText() ? selectionStart() : cursorPosition());
 }
 
-std::int32_t TextFieldUndo::SelLength() const { return static_cast<std::int32_t>(selectionLength()); }
+std::int32_t TextFieldUndo::SelLength() const {
+    return static_cast<std::int32_t>(selectionLength());
+}
 
-QString TextFieldUndo::SelText() const { return selectedText(); }
+QString TextFieldUndo::SelText() const {
+    return selectedText();
+}
 
 void TextFieldUndo::SetSelStart(std::int32_t start) {
     setCursorPosition(static_cast<int>(std::clamp<qsizetype>(start, 0, text().size())));
@@ -118,7 +126,8 @@ void TextFieldUndo::Event_TextChange() {
     const QString current = text();
     if (!Undoing && QString::compare(current, sLastText, Qt::CaseInsensitive) != 0) {
         undoString.append(current);
-        while (undoString.size() > kMaxSnapshots) undoString.removeFirst();
+        while (undoString.size() > kMaxSnapshots)
+            undoString.removeFirst();
     }
     if (const qsizetype cut = TrailingBreak(current)) {
         // Runs this handling again, nested, for the shorter text.
@@ -148,7 +157,8 @@ bool TextFieldUndo::Event_KeyDown(const QString& key) {
 }
 
 void TextFieldUndo::Event_EnableMenuItems() {
-    if (QAction* undo = MenuItem("EditUndo"); undo && !isReadOnly() && undoString.size() >= 2) undo->setEnabled(true);
+    if (QAction* undo = MenuItem("EditUndo"); undo && !isReadOnly() && undoString.size() >= 2)
+        undo->setEnabled(true);
     FocusMenuCommands::EnableTextItems(text().size(), SelLength());
     RaiseEnableMenuItems();
 }
@@ -229,7 +239,8 @@ void TextFieldUndo::contextMenuEvent(QContextMenuEvent* event) {
         const QString name = actions.at(i)->objectName();
         if (name == QLatin1String("edit-undo") || name == QLatin1String("edit-redo")) {
             menu->removeAction(actions.at(i));
-            if (i + 1 < actions.size() && actions.at(i + 1)->isSeparator() && name == QLatin1String("edit-redo"))
+            if (i + 1 < actions.size() && actions.at(i + 1)->isSeparator() &&
+                name == QLatin1String("edit-redo"))
                 menu->removeAction(actions.at(i + 1));
         }
     }

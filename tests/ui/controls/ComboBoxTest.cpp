@@ -16,7 +16,8 @@ class Combo : public TextControls {
 protected:
     template <class Box = ComboBoxUndo> Box* Box_(std::initializer_list<const char*> rows = {}) {
         auto* box = new Box;
-        for (const char* row : rows) box->addItem(QLatin1String(row));
+        for (const char* row : rows)
+            box->addItem(QLatin1String(row));
         box->SetText(QString());
         return Place(box);
     }
@@ -80,7 +81,8 @@ class Completion : public Combo, public ::testing::WithParamInterface<Completion
 TEST_P(Completion, CompletesFromTheFirstLongerRowThatBeginsWithTheTypedText) {
     const CompletionCase c = GetParam();
     auto* box = new ComboBoxUndo;
-    for (const char* row : c.rows) box->addItem(QLatin1String(row));
+    for (const char* row : c.rows)
+        box->addItem(QLatin1String(row));
     box->SetText(QLatin1String(c.start));
     Place(box);
     box->SetSelStart(c.caret);
@@ -97,12 +99,12 @@ const Qt::KeyboardModifiers kNone = Qt::NoModifier;
 INSTANTIATE_TEST_SUITE_P(
     Cases, Completion,
     ::testing::Values(
-        CompletionCase{"TypingLeadsThroughTheRows",
-                       {"Apple", "Apricot"},
-                       "",
-                       0,
-                       {{'a', kNone, "apple", 1, 4}, {'p', kNone, "apple", 2, 3},
-                        {'r', kNone, "apricot", 3, 4}}},
+        CompletionCase{
+            "TypingLeadsThroughTheRows",
+            {"Apple", "Apricot"},
+            "",
+            0,
+            {{'a', kNone, "apple", 1, 4}, {'p', kNone, "apple", 2, 3}, {'r', kNone, "apricot", 3, 4}}},
         CompletionCase{"TheTypedLettersKeepTheirCase", {"apple"}, "", 0, {{'A', kNone, "Apple", 1, 4}}},
         CompletionCase{"ARowEqualToTheTypedTextIsPassedOver",
                        {"ab", "abc"},
@@ -151,7 +153,8 @@ TEST_F(Combo, AChangeNoEventReportedIsReportedAtEveryLossOfFocus) {
     auto* box = Box_<ComboBoxBugFix>();
     QStringList order;
     QObject scope; // the connections end with the test, before the window goes
-    QObject::connect(box, &ComboBoxBugFix::TextChanged, &scope, [&] { order << QStringLiteral("TextChanged"); });
+    QObject::connect(box, &ComboBoxBugFix::TextChanged, &scope,
+                     [&] { order << QStringLiteral("TextChanged"); });
     QObject::connect(box, &ComboBoxBugFix::LostFocus, &scope, [&] { order << QStringLiteral("LostFocus"); });
     {
         const QSignalBlocker quiet(box);
@@ -202,7 +205,8 @@ TEST_F(Combo, APressFocusesTheBoxBeforeTheUserSeesIt) {
 
 TEST_F(Combo, AHundredChangesCanAllBeUndone) {
     ComboBoxUndo* box = Box();
-    for (int i = 1; i <= 100; ++i) box->SetText(QString::number(i));
+    for (int i = 1; i <= 100; ++i)
+        box->SetText(QString::number(i));
     for (int i = 99; i >= 1; --i) {
         Command(box, QStringLiteral("Undo"));
         ASSERT_EQ(box->Text(), QString::number(i));
@@ -249,14 +253,14 @@ TEST_F(Combo, TheMenuOffersItsItemsEnabledByTheBoxsState) {
     QGuiApplication::clipboard()->clear();
     QMenu menu;
     box->PopulateBase(&menu);
-    const std::vector<MenuRow> opened = {{"Undo", false},       {"-", false},    {"Cut", false},
-                                         {"Copy", false},       {"Paste", false}, {"Delete", false},
-                                         {"-", false},          {"Select All", false}, {"-", false},
-                                         {"Speech", true}};
+    const std::vector<MenuRow> opened = {
+        {"Undo", false},   {"-", false}, {"Cut", false},        {"Copy", false}, {"Paste", false},
+        {"Delete", false}, {"-", false}, {"Select All", false}, {"-", false},    {"Speech", true}};
     ASSERT_EQ(menu.actions().size(), static_cast<qsizetype>(opened.size()));
     for (std::size_t i = 0; i < opened.size(); ++i) {
         QAction* item = menu.actions().at(static_cast<qsizetype>(i));
-        EXPECT_EQ(item->isSeparator() ? QStringLiteral("-") : item->text(), QLatin1String(opened[i].text)) << i;
+        EXPECT_EQ(item->isSeparator() ? QStringLiteral("-") : item->text(), QLatin1String(opened[i].text))
+            << i;
         if (!item->isSeparator() && !item->menu()) {
             EXPECT_EQ(item->isEnabled(), opened[i].enabled) << opened[i].text;
         }

@@ -24,7 +24,8 @@ class MessageRecorder : public GlobalMethods::WindowCommands {
 public:
     explicit MessageRecorder(QStringList* shown) : mShown(shown) {}
     void ShowMessage(const QString& headline, const QString& explanation, bool modal) override {
-        mShown->append(headline + QStringLiteral(" | ") + explanation + (modal ? QString() : QStringLiteral(" (not modal)")));
+        mShown->append(headline + QStringLiteral(" | ") + explanation +
+                       (modal ? QString() : QStringLiteral(" (not modal)")));
     }
     void ShowAboutWindow() override {}
     void ShowPreferencesWindow() override {}
@@ -53,7 +54,8 @@ protected:
         Framework::PlayerNotice::SetHandler([this](const QString& message) { notices << message; });
     }
     void TearDown() override {
-        for (const char* scheme : {"http", "https", "file", "mailto"}) QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+        for (const char* scheme : {"http", "https", "file", "mailto"})
+            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
         TextControls::TearDown();
     }
 
@@ -63,7 +65,9 @@ protected:
         services.temporaryFolder = std::move(folder);
         FolderItemExtension::SetFileServices(services);
     }
-    QStringList TemporaryFiles() const { return QDir(temporary.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
+    QStringList TemporaryFiles() const {
+        return QDir(temporary.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    }
     QString OnlyTemporaryFile() const {
         const QStringList files = TemporaryFiles();
         EXPECT_EQ(files.size(), 1);
@@ -184,10 +188,10 @@ TEST_F(HTMLViewer, NoTemporaryFolderIsToldAndTheViewerKeepsItsPage) {
     UseTemporaryFolder([] { return QStringLiteral("/nonexistent/merivane"); });
     v->LoadTemporaryPageVDL(QStringLiteral("<p>after</p>"));
     EXPECT_EQ(v->toPlainText(), QStringLiteral("before"));
-    EXPECT_EQ(messages,
-              QStringList{QStringLiteral("Could not load temporary HTML page because a temporary item could not be "
-                                         "allocated on the startup disk. | Please ensure you have permission to "
-                                         "write to this disk.")});
+    EXPECT_EQ(messages, QStringList{QStringLiteral(
+                            "Could not load temporary HTML page because a temporary item could not be "
+                            "allocated on the startup disk. | Please ensure you have permission to "
+                            "write to this disk.")});
 }
 
 TEST_F(HTMLViewer, AFailedWriteLeavesNoFileBehind) {
@@ -206,7 +210,8 @@ TEST_F(HTMLViewer, AFailedWriteLeavesNoFileBehind) {
     EXPECT_EQ(v->toPlainText(), QStringLiteral("before"));
     EXPECT_EQ(TemporaryFiles(), before);
     ASSERT_EQ(notices.size(), 1);
-    EXPECT_TRUE(notices.first().startsWith(QStringLiteral("There was en error writing to the destination file.")))
+    EXPECT_TRUE(
+        notices.first().startsWith(QStringLiteral("There was en error writing to the destination file.")))
         << notices.first().toStdString();
 }
 
@@ -232,14 +237,15 @@ TEST_F(HTMLViewer, APageFromAFileReadsOnlyRegularFilesInItsFolder) {
     ASSERT_TRUE(QDir().mkpath(folder));
     Write(folder + QStringLiteral("/logo.png"), png);
     Write(elsewhere.path() + QStringLiteral("/outside.png"), png);
-    ASSERT_TRUE(QFile::link(elsewhere.path() + QStringLiteral("/outside.png"), folder + QStringLiteral("/link.png")));
+    ASSERT_TRUE(
+        QFile::link(elsewhere.path() + QStringLiteral("/outside.png"), folder + QStringLiteral("/link.png")));
     QFile big(folder + QStringLiteral("/big.png"));
     ASSERT_TRUE(big.open(QIODevice::WriteOnly));
     big.write(png);
     ASSERT_TRUE(big.resize(HTMLViewerVDL::kMaxResourceBytes + 1));
     big.close();
-    Write(folder + QStringLiteral("/notes.html"),
-          "<p><img src=\"logo.png\"><img src=\"../outside.png\"><img src=\"link.png\"><img src=\"big.png\"></p>");
+    Write(folder + QStringLiteral("/notes.html"), "<p><img src=\"logo.png\"><img src=\"../outside.png\"><img "
+                                                  "src=\"link.png\"><img src=\"big.png\"></p>");
     HTMLViewerVDL* v = Viewer();
     v->LoadPage(*Framework::FolderItem::FromPath(folder + QStringLiteral("/notes.html")));
     EXPECT_TRUE(ShowsPicture(v, QUrl::fromLocalFile(folder + QStringLiteral("/logo.png"))));

@@ -20,7 +20,8 @@ class PopupSelection : public ::testing::TestWithParam<SelectionCase> {};
 TEST_P(PopupSelection, SelectsTheFirstMatchOrTheFallback) {
     const SelectionCase c = GetParam();
     PopupMenuVDL popup;
-    for (const auto& [text, tag] : c.rows) popup.AddRowWithTagVDL(QLatin1String(text), tag);
+    for (const auto& [text, tag] : c.rows)
+        popup.AddRowWithTagVDL(QLatin1String(text), tag);
     popup.setCurrentIndex(popup.count() > 0 ? 0 : -1);
     popup.SetPopupSelectionVDL(c.value, c.byTag, c.fallback, c.searchFallback);
     EXPECT_EQ(popup.ListIndex(), c.selected);
@@ -31,22 +32,23 @@ const std::vector<std::pair<const char*, QVariant>> kSpeeds = {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PopupSelection,
-    ::testing::Values(
-        SelectionCase{"ByTag", kSpeeds, 2, true, -1, false, 1},
-        SelectionCase{"EqualTagsTakeTheLowestRow", kSpeeds, 3, true, -1, false, 2},
-        SelectionCase{"ARealFindsAnIntegerTag", kSpeeds, 3.0, true, -1, false, 2},
-        SelectionCase{"ByText", kSpeeds, QStringLiteral("Fast"), false, -1, false, 2},
-        SelectionCase{"TextIgnoresCase", kSpeeds, QStringLiteral("NORMAL"), false, -1, false, 1},
-        SelectionCase{"ANumberAsText", {{"1", 10}, {"2", 20}}, 2, false, -1, false, 1},
-        SelectionCase{"FallbackIndex", kSpeeds, 9, true, 0, false, 0},
-        SelectionCase{"FallbackMinusTwoSelectsNothing", kSpeeds, 9, true, -2, false, -1},
-        SelectionCase{"FallbackMinusOneSelectsNothing", kSpeeds, 9, true, -1, false, -1},
-        SelectionCase{"FallbackIndexOutsideSelectsNothing", kSpeeds, 9, true, 7, false, -1},
-        SelectionCase{"SearchedFallbackFound", kSpeeds, 9, true, 1, true, 0},
-        SelectionCase{"SearchedFallbackByText", kSpeeds, QStringLiteral("Turbo"), false, QStringLiteral("slow"), true, 0},
-        SelectionCase{"SearchedFallbackNotFound", kSpeeds, 9, true, 8, true, -1},
-        SelectionCase{"EmptyPopupWithSearchedFallback", {}, 1, true, 1, true, -1},
-        SelectionCase{"EmptyPopupWithIndexFallback", {}, 1, true, 0, false, -1}),
+    ::testing::Values(SelectionCase{"ByTag", kSpeeds, 2, true, -1, false, 1},
+                      SelectionCase{"EqualTagsTakeTheLowestRow", kSpeeds, 3, true, -1, false, 2},
+                      SelectionCase{"ARealFindsAnIntegerTag", kSpeeds, 3.0, true, -1, false, 2},
+                      SelectionCase{"ByText", kSpeeds, QStringLiteral("Fast"), false, -1, false, 2},
+                      SelectionCase{"TextIgnoresCase", kSpeeds, QStringLiteral("NORMAL"), false, -1, false,
+                                    1},
+                      SelectionCase{"ANumberAsText", {{"1", 10}, {"2", 20}}, 2, false, -1, false, 1},
+                      SelectionCase{"FallbackIndex", kSpeeds, 9, true, 0, false, 0},
+                      SelectionCase{"FallbackMinusTwoSelectsNothing", kSpeeds, 9, true, -2, false, -1},
+                      SelectionCase{"FallbackMinusOneSelectsNothing", kSpeeds, 9, true, -1, false, -1},
+                      SelectionCase{"FallbackIndexOutsideSelectsNothing", kSpeeds, 9, true, 7, false, -1},
+                      SelectionCase{"SearchedFallbackFound", kSpeeds, 9, true, 1, true, 0},
+                      SelectionCase{"SearchedFallbackByText", kSpeeds, QStringLiteral("Turbo"), false,
+                                    QStringLiteral("slow"), true, 0},
+                      SelectionCase{"SearchedFallbackNotFound", kSpeeds, 9, true, 8, true, -1},
+                      SelectionCase{"EmptyPopupWithSearchedFallback", {}, 1, true, 1, true, -1},
+                      SelectionCase{"EmptyPopupWithIndexFallback", {}, 1, true, 0, false, -1}),
     CaseName());
 
 TEST(PopupMenu, RowsKeepTheirTags) {

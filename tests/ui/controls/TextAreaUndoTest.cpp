@@ -105,12 +105,14 @@ TEST_F(TextArea, ReturnInASingleLineAreaRaisesActionThenKeyDownAndAddsNoLine) {
     QStringList order;
     QObject scope; // the connections end with the test, before the window goes
     QObject::connect(a, &TextAreaUndo::Action, &scope, [&] { order << QStringLiteral("Action"); });
-    QObject::connect(a, &TextAreaUndo::KeyDown, &scope, [&](const QString& key) { order << QStringLiteral("KeyDown ") + key; });
+    QObject::connect(a, &TextAreaUndo::KeyDown, &scope,
+                     [&](const QString& key) { order << QStringLiteral("KeyDown ") + key; });
     QTest::keyClick(a, Qt::Key_Return);
     QTest::keyClick(a, Qt::Key_Enter);
     QTest::keyClick(a, Qt::Key_X);
-    EXPECT_EQ(order, (QStringList{QStringLiteral("Action"), QStringLiteral("KeyDown \r"), QStringLiteral("Action"),
-                                  QStringLiteral("KeyDown \x03"), QStringLiteral("KeyDown x")}));
+    EXPECT_EQ(order,
+              (QStringList{QStringLiteral("Action"), QStringLiteral("KeyDown \r"), QStringLiteral("Action"),
+                           QStringLiteral("KeyDown \x03"), QStringLiteral("KeyDown x")}));
     EXPECT_EQ(a->Text(), QStringLiteral("wordx"));
 }
 
@@ -135,12 +137,14 @@ class AreaTrailingBreak : public TextArea, public ::testing::WithParamInterface<
 
 TEST_P(AreaTrailingBreak, ASingleLineAreaTakesOffOneBreakPerRun) {
     const AreaBreakCase c = GetParam();
-    TextAreaUndo* a = Area(Form::SingleLine, QString(100, QLatin1Char('x')).replace(QLatin1Char('x'), "line\n"));
+    TextAreaUndo* a =
+        Area(Form::SingleLine, QString(100, QLatin1Char('x')).replace(QLatin1Char('x'), "line\n"));
     a->resize(200, 60);
     a->verticalScrollBar()->setValue(a->verticalScrollBar()->maximum());
     QSignalSpy actions(a, &TextAreaUndo::Action);
     a->SetText(QString(40, QLatin1Char('-')).replace(QLatin1Char('-'), "long\n") + QLatin1String(c.arriving));
-    const QString expected = QString(40, QLatin1Char('-')).replace(QLatin1Char('-'), "long\n") + QLatin1String(c.left);
+    const QString expected =
+        QString(40, QLatin1Char('-')).replace(QLatin1Char('-'), "long\n") + QLatin1String(c.left);
     EXPECT_EQ(a->Text(), expected);
     EXPECT_EQ(actions.size(), c.actions);
     if (c.actions > 0) {
@@ -150,15 +154,13 @@ TEST_P(AreaTrailingBreak, ASingleLineAreaTakesOffOneBreakPerRun) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, AreaTrailingBreak,
-                         ::testing::Values(AreaBreakCase{"CrLf", "word\r\n", "word", 1},
-                                           AreaBreakCase{"Cr", "word\r", "word", 1},
-                                           AreaBreakCase{"Lf", "word\n", "word", 1},
-                                           AreaBreakCase{"TwoLf", "a\n\n", "a", 2},
-                                           AreaBreakCase{"LfCr", "a\n\r", "a", 2},
-                                           AreaBreakCase{"Inside", "a\r\nb", "a\nb", 0},
-                                           AreaBreakCase{"None", "word", "word", 0}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Texts, AreaTrailingBreak,
+    ::testing::Values(AreaBreakCase{"CrLf", "word\r\n", "word", 1}, AreaBreakCase{"Cr", "word\r", "word", 1},
+                      AreaBreakCase{"Lf", "word\n", "word", 1}, AreaBreakCase{"TwoLf", "a\n\n", "a", 2},
+                      AreaBreakCase{"LfCr", "a\n\r", "a", 2}, AreaBreakCase{"Inside", "a\r\nb", "a\nb", 0},
+                      AreaBreakCase{"None", "word", "word", 0}),
+    CaseName());
 
 TEST_F(TextArea, PastingALineEndedTextIntoASingleLineAreaRaisesAction) {
     TextAreaUndo* a = Area(Form::SingleLine);
@@ -231,18 +233,16 @@ TEST_P(AreaCommand, WorksOnTheSelection) {
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, AreaCommand,
-    ::testing::Values(CommandCase{"CutMultiLine", Form::MultiLine, &TextAreaUndo::_EditCut_Action, "ad", "bc", 1},
-                      CommandCase{"CutSingleLine", Form::SingleLine, &TextAreaUndo::_EditCut_Action, "ad", "bc", 1},
-                      CommandCase{"DeleteMultiLine", Form::MultiLine, &TextAreaUndo::_EditClear_Action, "ad", "XY", 1},
-                      CommandCase{"DeleteSingleLine", Form::SingleLine, &TextAreaUndo::_EditClear_Action, "ad", "XY",
-                                  1},
-                      CommandCase{"PasteMultiLine", Form::MultiLine, &TextAreaUndo::_EditPaste_Action, "aXYd", "XY",
-                                  3},
-                      CommandCase{"PasteSingleLine", Form::SingleLine, &TextAreaUndo::_EditPaste_Action, "aXYd", "XY",
-                                  3},
-                      CommandCase{"CutReadOnly", Form::ReadOnly, &TextAreaUndo::_EditCut_Action, "abcd", "XY", 1, 2},
-                      CommandCase{"DeleteReadOnly", Form::ReadOnly, &TextAreaUndo::_EditClear_Action, "abcd", "XY", 1, 2},
-                      CommandCase{"PasteReadOnly", Form::ReadOnly, &TextAreaUndo::_EditPaste_Action, "abcd", "XY", 1, 2}),
+    ::testing::Values(
+        CommandCase{"CutMultiLine", Form::MultiLine, &TextAreaUndo::_EditCut_Action, "ad", "bc", 1},
+        CommandCase{"CutSingleLine", Form::SingleLine, &TextAreaUndo::_EditCut_Action, "ad", "bc", 1},
+        CommandCase{"DeleteMultiLine", Form::MultiLine, &TextAreaUndo::_EditClear_Action, "ad", "XY", 1},
+        CommandCase{"DeleteSingleLine", Form::SingleLine, &TextAreaUndo::_EditClear_Action, "ad", "XY", 1},
+        CommandCase{"PasteMultiLine", Form::MultiLine, &TextAreaUndo::_EditPaste_Action, "aXYd", "XY", 3},
+        CommandCase{"PasteSingleLine", Form::SingleLine, &TextAreaUndo::_EditPaste_Action, "aXYd", "XY", 3},
+        CommandCase{"CutReadOnly", Form::ReadOnly, &TextAreaUndo::_EditCut_Action, "abcd", "XY", 1, 2},
+        CommandCase{"DeleteReadOnly", Form::ReadOnly, &TextAreaUndo::_EditClear_Action, "abcd", "XY", 1, 2},
+        CommandCase{"PasteReadOnly", Form::ReadOnly, &TextAreaUndo::_EditPaste_Action, "abcd", "XY", 1, 2}),
     CaseName());
 
 TEST_F(TextArea, StartSpeakingSpeaksTheSelectionOrTheWholeText) {
@@ -323,7 +323,9 @@ struct StyleCase {
     bool (QTextCharFormat::*shown)() const;
 };
 
-bool IsBold(const QTextCharFormat& f) { return f.fontWeight() >= QFont::Bold; }
+bool IsBold(const QTextCharFormat& f) {
+    return f.fontWeight() >= QFont::Bold;
+}
 
 class SelectionStyle : public TextArea, public ::testing::WithParamInterface<StyleCase> {
 protected:

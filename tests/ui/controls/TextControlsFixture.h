@@ -70,7 +70,8 @@ struct CaseName {
 template <typename F> bool WaitFor(F&& condition, int ms = 5000) {
     QElapsedTimer t;
     t.start();
-    while (!condition() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (!condition() && t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
     return condition();
 }
 

@@ -70,8 +70,8 @@ TEST_P(SnapshotLimit, UndoGoesBackAsFarAsTheHistoryReaches) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, SnapshotLimit,
-                         ::testing::Values(LimitCase{1, 1}, LimitCase{5, 5}, LimitCase{19, 19}, LimitCase{20, 20},
-                                           LimitCase{21, 20}, LimitCase{25, 20}),
+                         ::testing::Values(LimitCase{1, 1}, LimitCase{5, 5}, LimitCase{19, 19},
+                                           LimitCase{20, 20}, LimitCase{21, 20}, LimitCase{25, 20}),
                          [](const auto& info) { return "After" + std::to_string(info.param.changes); });
 
 TEST_F(TextField, ACaseChangeAloneRecordsNoSnapshot) {
@@ -185,8 +185,10 @@ TEST_P(KeyAction, AKeyTheUserConsumesRaisesNoAction) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyAction,
-                         ::testing::Values(KeyCase{"Return", Qt::Key_Return, 1}, KeyCase{"Enter", Qt::Key_Enter, 1},
-                                           KeyCase{"Letter", Qt::Key_A, 0}, KeyCase{"Escape", Qt::Key_Escape, 0},
+                         ::testing::Values(KeyCase{"Return", Qt::Key_Return, 1},
+                                           KeyCase{"Enter", Qt::Key_Enter, 1},
+                                           KeyCase{"Letter", Qt::Key_A, 0},
+                                           KeyCase{"Escape", Qt::Key_Escape, 0},
                                            KeyCase{"Backspace", Qt::Key_Backspace, 0}),
                          CaseName());
 
