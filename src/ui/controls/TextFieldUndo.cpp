@@ -232,17 +232,19 @@ void TextFieldUndo::showEvent(QShowEvent* event) {
 
 void TextFieldUndo::contextMenuEvent(QContextMenuEvent* event) {
     // The platform's menu, less its Undo and Redo: they would work on
-    // QLineEdit's own history, beside the field's snapshots.
+    // QLineEdit's own history, beside the field's snapshots. The items are
+    // known by their texts (Qt names them only in later versions).
+    const QString undo = QLineEdit::tr("&Undo");
+    const QString redo = QLineEdit::tr("&Redo");
     QPointer<QMenu> menu = createStandardContextMenu();
-    const QList<QAction*> actions = menu->actions();
+    QList<QAction*> actions = menu->actions();
     for (qsizetype i = 0; i < actions.size(); ++i) {
-        const QString name = actions.at(i)->objectName();
-        if (name == QLatin1String("edit-undo") || name == QLatin1String("edit-redo")) {
-            menu->removeAction(actions.at(i));
-            if (i + 1 < actions.size() && actions.at(i + 1)->isSeparator() &&
-                name == QLatin1String("edit-redo"))
-                menu->removeAction(actions.at(i + 1));
-        }
+        const QString text = actions.at(i)->text().section(QLatin1Char('\t'), 0, 0);
+        if (text != undo && text != redo) continue;
+        menu->removeAction(actions.at(i));
+        // The separator that followed them would now lead the menu.
+        if (text == redo && i + 1 < actions.size() && actions.at(i + 1)->isSeparator())
+            menu->removeAction(actions.at(i + 1));
     }
     menu->exec(event->globalPos());
     delete menu.data();

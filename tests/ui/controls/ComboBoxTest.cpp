@@ -5,7 +5,6 @@
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QSignalSpy>
-#include <QTimer>
 
 #include "TextControlsFixture.h"
 #include "ui/controls/ComboBoxUndo.h"
@@ -334,35 +333,6 @@ TEST_F(Combo, StartSpeakingSpeaksTheSelectionOrTheWholeText) {
 }
 
 // --- The menu on the screen ---
-
-// Counts the menus shown and hands the first to the chooser; any later one
-// is closed.
-class MenuWatch : public QObject {
-public:
-    explicit MenuWatch(std::function<void(QMenu*)> chooser) : mChooser(std::move(chooser)) {
-        qApp->installEventFilter(this);
-    }
-    ~MenuWatch() override { qApp->removeEventFilter(this); }
-    int shown = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* menu = qobject_cast<QMenu*>(watched);
-        if (event->type() == QEvent::Show && menu && !menu->parentWidget()->inherits("QMenu")) {
-            const bool first = ++shown == 1;
-            QTimer::singleShot(50, menu, [this, menu, first] {
-                if (first)
-                    mChooser(menu);
-                else
-                    menu->close();
-            });
-        }
-        return false;
-    }
-
-private:
-    std::function<void(QMenu*)> mChooser;
-};
 
 TEST_F(Combo, ARightPressShowsTheMenuOnceAndItsChoiceIsCarriedOut) {
     ComboBoxUndo* box = Box();

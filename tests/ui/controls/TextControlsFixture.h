@@ -6,9 +6,12 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QList>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -65,6 +68,35 @@ template <class Control> void Replace(Control* control, const ReplaceCase& c) {
 // Names parameterised tests after their case's name.
 struct CaseName {
     template <class Info> std::string operator()(const Info& info) const { return info.param.name; }
+};
+
+// Counts the menus shown and hands the first to the chooser; any later one
+// is closed.
+class MenuWatch : public QObject {
+public:
+    explicit MenuWatch(std::function<void(QMenu*)> chooser) : mChooser(std::move(chooser)) {
+        qApp->installEventFilter(this);
+    }
+    ~MenuWatch() override { qApp->removeEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* menu = qobject_cast<QMenu*>(watched);
+        if (event->type() == QEvent::Show && menu && !menu->parentWidget()->inherits("QMenu")) {
+            const bool first = ++shown == 1;
+            QTimer::singleShot(50, menu, [this, menu, first] {
+                if (first)
+                    mChooser(menu);
+                else
+                    menu->close();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void(QMenu*)> mChooser;
 };
 
 template <typename F> bool WaitFor(F&& condition, int ms = 5000) {

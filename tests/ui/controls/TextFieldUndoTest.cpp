@@ -341,6 +341,24 @@ TEST_F(TextField, TheFocusedFieldTakesItsMenuCommands) {
     EXPECT_EQ(f->text(), QStringLiteral("a"));
 }
 
+TEST_F(TextField, ItsContextMenuIsThePlatformsWithoutItsOwnUndo) {
+    TextFieldUndo* f = Field(QStringLiteral("abc"));
+    QTest::keyClicks(f, QStringLiteral("d"));
+    QStringList offered;
+    MenuWatch watch([&offered](QMenu* menu) {
+        for (QAction* item : menu->actions())
+            if (!item->isSeparator()) offered << item->text().section(QLatin1Char('\t'), 0, 0);
+        menu->close();
+    });
+    const QPoint at = f->mapTo(window.get(), QPoint(5, 5));
+    QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, at);
+    ASSERT_TRUE(WaitFor([&] { return !offered.isEmpty(); }));
+    EXPECT_TRUE(offered.contains(QStringLiteral("&Copy"))) << offered.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(offered.contains(QStringLiteral("Select All")));
+    EXPECT_FALSE(offered.contains(QStringLiteral("&Undo")));
+    EXPECT_FALSE(offered.contains(QStringLiteral("&Redo")));
+}
+
 // --- Password and replacing ---
 
 TEST_F(TextField, PasswordModeKeepsTheFocusRingSetting) {
