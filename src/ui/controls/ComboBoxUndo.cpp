@@ -101,7 +101,7 @@ void ComboBoxUndo::HandleItem(const QAction* item) {
         SetSelStart(0);
         SetSelLength(static_cast<std::int32_t>(text.size()));
     } else if (Same(chosen, kStartSpeaking)) {
-        SpeechSynthesis::Speak(n != 0 ? selected : text);
+        SpeechSynthesis::SpeakSelectionOrText(selected, text);
     } else if (Same(chosen, kStopSpeaking)) {
         SpeechSynthesis::StopSpeaking();
     }

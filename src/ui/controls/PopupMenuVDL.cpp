@@ -1,38 +1,7 @@
 #include "PopupMenuVDL.h"
 
 #include "platform/text/TextConversion.h"
-
-namespace {
-
-bool IsNumber(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool SameValue(const QVariant& a, const QVariant& b) {
-    if (IsNumber(a) && IsNumber(b)) return a.toDouble() == b.toDouble();
-    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
-        return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive) == 0;
-    return a == b;
-}
-
-} // namespace
+#include "ui/controls/ListValues.h"
 
 PopupMenuVDL::PopupMenuVDL(QWidget* parent) : QComboBox(parent) {}
 
@@ -44,7 +13,7 @@ void PopupMenuVDL::AddRowWithTagVDL(const QString& text, const QVariant& tag) {
 int PopupMenuVDL::Find(const QVariant& value, bool byTag) const {
     const QString text = value.toString();
     for (int row = 0; row < count(); ++row) {
-        const bool match = byTag ? SameValue(itemData(row), value)
+        const bool match = byTag ? ListValues::VariantsEqual(itemData(row), value)
                                  : QString::compare(itemText(row), text, Qt::CaseInsensitive) == 0;
         if (match) return row;
     }

@@ -72,6 +72,10 @@ void Speak(const QString& text) {
     Current().Speak(text);
 }
 
+void SpeakSelectionOrText(const QString& selection, const QString& text) {
+    Speak(selection.isEmpty() ? text : selection);
+}
+
 void StopSpeaking() {
     Current().Stop();
 }

@@ -30,6 +30,9 @@ void SetSpeaker(std::unique_ptr<Speaker> speaker);
 
 // Speaks through the current speaker, interrupting any speech in progress.
 void Speak(const QString& text);
+// The Start Speaking command of the text controls: the selection when
+// there is one, else the whole text.
+void SpeakSelectionOrText(const QString& selection, const QString& text);
 // Ends the current speaker's speech.
 void StopSpeaking();
 

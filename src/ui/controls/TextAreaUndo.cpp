@@ -359,7 +359,7 @@ bool TextAreaUndo::_EditSelectAll_Action() {
 }
 
 bool TextAreaUndo::_SpeechStartSpeaking_Action() {
-    SpeechSynthesis::Speak(SelLength() != 0 ? SelText() : Text());
+    SpeechSynthesis::SpeakSelectionOrText(SelText(), Text());
     return true;
 }
 

@@ -182,7 +182,7 @@ bool TextFieldUndo::_EditSelectAll_Action() {
 }
 
 bool TextFieldUndo::_SpeechStartSpeaking_Action() {
-    SpeechSynthesis::Speak(SelLength() != 0 ? SelText() : text());
+    SpeechSynthesis::SpeakSelectionOrText(SelText(), text());
     return true;
 }
 
