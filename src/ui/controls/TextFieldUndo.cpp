@@ -132,6 +132,8 @@ void TextFieldUndo::Event_TextChange() {
     if (const qsizetype cut = TrailingBreak(current)) {
         // Runs this handling again, nested, for the shorter text.
         setText(current.left(current.size() - cut));
+        // QLineEdit has no scroll offset apart from its caret: the field
+        // scrolls to show the caret at the end.
         setCursorPosition(static_cast<int>(text().size()));
         RaiseAction();
     }
