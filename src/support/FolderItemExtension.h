@@ -17,8 +17,9 @@
 #include "platform/files/BinaryStream.h"
 #include "platform/files/FileOperations.h"
 #include "platform/files/FolderItem.h"
-#include "platform/files/LabelledText.h"
 #include "platform/graphics/Picture.h"
+#include "platform/system/Random.h"
+#include "platform/text/TextEncoding.h"
 
 namespace FolderItemExtension {
 
@@ -106,7 +107,7 @@ enum class SaveStep {
 // (QDir::tempPath), the support folders of Framework::Paths, no watcher.
 // Tests hand in their own through SetFileServices.
 struct FileServices {
-    Framework::Files::RandomBytes randomBytes;
+    Framework::RandomBytes randomBytes;
     std::function<QString()> temporaryFolder;
     std::function<QStringList()> supportFolders;
     std::function<void(SaveStep)> stepReached;
@@ -130,9 +131,10 @@ OptionalItem GetTempFolderItemVDL(bool createFile, const QString& extension);
 // file on another file system is first copied into a new temporary file
 // beside the destination, and removed once that has taken the place. On
 // success the destination reference is renewed and the answer is true. A
-// failure is told to the player (PlayerNotice), or only logged with logOnly,
-// and answers false; the destination then holds its old content, except
-// after "Failed to delete temp file: ", when it already holds the new one.
+// failure is told to the player in a modal message (GlobalMethods::
+// MsgBoxVDL), or only logged with logOnly, and answers false; the
+// destination then holds its old content, except after "Failed to delete
+// temp file: ", when it already holds the new one.
 bool ApplyTempFile(const OptionalItem& tempFile, OptionalItem& destination, bool logOnly);
 
 // Saves the text to the file: its byte-order mark (WriteEncodingBitsVDL) and
@@ -141,8 +143,7 @@ bool ApplyTempFile(const OptionalItem& tempFile, OptionalItem& destination, bool
 // make or write the temporary file removes it, leaves the destination as it
 // was, is told to the player (or only logged without showErrors) and answers
 // false.
-bool SaveInfoToFileVDL(const OptionalItem& destination, const Framework::Files::LabelledText& text,
-                       bool showErrors);
+bool SaveInfoToFileVDL(const OptionalItem& destination, const Framework::TaggedText& text, bool showErrors);
 
 // --- Text files with byte-order marks ---
 
@@ -150,16 +151,16 @@ bool SaveInfoToFileVDL(const OptionalItem& destination, const Framework::Files::
 // position: FF FE for UTF-16LE and UTF-16 without a stated order, FE FF for
 // UTF-16BE, FF FE 00 00 for UTF-32LE, 00 00 FE FF for UTF-32BE; nothing for
 // UTF-8, other encodings and unlabelled text.
-void WriteEncodingBitsVDL(Framework::BinaryStream& stream, const Framework::Files::LabelledText& text);
+void WriteEncodingBitsVDL(Framework::BinaryStream& stream, const Framework::TaggedText& text);
 // The encoding the stream's first bytes announce, leaving the stream at the
 // first byte of text: a mark is skipped; without one a first byte of 00 means
 // UTF-16BE and a second byte of 00 UTF-16LE, read from the start.
-std::optional<Framework::Files::Encoding> ReadEncodingBitsVDL(Framework::BinaryStream& stream);
+std::optional<Framework::TextEncoding> ReadEncodingBitsVDL(Framework::BinaryStream& stream);
 // Everything from the stream's position to its end, labelled with the
 // encoding when one is given. Raises IOException (EFBIG) past
 // kMaxTextFileBytes.
-Framework::Files::LabelledText ReadRemainderVDL(Framework::BinaryStream& stream,
-                                                std::optional<Framework::Files::Encoding> encoding);
+Framework::TaggedText ReadRemainderVDL(Framework::BinaryStream& stream,
+                                       std::optional<Framework::TextEncoding> encoding);
 // The largest text file read whole.
 constexpr std::int64_t kMaxTextFileBytes = 64 * 1024 * 1024;
 
@@ -169,8 +170,8 @@ constexpr std::int64_t kMaxTextFileBytes = 64 * 1024 * 1024;
 // unreadable, larger than kMaxTextFileBytes or failing to read answers false
 // with the text empty; the reason is logged, and told to the player with
 // showErrors.
-bool ReadContentsSmartVDL(const OptionalItem& file, Framework::Files::LabelledText& text,
-                          std::optional<Framework::Files::Encoding> encoding, bool showErrors,
+bool ReadContentsSmartVDL(const OptionalItem& file, Framework::TaggedText& text,
+                          std::optional<Framework::TextEncoding> encoding, bool showErrors,
                           bool normaliseLineEndings, bool makeUTF8);
 
 // --- Save dialogs and file icons ---

@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QString>
 #include <QWidget>
 
@@ -12,12 +14,13 @@
 #include "platform/app/Exceptions.h"
 #include "platform/app/MenuItems.h"
 #include "platform/app/ProcessState.h"
-#include "platform/system/Paths.h"
 #include "platform/system/SystemLog.h"
 #include "platform/text/TextConversion.h"
 #include "platform/text/UniversalExtension.h"
 #include "prefs/CoreFoundationExtension.h"
 #include "prefs/CorePreferences.h"
+#include "support/FolderItemExtension.h"
+#include "support/ThreadVDL.h"
 
 namespace GlobalMethods {
 namespace {
@@ -99,8 +102,7 @@ void SetWindowCommands(std::unique_ptr<WindowCommands> commands) { Commands().wi
 MessageParts SplitMessageVDL(const QString& text, bool quoteFix) {
     QString prepared = text;
     if (quoteFix) prepared.replace(u'\'', u'"');
-    prepared.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    prepared.replace(u'\r', u'\n');
+    prepared = Framework::ReplaceLineEndings(prepared);
     const QString separator = QStringLiteral("\n\n");
     const qsizetype at = prepared.indexOf(separator);
     if (at < 0) return {prepared, QString()};
@@ -144,15 +146,15 @@ void EnableGlobalMenuItems() {
 }
 
 void ShowReleaseNotes() {
-    const QString folder = Framework::Paths::SupportFolder();
-    const QFileInfo notes(folder + QStringLiteral("/HTML/releasenotes.html"));
-    if (folder.isEmpty() || !notes.isFile()) {
+    const std::optional<Framework::FolderItem> notes =
+        FolderItemExtension::GetLocalSupportFile(false, QStringLiteral("HTML"), QStringLiteral("releasenotes.html"));
+    if (!notes || !notes->Exists() || notes->IsFolder()) {
         MsgBoxVDL(QStringLiteral("Failed to locate the release notes for this product.\n\nPlease redownload and install "
                                  "this application. If the problem persists, please contact Vandrel Software."),
                   false, true);
         return;
     }
-    const QUrl url = QUrl::fromLocalFile(notes.absoluteFilePath());
+    const QUrl url = QUrl::fromLocalFile(notes->Path());
     if (!OpenUrl(url)) Framework::SystemLog::Write(QStringLiteral("Could not open ") + url.toString());
 }
 
@@ -215,6 +217,72 @@ QString GetBundleName() {
 QColor GetThemeBrushColor(std::int32_t, const QColor& defaultColor) { return defaultColor; }
 
 // --- External tools and the user card ---
+
+namespace {
+
+// How often a wait for the tool looks whether its caller was killed.
+constexpr int kKillCheckMilliseconds = 25;
+
+QString FailureName(QProcess::ProcessError error) {
+    switch (error) {
+    case QProcess::FailedToStart: return QStringLiteral("FailedToStart");
+    case QProcess::Crashed: return QStringLiteral("Crashed");
+    case QProcess::Timedout: return QStringLiteral("Timedout");
+    case QProcess::ReadError: return QStringLiteral("ReadError");
+    case QProcess::WriteError: return QStringLiteral("WriteError");
+    case QProcess::UnknownError: break;
+    }
+    return QStringLiteral("UnknownError");
+}
+
+QString FailureText(const QProcess& process) {
+    return process.errorString() + QStringLiteral("\n\n") + FailureName(process.error());
+}
+
+QString AsText(const QByteArray& bytes, bool text) {
+    if (!text) return QString::fromLatin1(bytes);
+    return Framework::ReplaceLineEndings(QString::fromUtf8(bytes));
+}
+
+} // namespace
+
+std::int32_t TaskExecVDL(const QString& path, const QStringList& arguments, QString& output, bool text) {
+    output.clear();
+    // Only a tool named by its full path: never one looked up in PATH.
+    if (path.isEmpty() || !QDir::isAbsolutePath(path) || !QFileInfo::exists(path)) {
+        output = QStringLiteral("Failed to execute the command was the tool was not found: ") + path;
+        DebugLogIfEnabled(output);
+        return -1;
+    }
+
+    QProcess process;
+    process.setProgram(path);
+    process.setArguments(arguments);
+    // The tool is given nothing to read, so it can never wait for input.
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(QIODevice::ReadOnly);
+    if (!process.waitForStarted(-1)) {
+        output = FailureText(process);
+        return -1;
+    }
+    // Waiting reads both pipes as the tool writes, so neither fills up.
+    while (process.state() != QProcess::NotRunning) {
+        if (ThreadVDL* worker = ThreadVDL::Current(); worker && worker->KillRequested()) {
+            process.kill();
+            process.waitForFinished(-1);
+            ThreadVDL::ThrowIfKilled();
+        }
+        process.waitForFinished(kKillCheckMilliseconds);
+    }
+    if (process.error() == QProcess::ReadError) {
+        output = FailureText(process);
+        return -1;
+    }
+    output = AsText(process.readAllStandardOutput(), text);
+    const std::int32_t status = process.exitCode();
+    if (status != 0 && output.isEmpty()) output = AsText(process.readAllStandardError(), text);
+    return status;
+}
 
 QStringList GetUserInfo() { return GetUserInfoFrom(Framework::SystemInformation::CurrentUserCard()); }
 

@@ -152,17 +152,6 @@ QString GetBundleName();
 // numbered theme brushes, so this is always the default colour given.
 QColor GetThemeBrushColor(std::int32_t brush, const QColor& defaultColor);
 
-// --- Update checks and web notices ---
-
-// Starts a check for a newer version: through the Sparkle-style updater when
-// one is installed and loaded, else through the plain update checker
-// (OnlineCheckers.h). userAsked says whether the user asked for it: only
-// then are the busy states reported. Returns once the request is sent.
-void ShowCheckForUpdates(bool userAsked);
-// Asks the server for its latest notice, when "WebNoticesCheckEnabled" is
-// set, a web-notice checker is installed and idle, and a server is set.
-void CheckForWebNotices();
-
 // --- External tools and the user card ---
 
 // Runs the tool at the absolute path with the arguments (no shell, its

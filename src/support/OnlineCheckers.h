@@ -1,8 +1,8 @@
 #pragma once
-// The objects that the update and web-notice commands of GlobalMethods
-// (ShowCheckForUpdates, CheckForWebNotices) start requests with. The online
-// services implement them and the start-up installs one of each; a test
-// installs small fakes. Main thread only.
+// The update and web-notice commands of GlobalMethods and the objects they
+// start requests with. The online services implement the objects and the
+// start-up installs one of each; a test installs small fakes. Main thread
+// only.
 #include <QDateTime>
 #include <QString>
 #include <memory>
@@ -94,6 +94,15 @@ QDateTime LastWebNoticeCheck();
 // none is set or what is set is not such a URL: then nothing is sent.
 QString ServerAddress();
 void SetServerAddress(const QString& address);
+
+// Starts a check for a newer version: through the Sparkle-style updater when
+// one is installed and loaded, else through the plain update checker.
+// userAsked says whether the user asked for it: only then are the busy
+// states reported. Returns once the request is sent.
+void ShowCheckForUpdates(bool userAsked);
+// Asks the server for its latest notice, when "WebNoticesCheckEnabled" is
+// set, a web-notice checker is installed and idle, and a server is set.
+void CheckForWebNotices();
 
 // The two requests, every value percent-encoded; "" without a server.
 QString VersionsRequestURL(const QString& server, const QString& productName, const QString& shortVersion,

@@ -2,13 +2,13 @@
 
 #include <QDomDocument>
 #include <QMimeDatabase>
-#include <QUrl>
 #include <functional>
 
 #include "prefs/CorePreferences.h"
 #include "support/FolderItemExtension.h"
 #include "support/GlobalMethods.h"
 #include "support/SandboxVDL.h"
+#include "support/XMLExtension.h"
 
 namespace {
 
@@ -23,22 +23,10 @@ const QString kShellPath = QStringLiteral("shell_path");
 const QString kBackupFileName = QStringLiteral("backup_file_name");
 const QString kBookmarkData = QStringLiteral("mac_bookmark_data");
 
-// The element's URL-decoded bytes; empty when it is missing or has no
-// content.
-QByteArray DecodedElement(const QDomElement& root, const QString& name) {
-    const QDomElement element = root.firstChildElement(name);
-    if (element.isNull() || !element.hasChildNodes()) return QByteArray();
-    return QByteArray::fromPercentEncoding(element.text().toUtf8());
-}
-
-QString DecodedText(const QDomElement& root, const QString& name) {
-    return Framework::Files::ToString({DecodedElement(root, name), std::nullopt});
-}
-
-void AppendEncoded(QDomDocument& document, QDomElement& root, const QString& name, const QByteArray& value) {
-    QDomElement element = document.createElement(name);
-    element.appendChild(document.createTextNode(QString::fromLatin1(value.toPercentEncoding())));
-    root.appendChild(element);
+// The element's text URL-decoded and made UTF-8; empty when it is missing
+// or has no content.
+QString DecodedText(const XMLData& record, const QString& name) {
+    return record.GetURLDecodedString(name, QString(), false);
 }
 
 // A NUL cuts a path short where the system reads it: such a locator is
@@ -52,16 +40,16 @@ bool HoldsNul(const QString& text) {
 std::shared_ptr<SmartFolderItemVDL> SmartFolderItemVDL::Create(const QString& text) {
     if (text.isEmpty()) return nullptr;
     std::shared_ptr<SmartFolderItemVDL> reference(new SmartFolderItemVDL());
-    QDomDocument document;
-    const bool isXML = document.setContent(text) && !document.documentElement().isNull();
+    const XMLData record = XMLExtension::LoadXMLStr(text, false);
+    const bool isXML = record.Exists();
     if (isXML) {
-        const QDomElement root = document.documentElement();
-        reference->LocateRelativeData = DecodedElement(root, kRelativeData);
-        reference->LocateAbsolutePath = DecodedText(root, kAbsolutePath);
-        reference->LocateURLPath = DecodedText(root, kURLPath);
-        reference->LocateShellPath = DecodedText(root, kShellPath);
-        reference->BackupFileName = DecodedText(root, kBackupFileName);
-        reference->LocateMacBookmarkData = DecodedText(root, kBookmarkData);
+        // Save info may hold any bytes: URL-decoded byte for byte.
+        reference->LocateRelativeData = record.GetURLDecodedString(kRelativeData, QString(), true).toLatin1();
+        reference->LocateAbsolutePath = DecodedText(record, kAbsolutePath);
+        reference->LocateURLPath = DecodedText(record, kURLPath);
+        reference->LocateShellPath = DecodedText(record, kShellPath);
+        reference->BackupFileName = DecodedText(record, kBackupFileName);
+        reference->LocateMacBookmarkData = DecodedText(record, kBookmarkData);
     } else {
         reference->LocateRelativeData = text.toUtf8();
         reference->LocateAbsolutePath = reference->LocateURLPath = reference->LocateShellPath = text;
@@ -89,12 +77,12 @@ QString SmartFolderItemVDL::GetXML() {
     QDomElement root = document.createElement(QStringLiteral("root"));
     document.appendChild(root);
     UpdateFromFile(GetFile());
-    AppendEncoded(document, root, kRelativeData, LocateRelativeData);
-    AppendEncoded(document, root, kAbsolutePath, LocateAbsolutePath.toUtf8());
-    AppendEncoded(document, root, kURLPath, LocateURLPath.toUtf8());
-    AppendEncoded(document, root, kShellPath, LocateShellPath.toUtf8());
-    AppendEncoded(document, root, kBackupFileName, BackupFileName.toUtf8());
-    AppendEncoded(document, root, kBookmarkData, LocateMacBookmarkData.toUtf8());
+    XMLExtension::SetString(root, kRelativeData, LocateRelativeData);
+    XMLExtension::SetString(root, kAbsolutePath, LocateAbsolutePath, true);
+    XMLExtension::SetString(root, kURLPath, LocateURLPath, true);
+    XMLExtension::SetString(root, kShellPath, LocateShellPath, true);
+    XMLExtension::SetString(root, kBackupFileName, BackupFileName, true);
+    XMLExtension::SetString(root, kBookmarkData, LocateMacBookmarkData, true);
     return document.toString();
 }
 
@@ -170,10 +158,10 @@ QString SmartFolderItemVDL::GetFileKind() {
     return QMimeDatabase().mimeTypeForFile(item->Path()).comment();
 }
 
-FileIconPair SmartFolderItemVDL::GetFileIconRetina(std::int32_t size, const FileIconPair& defaultPictures) {
+PictureVDLPtr SmartFolderItemVDL::GetFileIconRetina(std::int32_t size, const PictureVDLPtr& defaultPictures) {
     const OptionalItem item = GetFile();
     if (!item || !item->Exists()) return defaultPictures;
     const Framework::PicturePtr icon = FolderItemExtension::IconVDL(item, size, false, -1);
     if (!icon) return defaultPictures;
-    return {icon, FolderItemExtension::IconVDL(item, size * 2, false, -1)};
+    return std::make_shared<PictureVDL>(icon, FolderItemExtension::IconVDL(item, size * 2, false, -1));
 }

@@ -18,13 +18,7 @@
 
 #include "platform/files/FolderItem.h"
 #include "platform/graphics/Picture.h"
-
-// The icon in two resolutions: Pic for ordinary screens, Pic2x (absent when
-// there is none) at twice the size.
-struct FileIconPair {
-    Framework::PicturePtr Pic;
-    Framework::PicturePtr Pic2x;
-};
+#include "support/PictureVDL.h"
 
 class SmartFolderItemVDL {
 public:
@@ -58,8 +52,9 @@ public:
     // The kind of the target as the desktop names it ("plain text
     // document", "folder"), or "unknown".
     virtual QString GetFileKind();
-    // The icon at the size and at twice the size, or the default.
-    virtual FileIconPair GetFileIconRetina(std::int32_t size, const FileIconPair& defaultPictures);
+    // The icon at the size and at twice the size (scaled from the first when
+    // there is none at twice the size), or the default.
+    virtual PictureVDLPtr GetFileIconRetina(std::int32_t size, const PictureVDLPtr& defaultPictures);
 
     QByteArray LocateRelativeData;
     QString LocateAbsolutePath;

@@ -8,6 +8,7 @@
 #include "platform/text/TextEncoding.h"
 #include "platform/text/UniversalExtension.h"
 #include "support/GlobalMethods.h"
+#include "support/SmartFolderItemVDL.h"
 #include "support/XMLExtension.h"
 
 namespace {
@@ -22,6 +23,14 @@ std::optional<QString> ValueOf(const QDomNode& node) {
 QString UrlDecoded(const QString& text, bool rawBytes) {
     return rawBytes ? QString::fromLatin1(Framework::DecodingFromURL(text))
                     : UniversalExtension::DecodingFromURLVDL(text);
+}
+
+// The file reference a stored value makes; none for a value holding a NUL,
+// which no path holds.
+std::shared_ptr<SmartFolderItemVDL> StoredReference(const QString& value) {
+    const QByteArray stored = Framework::DecodingFromURL(value);
+    if (stored.contains('\0')) return nullptr;
+    return SmartFolderItemVDL::Create(QString::fromUtf8(stored));
 }
 
 } // namespace
@@ -127,22 +136,22 @@ QString XMLData::GetHTMLDecodedString(const QString& name, const QString& defaul
     return found ? Framework::DecodingFromHTML(value) : defaultValue;
 }
 
-std::optional<QFileInfo> XMLData::GetFile(const QString& name, const std::optional<QFileInfo>& defaultValue) const {
+std::optional<Framework::FolderItem>
+XMLData::GetFile(const QString& name, const std::optional<Framework::FolderItem>& defaultValue) const {
     bool found = false;
     const QString value = GetVariable(name, found);
     if (!found) return defaultValue;
-    const std::shared_ptr<GlobalMethods::FileReference> reference =
-        GlobalMethods::MakeFileReference(Framework::DecodingFromURL(value));
+    const std::shared_ptr<SmartFolderItemVDL> reference = StoredReference(value);
     if (!reference) return std::nullopt;
     return reference->GetFile();
 }
 
-std::shared_ptr<GlobalMethods::FileReference> XMLData::GetSmartFile(
-    const QString& name, const std::shared_ptr<GlobalMethods::FileReference>& defaultValue) const {
+std::shared_ptr<SmartFolderItemVDL>
+XMLData::GetSmartFile(const QString& name, const std::shared_ptr<SmartFolderItemVDL>& defaultValue) const {
     bool found = false;
     const QString value = GetVariable(name, found);
     if (!found) return defaultValue;
-    return GlobalMethods::MakeFileReference(Framework::DecodingFromURL(value));
+    return StoredReference(value);
 }
 
 QStringList XMLData::GetRawStrings(const QString& name) const {

@@ -15,14 +15,15 @@
 #include <QDateTime>
 #include <QDomDocument>
 #include <QDomNode>
-#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <memory>
 #include <optional>
 
-#include "support/FileReference.h"
+#include "platform/files/FolderItem.h"
+
+class SmartFolderItemVDL;
 
 class XMLData {
 public:
@@ -72,13 +73,15 @@ public:
     virtual QDateTime GetDate(const QString& name, const QDateTime& defaultValue) const;
     // HTML character references decoded.
     virtual QString GetHTMLDecodedString(const QString& name, const QString& defaultValue) const;
-    // The percent-decoded bytes as a stored file reference
-    // (GlobalMethods::MakeFileReference), and the file it resolves to;
-    // nothing (not the default) when a present value makes no reference.
-    // Never to be used on XML from the network.
-    virtual std::optional<QFileInfo> GetFile(const QString& name, const std::optional<QFileInfo>& defaultValue) const;
-    virtual std::shared_ptr<GlobalMethods::FileReference> GetSmartFile(
-        const QString& name, const std::shared_ptr<GlobalMethods::FileReference>& defaultValue) const;
+    // The percent-decoded bytes, read as UTF-8, as a stored file reference
+    // (SmartFolderItemVDL::Create: its XML form or a plain path), and the
+    // file it resolves to; nothing (not the default) when a present value
+    // makes no reference, as one holding a NUL never does. Never to be used
+    // on XML from the network.
+    virtual std::optional<Framework::FolderItem>
+    GetFile(const QString& name, const std::optional<Framework::FolderItem>& defaultValue) const;
+    virtual std::shared_ptr<SmartFolderItemVDL>
+    GetSmartFile(const QString& name, const std::shared_ptr<SmartFolderItemVDL>& defaultValue) const;
 
     // The values of every node the query selects, in document order, raw.
     virtual QStringList GetRawStrings(const QString& name) const;

@@ -24,6 +24,18 @@ bool IsName(QStringView step) {
     throw XmlException("The query is not supported: " + query.toStdString());
 }
 
+// Appends an element called name holding one text node with the text.
+void AppendText(QDomNode node, const QString& name, const QString& text) {
+    if (node.isNull()) throw Framework::NilObjectException("SetString needs a node");
+    QDomDocument document = node.isDocument() ? node.toDocument() : node.ownerDocument();
+    if (document.isNull()) throw Framework::NilObjectException("SetString needs a node of a document");
+    QDomElement element = document.createElement(name);
+    QDomText textNode = document.createTextNode(QString());
+    textNode.setNodeValue(text);
+    element.appendChild(textNode);
+    node.appendChild(element);
+}
+
 } // namespace
 
 QList<QDomNode> Xql(const QDomNode& node, const QString& query) {
@@ -131,14 +143,11 @@ XMLData LoadXMLStr(const QString& text, bool showErrors) {
 }
 
 void SetString(QDomNode node, const QString& name, const QString& value, bool urlEncode) {
-    if (node.isNull()) throw Framework::NilObjectException("SetString needs a node");
-    QDomDocument document = node.isDocument() ? node.toDocument() : node.ownerDocument();
-    if (document.isNull()) throw Framework::NilObjectException("SetString needs a node of a document");
-    QDomElement element = document.createElement(name);
-    QDomText textNode = document.createTextNode(QString());
-    textNode.setNodeValue(urlEncode ? Framework::EncodingToURL(value) : value);
-    element.appendChild(textNode);
-    node.appendChild(element);
+    AppendText(node, name, urlEncode ? Framework::EncodingToURL(value) : value);
+}
+
+void SetString(QDomNode node, const QString& name, const QByteArray& value) {
+    AppendText(node, name, Framework::EncodingToURL(value));
 }
 
 QString NiceDateVDL(const QDateTime& date, bool shortTime) {

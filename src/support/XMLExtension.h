@@ -54,6 +54,9 @@ XMLData LoadXMLStr(const QString& text, bool showErrors);
 // value, percent-encoded (Framework::EncodingToURL) with urlEncode. A null
 // node, or one without a document, throws Framework::NilObjectException.
 void SetString(QDomNode node, const QString& name, const QString& value, bool urlEncode);
+// The same for bytes of any values, which XML can hold only percent-encoded:
+// always encoded.
+void SetString(QDomNode node, const QString& name, const QByteArray& value);
 
 // The date in the user's abbreviated date format, a blank, and its time in
 // the short or the long time format, in the user's locale and time zone.

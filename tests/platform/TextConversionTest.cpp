@@ -24,3 +24,16 @@ TEST(FrameworkDate, TotalSecondsRoundTripToTheMillisecond) {
     EXPECT_EQ(SQLDateTime(date), QStringLiteral("2023-11-14 22:13:20"));
     EXPECT_TRUE(DateFromTotalSeconds(1e300).isValid()) << "held to the range a date can keep";
 }
+
+TEST(ReplaceLineEndings, EveryKindOfLineEndingBecomesALineFeed) {
+    const struct {
+        const char* text;
+        const char* replaced;
+    } cases[] = {
+        {"a\r\nb", "a\nb"},          {"a\rb", "a\nb"},     {"a\nb", "a\nb"},
+        {"a\r\r\nb", "a\n\nb"},      {"a\n\rb", "a\n\nb"}, {"\r\n\r\n", "\n\n"},
+        {"no ending", "no ending"}, {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReplaceLineEndings(QString::fromLatin1(c.text)), QString::fromLatin1(c.replaced)) << c.text;
+}

@@ -54,6 +54,50 @@ TEST(TextEncoding, DecodingDropsTheMark) {
     EXPECT_EQ(Framework::Decode("caf\xE9", TextEncoding::Latin1), QString::fromUtf8("caf\u00e9"));
 }
 
+TEST(TextEncoding, ACutOffUnitIsMarkedAndALoneSurrogateKept) {
+    const QString replacement(QChar::ReplacementCharacter);
+    const struct {
+        QByteArray bytes;
+        TextEncoding encoding;
+        QString text;
+    } cases[] = {
+        {Bytes("\0", 1), TextEncoding::UTF16BE, replacement},
+        {Bytes("A", 1), TextEncoding::UTF16LE, replacement},
+        {Bytes("A\0B", 3), TextEncoding::UTF16LE, QStringLiteral("A") + replacement},
+        {Bytes("A\0", 2), TextEncoding::UTF32LE, replacement},
+        {Bytes("\0\0\0AB", 5), TextEncoding::UTF32BE, QStringLiteral("A") + replacement},
+        {Bytes("\0\xDC" "A\0", 4), TextEncoding::UTF16LE, QString(QChar(0xDC00)) + u'A'},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Framework::Decode(c.bytes, c.encoding), c.text) << c.bytes.toHex().toStdString();
+    }
+    // Unpaired surrogates survive the way back, so a rewrite loses no byte.
+    const QByteArray lone = Bytes("\0\xDC" "A\0", 4);
+    EXPECT_EQ(Framework::Encode(Framework::Decode(lone, TextEncoding::UTF16LE), TextEncoding::UTF16LE), lone);
+}
+
+TEST(TextEncoding, EncodingWritesNoMark) {
+    const QString text = QStringLiteral("A\u00E9\U0001D11E");
+    const struct {
+        TextEncoding encoding;
+        QByteArray bytes;
+    } cases[] = {
+        {TextEncoding::UTF8, Bytes("A\xC3\xA9\xF0\x9D\x84\x9E", 7)},
+        {TextEncoding::UTF16LE, Bytes("A\0\xE9\0\x34\xD8\x1E\xDD", 8)},
+        {TextEncoding::UTF16BE, Bytes("\0A\0\xE9\xD8\x34\xDD\x1E", 8)},
+        {TextEncoding::UTF16, Bytes("\0A\0\xE9\xD8\x34\xDD\x1E", 8)},
+        {TextEncoding::UTF32LE, Bytes("A\0\0\0\xE9\0\0\0\x1E\xD1\x01\0", 12)},
+        {TextEncoding::UTF32BE, Bytes("\0\0\0A\0\0\0\xE9\0\x01\xD1\x1E", 12)},
+        {TextEncoding::Latin1, Bytes("A\xE9?", 3)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Framework::Encode(text, c.encoding), c.bytes) << static_cast<int>(c.encoding);
+        if (c.encoding != TextEncoding::Latin1) {
+            EXPECT_EQ(Framework::Decode(c.bytes, c.encoding), text) << static_cast<int>(c.encoding);
+        }
+    }
+}
+
 TEST(URLCoding, EveryReservedCharacterIsEncoded) {
     const struct {
         const char* text;

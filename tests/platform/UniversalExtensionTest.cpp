@@ -55,8 +55,12 @@ TEST(EnsureUTF8, TheEncodingOfBytesIsFoundOrKept) {
         // Unknown: valid UTF-8 is taken as UTF-8, NUL characters dropped.
         {QByteArray("caf\xC3\xA9\0", 6), std::nullopt, QString::fromUtf8("caf\u00e9")},
         {QByteArray("plain"), std::nullopt, QStringLiteral("plain")},
+        {QByteArray("a\0b", 3), std::nullopt, QStringLiteral("ab")},
         // Unknown, not UTF-8, an even length of well-formed units: UTF-16 LE.
         {QByteArray("h\0\xE9\0", 4), std::nullopt, QString::fromUtf8("h\u00e9")},
+        {QByteArray("\xE9\x00\x41\x00", 4), std::nullopt, QString::fromUtf8("\u00e9A")},
+        // An unpaired low surrogate in both byte orders: Latin-1.
+        {QByteArray("\x00\xDC\xDC\x00", 4), std::nullopt, QString::fromUtf8("\u00dc\u00dc")},
         // Unknown, odd length, not UTF-8: the system's default, Latin-1.
         {QByteArray("caf\xE9!"), std::nullopt, QString::fromUtf8("caf\u00e9!")},
         // Unknown, even, not UTF-8, not UTF-16 LE (a lone low surrogate), but UTF-16 BE.
@@ -67,13 +71,20 @@ TEST(EnsureUTF8, TheEncodingOfBytesIsFoundOrKept) {
         {QByteArray(), std::nullopt, QString()},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(EnsureUTF8EncodingVDL(TaggedText{c.bytes, c.encoding}), c.text) << c.bytes.toHex().toStdString();
+        EXPECT_EQ(EnsureUTF8EncodingVDL(TaggedText{c.bytes, c.encoding}), TaggedText::FromString(c.text))
+            << c.bytes.toHex().toStdString();
+}
+
+TEST(EnsureUTF8, TextTaggedUTF8KeepsEveryByte) {
+    // A leading mark and a byte that is not UTF-8 stay: the tag is trusted.
+    const TaggedText tagged{QByteArray("\xEF\xBB\xBF" "a\xFF\0", 6), TextEncoding::UTF8};
+    EXPECT_EQ(EnsureUTF8EncodingVDL(tagged), tagged);
 }
 
 TEST(EnsureUTF8, AnEvenLatin1TextIsTakenForUTF16) {
     // The order of the guesses reads "cafe" with an accent, four bytes, as
     // two UTF-16 characters.
-    const QString text = EnsureUTF8EncodingVDL(TaggedText{QByteArray("caf\xE9"), std::nullopt});
+    const QString text = QString::fromUtf8(EnsureUTF8EncodingVDL(TaggedText{QByteArray("caf\xE9"), std::nullopt}).bytes);
     EXPECT_EQ(text.size(), 2);
     EXPECT_EQ(text, Framework::Decode(QByteArray("caf\xE9"), TextEncoding::UTF16LE));
 }

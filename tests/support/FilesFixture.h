@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "platform/storage/PlayerNotice.h"
+#include "MessageCapture.h"
 #include "platform/system/SystemLog.h"
 #include "support/FolderItemExtension.h"
 
@@ -19,7 +19,10 @@ protected:
         ASSERT_TRUE(QDir(mRoot.path()).mkpath(QStringLiteral("tmp")));
         const QString temporary = Path(QStringLiteral("tmp"));
         FolderItemExtension::SetFileServices({{}, [temporary] { return temporary; }, {}, {}});
-        Framework::PlayerNotice::SetHandler([this](const QString& message) { mNotices << message; });
+        mMessages = std::make_unique<MessageCapture>([this](const ShownMessage& message) {
+            EXPECT_TRUE(message.modal) << "a file message waits for the player";
+            mNotices << message.Text();
+        });
         mLog = std::make_unique<Framework::LogCapture>();
     }
 
@@ -49,6 +52,8 @@ protected:
     static QString Logged(const QString& message) { return Framework::SystemLog::Escape(message); }
 
     QTemporaryDir mRoot;
+    // The texts of the messages shown, in order.
     QStringList mNotices;
+    std::unique_ptr<MessageCapture> mMessages;
     std::unique_ptr<Framework::LogCapture> mLog;
 };

@@ -3,6 +3,7 @@
 // opening windows.
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "support/GlobalMethods.h"
@@ -11,21 +12,33 @@ struct ShownMessage {
     QString headline;
     QString explanation;
     bool modal = false;
+
+    // The text as it was passed to GlobalMethods::MsgBoxVDL (line endings
+    // made line feeds): the headline, a blank line and the explanation.
+    QString Text() const {
+        return explanation.isEmpty() ? headline : headline + QStringLiteral("\n\n") + explanation;
+    }
 };
 
 class MessageCapture {
 public:
-    MessageCapture() : mShown(std::make_shared<QList<ShownMessage>>()) {
-        GlobalMethods::SetWindowCommands(std::make_unique<Recorder>(mShown));
+    // Each message is kept in Shown() and handed to the observer, if any, as
+    // it is shown.
+    explicit MessageCapture(std::function<void(const ShownMessage&)> observer = {})
+        : mShown(std::make_shared<QList<ShownMessage>>()) {
+        GlobalMethods::SetWindowCommands(std::make_unique<Recorder>(mShown, std::move(observer)));
     }
     const QList<ShownMessage>& Shown() const { return *mShown; }
 
 private:
     class Recorder : public GlobalMethods::WindowCommands {
     public:
-        explicit Recorder(std::shared_ptr<QList<ShownMessage>> shown) : mShown(std::move(shown)) {}
+        Recorder(std::shared_ptr<QList<ShownMessage>> shown,
+                 std::function<void(const ShownMessage&)> observer)
+            : mShown(std::move(shown)), mObserver(std::move(observer)) {}
         void ShowMessage(const QString& headline, const QString& explanation, bool modal) override {
             mShown->append({headline, explanation, modal});
+            if (mObserver) mObserver(mShown->last());
         }
         void ShowAboutWindow() override {}
         void ShowPreferencesWindow() override {}
@@ -33,6 +46,7 @@ private:
 
     private:
         std::shared_ptr<QList<ShownMessage>> mShown;
+        std::function<void(const ShownMessage&)> mObserver;
     };
 
     std::shared_ptr<QList<ShownMessage>> mShown;

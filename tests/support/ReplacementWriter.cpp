@@ -24,7 +24,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
-#include "platform/storage/PlayerNotice.h"
+#include "MessageCapture.h"
 #include "platform/system/SystemLog.h"
 #include "support/FolderItemExtension.h"
 
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
     Framework::SystemLog::SetSyslogEnabled(false);
     Framework::SystemLog::SetStderrEnabled(false);
     Framework::SystemLog::AddSink([](const QString& line) { Say("log", line); });
-    Framework::PlayerNotice::SetHandler([](const QString& message) { Say("notice", message); });
+    const MessageCapture messages([](const ShownMessage& message) { Say("notice", message.Text()); });
 
     // The system's texts in the user's language, as in the program.
     std::setlocale(LC_ALL, "");

@@ -16,9 +16,9 @@
 namespace {
 
 namespace FX = FolderItemExtension;
-namespace Files = Framework::Files;
 using Framework::FolderItem;
-using Files::Encoding;
+using Encoding = Framework::TextEncoding;
+using Framework::TaggedText;
 
 QString TempName(char repeated) { return QStringLiteral("VDLTemp-") + QString(20, QLatin1Char(repeated)); }
 
@@ -116,7 +116,7 @@ TEST_F(SafeReplacement, ASaveNeverWritesThroughALinkBesideTheDestination) {
     WriteFile(QStringLiteral("victim"), "precious");
     ASSERT_TRUE(QFile::link(Path(QStringLiteral("victim")), Path(QStringLiteral("docs/") + TempName('a'))));
     Script(QStringLiteral("ab"));
-    EXPECT_TRUE(FX::SaveInfoToFileVDL(Item(QStringLiteral("docs/notes.txt")), Files::LabelledText::FromString("new"), true));
+    EXPECT_TRUE(FX::SaveInfoToFileVDL(Item(QStringLiteral("docs/notes.txt")), TaggedText::FromString("new"), true));
     EXPECT_EQ(ReadFile(QStringLiteral("docs/notes.txt")), "new");
     EXPECT_EQ(ReadFile(QStringLiteral("victim")), "precious");
     EXPECT_TRUE(mNotices.isEmpty()) << mNotices.join(u'|').toStdString();
@@ -144,7 +144,7 @@ TEST_F(SafeReplacement, WithoutATemporaryFolderThereIsNoTemporaryFile) {
 
 TEST_F(SafeReplacement, ANewFileGetsTheModeOfAnyNewFile) {
     WriteFile(QStringLiteral("plain.txt"), "made the ordinary way");
-    EXPECT_TRUE(FX::SaveInfoToFileVDL(Item(QStringLiteral("saved.txt")), Files::LabelledText::FromString("text"), true));
+    EXPECT_TRUE(FX::SaveInfoToFileVDL(Item(QStringLiteral("saved.txt")), TaggedText::FromString("text"), true));
     EXPECT_EQ(ReadFile(QStringLiteral("saved.txt")), "text");
     EXPECT_EQ(Mode(Path(QStringLiteral("saved.txt"))), Mode(Path(QStringLiteral("plain.txt"))));
     EXPECT_TRUE(Leftovers(QString()).isEmpty());
@@ -162,7 +162,7 @@ TEST_F(SafeReplacement, AReplacedFileKeepsItsModeGroupAndOwner) {
     // Set-user-id survives only when the mode is set after the owner.
     ASSERT_EQ(::chmod(QFile::encodeName(saved).constData(), 04750), 0);
     const Owner before = OwnerOf(saved);
-    EXPECT_TRUE(FX::SaveInfoToFileVDL(Item(QStringLiteral("saved.txt")), Files::LabelledText::FromString("new"), true));
+    EXPECT_TRUE(FX::SaveInfoToFileVDL(Item(QStringLiteral("saved.txt")), TaggedText::FromString("new"), true));
     EXPECT_EQ(ReadFile(QStringLiteral("saved.txt")), "new");
     EXPECT_EQ(Mode(saved), 04750u);
     EXPECT_EQ(OwnerOf(saved), before);
@@ -178,7 +178,7 @@ TEST_F(SafeReplacement, PermissionsOfNothingAreNotCarried) {
     ASSERT_EQ(::chmod(QFile::encodeName(saved).constData(), 0), 0);
     if (::geteuid() != 0) GTEST_SKIP() << "only root can replace a file of mode 0 it cannot read";
     ASSERT_EQ(::chown(QFile::encodeName(saved).constData(), 4242, 4343), 0);
-    EXPECT_TRUE(FX::SaveInfoToFileVDL(Item(QStringLiteral("saved.txt")), Files::LabelledText::FromString("new"), true));
+    EXPECT_TRUE(FX::SaveInfoToFileVDL(Item(QStringLiteral("saved.txt")), TaggedText::FromString("new"), true));
     EXPECT_EQ(Mode(saved), Mode(Path(QStringLiteral("plain.txt"))));
     EXPECT_EQ(OwnerOf(saved), (Owner{4242, 4343}));
 }
@@ -186,7 +186,7 @@ TEST_F(SafeReplacement, PermissionsOfNothingAreNotCarried) {
 TEST_F(SafeReplacement, TheMarkOfTheTextsEncodingComesFirst) {
     EXPECT_TRUE(FX::SaveInfoToFileVDL(Item(QStringLiteral("utf16.txt")), {QByteArray("A\0", 2), Encoding::UTF16LE}, true));
     EXPECT_EQ(ReadFile(QStringLiteral("utf16.txt")), QByteArray("\xFF\xFE\x41\x00", 4));
-    EXPECT_TRUE(FX::SaveInfoToFileVDL(Item(QStringLiteral("utf8.txt")), Files::LabelledText::FromString("\u00C4"), true));
+    EXPECT_TRUE(FX::SaveInfoToFileVDL(Item(QStringLiteral("utf8.txt")), TaggedText::FromString("\u00C4"), true));
     EXPECT_EQ(ReadFile(QStringLiteral("utf8.txt")), "\xC3\x84");
 }
 
@@ -224,7 +224,7 @@ TEST_F(SafeReplacement, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
             FileSizeLimit limit(4096);
             ASSERT_TRUE(limit.Set());
             saved = FX::SaveInfoToFileVDL(Item(QStringLiteral("saved.txt")),
-                                          Files::LabelledText::FromString(QString(64 * 1024, u'n')), showErrors);
+                                          TaggedText::FromString(QString(64 * 1024, u'n')), showErrors);
         }
         EXPECT_FALSE(saved);
         EXPECT_EQ(ReadFile(QStringLiteral("saved.txt")), "old content");
@@ -242,7 +242,7 @@ TEST_F(SafeReplacement, AReadOnlyFolderKeepsItsFile) {
     bool saved = true;
     {
         AsOrdinaryUser user;
-        saved = FX::SaveInfoToFileVDL(Item(QStringLiteral("locked/saved.txt")), Files::LabelledText::FromString("new"),
+        saved = FX::SaveInfoToFileVDL(Item(QStringLiteral("locked/saved.txt")), TaggedText::FromString("new"),
                                       true);
     }
     ::chmod(QFile::encodeName(Path(QStringLiteral("locked"))).constData(), 0755);
@@ -253,7 +253,7 @@ TEST_F(SafeReplacement, AReadOnlyFolderKeepsItsFile) {
 }
 
 TEST_F(SafeReplacement, NothingToSaveToOrFromIsTold) {
-    EXPECT_FALSE(FX::SaveInfoToFileVDL(std::nullopt, Files::LabelledText::FromString("x"), false));
+    EXPECT_FALSE(FX::SaveInfoToFileVDL(std::nullopt, TaggedText::FromString("x"), false));
     std::optional<FolderItem> destination = Item(QStringLiteral("saved.txt"));
     EXPECT_FALSE(FX::ApplyTempFile(std::nullopt, destination, false));
     std::optional<FolderItem> none;

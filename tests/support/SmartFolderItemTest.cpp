@@ -102,6 +102,17 @@ TEST_F(SmartFiles, XMLWithNoneOfTheElementsGivesAnEmptyReference) {
                            QStringLiteral("mac_bookmark_data=")}));
 }
 
+TEST_F(SmartFiles, AStoredFormWithADocumentTypeIsNotReadAsXML) {
+    // Its entity would point the reference at a file the text never names.
+    Make(QStringLiteral("elsewhere.txt"));
+    const QString stored = QStringLiteral("<!DOCTYPE root [<!ENTITY p \"%1\">]><root><abs_path>&p;</abs_path></root>")
+                               .arg(Path(QStringLiteral("elsewhere.txt")));
+    const auto reference = SmartFolderItemVDL::Create(stored);
+    ASSERT_TRUE(reference);
+    EXPECT_EQ(reference->GetFile(), std::nullopt);
+    EXPECT_TRUE(reference->LocateAbsolutePath.isEmpty());
+}
+
 TEST_F(SmartFiles, FollowTheirFileThroughARenameAndAMove) {
     Make(QStringLiteral("docs/report.txt"));
     const auto reference = SmartFolderItemVDL::Create(Item(QStringLiteral("docs/report.txt")));
@@ -136,8 +147,9 @@ TEST_F(SmartFiles, KeepTheirStoredLocatorsWhenTheFileIsGone) {
     EXPECT_EQ(reference->GetFileDisplayName(), QStringLiteral("report.txt"));
     const auto fallback = Framework::Picture::New(3, 3);
     EXPECT_EQ(reference->GetFileIcon(16, fallback), fallback);
-    const FileIconPair fallbackPair{fallback, nullptr};
-    EXPECT_EQ(reference->GetFileIconRetina(16, fallbackPair).Pic, fallback);
+    const auto fallbackPair = std::make_shared<PictureVDL>(fallback, nullptr);
+    EXPECT_EQ(reference->GetFileIconRetina(16, fallbackPair), fallbackPair);
+    EXPECT_EQ(reference->GetFileIconRetina(16, nullptr), nullptr);
 }
 
 TEST_F(SmartFiles, ValuesSurviveTheXMLFormUnchanged) {
@@ -257,10 +269,10 @@ TEST_F(SmartFiles, GiveTheKindAndIconOfTheirFile) {
     ASSERT_NE(icon, fallback);
     EXPECT_EQ(icon->Width(), 32);
     EXPECT_EQ(icon->Height(), 32);
-    const FileIconPair pair = notes->GetFileIconRetina(32, {fallback, nullptr});
-    ASSERT_TRUE(pair.Pic && pair.Pic2x);
-    EXPECT_EQ(pair.Pic->Width(), 32);
-    EXPECT_EQ(pair.Pic2x->Width(), 64);
+    const PictureVDLPtr pair = notes->GetFileIconRetina(32, std::make_shared<PictureVDL>(fallback, nullptr));
+    ASSERT_TRUE(pair && pair->Pic && pair->Pic2x);
+    EXPECT_EQ(pair->Pic->Width(), 32);
+    EXPECT_EQ(pair->Pic2x->Width(), 64);
 }
 
 } // namespace

@@ -6,9 +6,8 @@
 namespace {
 
 namespace FX = FolderItemExtension;
-namespace Files = Framework::Files;
-using Files::Encoding;
-using Files::LabelledText;
+using Encoding = Framework::TextEncoding;
+using Framework::TaggedText;
 using Framework::BinaryStream;
 
 struct Sample {
@@ -50,14 +49,14 @@ TEST_P(Marks, AreRecognisedAndTheTextBeginsAfterThem) {
     BinaryStream stream = BinaryStream::Open(Item(QStringLiteral("sample")));
     EXPECT_EQ(FX::ReadEncodingBitsVDL(stream), GetParam().announced);
     EXPECT_EQ(stream.Position(), GetParam().position);
-    const LabelledText rest = FX::ReadRemainderVDL(stream, GetParam().announced);
+    const TaggedText rest = FX::ReadRemainderVDL(stream, GetParam().announced);
     EXPECT_EQ(rest.bytes, GetParam().bytes.mid(GetParam().position));
     EXPECT_EQ(rest.encoding, GetParam().announced);
 }
 
 TEST_P(Marks, AWholeReadGivesTheTextAsUtf8) {
     WriteFile(QStringLiteral("sample"), GetParam().bytes);
-    LabelledText text{"stale", Encoding::Latin1};
+    TaggedText text{"stale", Encoding::Latin1};
     EXPECT_TRUE(FX::ReadContentsSmartVDL(Item(QStringLiteral("sample")), text, std::nullopt, true, true, true));
     EXPECT_EQ(text.encoding, Encoding::UTF8);
     EXPECT_EQ(QString::fromUtf8(text.bytes), GetParam().text);
@@ -96,9 +95,9 @@ TEST_F(TextFiles, EachEncodingWritesItsOwnMark) {
 TEST_F(TextFiles, ASavedTextReadsBackTheSame) {
     const QString text = QStringLiteral("Gr\u00FC\u00DFe \u20AC \U0001D11E\nzweite Zeile");
     for (const Encoding encoding : {Encoding::UTF16LE, Encoding::UTF16BE, Encoding::UTF32LE, Encoding::UTF32BE}) {
-        ASSERT_TRUE(FX::SaveInfoToFileVDL(Item(QStringLiteral("saved.txt")), {Files::Encode(text, encoding), encoding},
+        ASSERT_TRUE(FX::SaveInfoToFileVDL(Item(QStringLiteral("saved.txt")), {Framework::Encode(text, encoding), encoding},
                                           true));
-        LabelledText read;
+        TaggedText read;
         ASSERT_TRUE(FX::ReadContentsSmartVDL(Item(QStringLiteral("saved.txt")), read, std::nullopt, false, true, true));
         EXPECT_EQ(QString::fromUtf8(read.bytes), text) << static_cast<int>(encoding);
     }
@@ -106,21 +105,21 @@ TEST_F(TextFiles, ASavedTextReadsBackTheSame) {
 
 TEST_F(TextFiles, AGivenEncodingRelabelsWithoutConverting) {
     WriteFile(QStringLiteral("sample"), QByteArray("\xFF\xFE\x41\x00", 4));
-    LabelledText text;
+    TaggedText text;
     ASSERT_TRUE(FX::ReadContentsSmartVDL(Item(QStringLiteral("sample")), text, Encoding::UTF8, false, false, false));
-    EXPECT_EQ(text, (LabelledText{QByteArray("\x41\x00", 2), Encoding::UTF8}));
+    EXPECT_EQ(text, (TaggedText{QByteArray("\x41\x00", 2), Encoding::UTF8}));
     ASSERT_TRUE(FX::ReadContentsSmartVDL(Item(QStringLiteral("sample")), text, Encoding::UTF16LE, false, false, false));
-    EXPECT_EQ(text, (LabelledText{QByteArray("\x41\x00", 2), Encoding::UTF16LE}));
+    EXPECT_EQ(text, (TaggedText{QByteArray("\x41\x00", 2), Encoding::UTF16LE}));
 }
 
 TEST_F(TextFiles, LineEndingsBecomeLineFeedsInTheTextsOwnEncoding) {
     WriteFile(QStringLiteral("utf8"), "a\r\nb\rc\nd");
-    WriteFile(QStringLiteral("utf16"), QByteArray("\xFF\xFE", 2) + Files::Encode(QStringLiteral("a\r\nb\rc"), Encoding::UTF16LE));
-    LabelledText text;
+    WriteFile(QStringLiteral("utf16"), QByteArray("\xFF\xFE", 2) + Framework::Encode(QStringLiteral("a\r\nb\rc"), Encoding::UTF16LE));
+    TaggedText text;
     ASSERT_TRUE(FX::ReadContentsSmartVDL(Item(QStringLiteral("utf8")), text, std::nullopt, false, true, false));
     EXPECT_EQ(text.bytes, "a\nb\nc\nd");
     ASSERT_TRUE(FX::ReadContentsSmartVDL(Item(QStringLiteral("utf16")), text, std::nullopt, false, true, false));
-    EXPECT_EQ(text, (LabelledText{Files::Encode(QStringLiteral("a\nb\nc"), Encoding::UTF16LE), Encoding::UTF16LE}));
+    EXPECT_EQ(text, (TaggedText{Framework::Encode(QStringLiteral("a\nb\nc"), Encoding::UTF16LE), Encoding::UTF16LE}));
     ASSERT_TRUE(FX::ReadContentsSmartVDL(Item(QStringLiteral("utf8")), text, std::nullopt, false, false, false));
     EXPECT_EQ(text.bytes, "a\r\nb\rc\nd") << "left alone when not asked";
 }
@@ -131,9 +130,9 @@ TEST_F(TextFiles, AMissingFileIsLoggedAndToldOnlyWhenAsked) {
     for (const bool showErrors : {false, true}) {
         mNotices.clear();
         mLog->Clear();
-        LabelledText text{"stale", Encoding::UTF8};
+        TaggedText text{"stale", Encoding::UTF8};
         EXPECT_FALSE(FX::ReadContentsSmartVDL(Item(QStringLiteral("missing")), text, std::nullopt, showErrors, true, true));
-        EXPECT_EQ(text, LabelledText{});
+        EXPECT_EQ(text, TaggedText{});
         EXPECT_EQ(mLog->Lines(), QStringList{Logged(message)});
         EXPECT_EQ(mNotices, showErrors ? QStringList{message} : QStringList{});
         EXPECT_FALSE(FX::ReadContentsSmartVDL(std::nullopt, text, std::nullopt, false, true, true));
@@ -142,7 +141,7 @@ TEST_F(TextFiles, AMissingFileIsLoggedAndToldOnlyWhenAsked) {
 
 TEST_F(TextFiles, AFileThatFailsToReadIsToldAsAReadFailure) {
     MakeFolder(QStringLiteral("folder"));
-    LabelledText text;
+    TaggedText text;
     EXPECT_FALSE(FX::ReadContentsSmartVDL(Item(QStringLiteral("folder")), text, std::nullopt, true, true, true));
     EXPECT_EQ(mNotices, QStringList{QStringLiteral("The chosen file cannot be read.\n\n"
                                                    "Please ensure you have adequate permissions to access this file.")});
@@ -153,32 +152,15 @@ TEST_F(TextFiles, AFileLargerThanTheLimitIsNotRead) {
     ASSERT_TRUE(large.open(QIODevice::WriteOnly));
     ASSERT_TRUE(large.resize(FX::kMaxTextFileBytes + 1));  // sparse: no disk is used
     large.close();
-    LabelledText text;
+    TaggedText text;
     EXPECT_FALSE(FX::ReadContentsSmartVDL(Item(QStringLiteral("large")), text, std::nullopt, true, true, true));
-    EXPECT_EQ(text, LabelledText{});
+    EXPECT_EQ(text, TaggedText{});
     ASSERT_EQ(mNotices.size(), 1);
     EXPECT_TRUE(mNotices[0].startsWith(QStringLiteral("The chosen file cannot be read.\n\n")));
 
     ASSERT_TRUE(large.resize(FX::kMaxTextFileBytes));
     EXPECT_TRUE(FX::ReadContentsSmartVDL(Item(QStringLiteral("large")), text, std::nullopt, false, false, false));
     EXPECT_EQ(text.bytes.size(), FX::kMaxTextFileBytes);
-}
-
-TEST(MadeUTF8, GuessesUnlabelledTextInTheOrderOfTheEncodings) {
-    const struct {
-        QByteArray bytes;
-        QString text;
-    } cases[] = {
-        {QByteArray("caf\xC3\xA9"), QStringLiteral("caf\u00E9")},
-        // Not UTF-8 but of even length: UTF-16LE units.
-        {QByteArray("\xE9\x00\x41\x00", 4), QStringLiteral("\u00E9A")},
-        // An unpaired low surrogate in both byte orders: Latin-1.
-        {QByteArray("\x00\xDC\xDC\x00", 4), QStringLiteral("\u00DC\u00DC")},
-    };
-    for (const auto& c : cases) EXPECT_EQ(Files::ToString({c.bytes, std::nullopt}), c.text);
-    EXPECT_EQ(Files::MadeUTF8({QByteArray("a\0b", 3), std::nullopt}).bytes, "ab") << "NUL goes from guessed text";
-    EXPECT_EQ(Files::MadeUTF8({QByteArray("a\0b", 3), Encoding::UTF8}).bytes, QByteArray("a\0b", 3))
-        << "and stays in text labelled UTF-8";
 }
 
 } // namespace

@@ -1,12 +1,18 @@
 // Typed reading of the values of an XML node.
 #include <QDomDocument>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "platform/system/Date.h"
+#include "platform/text/TextEncoding.h"
+#include "support/SmartFolderItemVDL.h"
 #include "support/XMLData.h"
 #include "support/XMLExtension.h"
 
 namespace {
+
+using Framework::FolderItem;
 
 XMLData Parse(const char* xml) {
     XMLData record = XMLExtension::LoadXMLStr(QString::fromUtf8(xml), false);
@@ -154,39 +160,43 @@ TEST(XMLData, ToStringWritesTheNodeAsXML) {
     EXPECT_EQ(again.GetAttribute(QStringLiteral("a"), QString()), QStringLiteral("1"));
 }
 
-struct FakeReference : GlobalMethods::FileReference {
-    explicit FakeReference(std::optional<QFileInfo> file) : file(std::move(file)) {}
-    std::optional<QFileInfo> GetFile() override { return file; }
-    std::optional<QFileInfo> file;
-};
-
 TEST(XMLData, FilesComeFromTheStoredReferenceNeverFromTheDefault) {
-    QList<QByteArray> seen;
-    GlobalMethods::SetFileReferenceMaker([&seen](const QByteArray& stored) -> std::shared_ptr<GlobalMethods::FileReference> {
-        seen.append(stored);
-        if (stored.startsWith("/usable")) return std::make_shared<FakeReference>(QFileInfo(QString::fromUtf8(stored)));
-        return nullptr;
-    });
-    const XMLData r = Parse("<r><good>/usable/caf%C3%A9.txt</good><bad>nothing</bad><nul>/usable/a%00b</nul></r>");
-    const std::optional<QFileInfo> fallback = QFileInfo(QStringLiteral("/fallback"));
-    EXPECT_EQ(r.GetFile(QStringLiteral("good"), fallback)->filePath(), QString::fromUtf8("/usable/caf\u00e9.txt"));
-    EXPECT_EQ(seen.first(), QByteArray("/usable/caf\xC3\xA9.txt"));
-    EXPECT_FALSE(r.GetFile(QStringLiteral("bad"), fallback).has_value());
-    EXPECT_FALSE(r.GetFile(QStringLiteral("nul"), fallback).has_value()) << "a path never holds a NUL";
-    EXPECT_EQ(r.GetFile(QStringLiteral("missing"), fallback)->filePath(), QStringLiteral("/fallback"));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString kept = folder.path() + QString::fromUtf8("/caf\u00e9.txt");
+    const QString moved = folder.path() + QStringLiteral("/moved.txt");
+    for (const QString& path : {kept, moved}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString stored = SmartFolderItemVDL::Create(FolderItem::FromPath(moved))->GetXML();
+    ASSERT_TRUE(QFile::rename(moved, folder.path() + QStringLiteral("/moved again.txt")));
+    const auto element = [](const char* name, const QString& value) {
+        return QStringLiteral("<%1>%2</%1>").arg(QLatin1String(name), Framework::EncodingToURL(value));
+    };
+    const XMLData r = XMLExtension::LoadXMLStr(
+        QStringLiteral("<r>") + element("path", kept) + element("stored", stored) +
+            element("gone", folder.path() + QStringLiteral("/gone.txt")) +
+            QStringLiteral("<nul>") + Framework::EncodingToURL(folder.path()) + QStringLiteral("%2Fa%00b</nul></r>"),
+        false);
+    ASSERT_TRUE(r.Exists());
 
-    const auto fallbackReference = std::make_shared<FakeReference>(std::nullopt);
-    EXPECT_NE(r.GetSmartFile(QStringLiteral("good"), fallbackReference), nullptr);
-    EXPECT_NE(r.GetSmartFile(QStringLiteral("good"), fallbackReference), fallbackReference);
-    EXPECT_EQ(r.GetSmartFile(QStringLiteral("bad"), fallbackReference), nullptr);
+    const std::optional<FolderItem> fallback = FolderItem::FromPath(QStringLiteral("/fallback"));
+    EXPECT_EQ(r.GetFile(QStringLiteral("path"), fallback), FolderItem::FromPath(kept));
+    EXPECT_EQ(r.GetFile(QStringLiteral("stored"), fallback),
+              FolderItem::FromPath(folder.path() + QStringLiteral("/moved again.txt")))
+        << "the stored form finds its file after a rename";
+    EXPECT_EQ(r.GetFile(QStringLiteral("gone"), fallback), std::nullopt);
+    EXPECT_EQ(r.GetFile(QStringLiteral("nul"), fallback), std::nullopt) << "a path never holds a NUL";
+    EXPECT_EQ(r.GetFile(QStringLiteral("missing"), fallback), fallback);
+
+    const auto fallbackReference = SmartFolderItemVDL::Create(FolderItem::FromPath(kept));
+    const auto reference = r.GetSmartFile(QStringLiteral("path"), fallbackReference);
+    ASSERT_NE(reference, nullptr);
+    EXPECT_NE(reference, fallbackReference);
+    EXPECT_EQ(reference->GetFile(), FolderItem::FromPath(kept));
+    EXPECT_EQ(r.GetSmartFile(QStringLiteral("nul"), fallbackReference), nullptr);
     EXPECT_EQ(r.GetSmartFile(QStringLiteral("missing"), fallbackReference), fallbackReference);
-    EXPECT_EQ(seen.size(), 5) << "a NUL never reaches the maker";
-}
-
-TEST(XMLData, WithoutAReferenceMakerAStoredFileGivesNothing) {
-    const XMLData r = Parse("<r><good>/usable/x</good></r>");
-    EXPECT_FALSE(r.GetFile(QStringLiteral("good"), QFileInfo(QStringLiteral("/fallback"))).has_value());
-    EXPECT_EQ(r.GetSmartFile(QStringLiteral("good"), nullptr), nullptr);
 }
 
 } // namespace

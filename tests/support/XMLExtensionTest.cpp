@@ -162,6 +162,21 @@ TEST(SetString, AppendsATextElementEveryTime) {
     EXPECT_EQ(root.lastChild().nodeName(), QStringLiteral("plain"));
 }
 
+TEST(SetString, BytesOfAnyValueAreEncodedAndComeBackByteForByte) {
+    QDomDocument document;
+    QDomElement root = document.createElement(QStringLiteral("item"));
+    document.appendChild(root);
+    QByteArray everyByte;
+    for (int b = 0; b < 256; ++b) everyByte.append(static_cast<char>(b));
+    XMLExtension::SetString(root, QStringLiteral("data"), everyByte);
+    XMLExtension::SetString(root, QStringLiteral("text"), QByteArray("caf\xC3\xA9 & co"));
+
+    const XMLData reread = LoadXMLStr(document.toString(-1), false);
+    EXPECT_EQ(reread.GetURLDecodedString(QStringLiteral("data"), QString(), true).toLatin1(), everyByte);
+    EXPECT_EQ(reread.GetRawString(QStringLiteral("text"), QString()), QStringLiteral("caf%C3%A9%20%26%20co"));
+    EXPECT_EQ(reread.GetURLDecodedString(QStringLiteral("text"), QString(), false), QStringLiteral("caf\u00E9 & co"));
+}
+
 TEST(SetString, NeedsANodeOfADocument) {
     EXPECT_THROW(XMLExtension::SetString(QDomNode(), QStringLiteral("a"), QStringLiteral("b"), false),
                  Framework::NilObjectException);

@@ -3,41 +3,10 @@
 #include <QFile>
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace Framework::Files {
-namespace {
-
-bool ReadUrandom(unsigned char* buffer, std::size_t size) {
-    const int fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::read(fd, buffer + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    return done == size;
-}
-
-} // namespace
-
-bool SystemRandomBytes(unsigned char* buffer, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::getrandom(buffer + done, size - done, 0);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno == ENOSYS && ReadUrandom(buffer + done, size - done);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 std::optional<Attributes> ReadAttributes(const FolderItem& item) {
     struct stat st {};

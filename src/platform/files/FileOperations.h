@@ -1,24 +1,16 @@
 #pragma once
-// File-system operations under the framework's file reference: the system's
-// random source, ownership and permissions, renames, removal and flushing,
-// and the framework's error codes. Functions that can fail answer 0 or the
-// system's error number (errno).
+// File-system operations under the framework's file reference: ownership
+// and permissions, renames, removal and flushing, and the framework's error
+// codes. Functions that can fail answer 0 or the system's error number
+// (errno).
 #include <QString>
-#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <sys/types.h>
 
 #include "platform/files/FolderItem.h"
 
 namespace Framework::Files {
-
-// Fills the buffer with unpredictable bytes; false when it cannot.
-using RandomBytes = std::function<bool(unsigned char* buffer, std::size_t size)>;
-// The system's random source (getrandom(2), /dev/urandom where that is
-// missing). Independent of every seeded generator of the program.
-bool SystemRandomBytes(unsigned char* buffer, std::size_t size);
 
 // Owner, group and permission bits of an item (links followed).
 struct Attributes {

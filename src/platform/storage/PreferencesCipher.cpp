@@ -11,11 +11,11 @@
 #include <fcntl.h>
 #include <nettle/chacha-poly1305.h>
 #include <nettle/memops.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/app/ProcessState.h"
+#include "platform/system/Random.h"
 #include "platform/system/SystemLog.h"
 
 namespace Framework::PreferencesCipher {
@@ -52,18 +52,7 @@ private:
     QByteArray mBytes;
 };
 
-bool RandomBytes(char* out, size_t size) {
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = getrandom(out + done, size - done, 0);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
+bool RandomBytes(char* out, size_t size) { return SystemRandomBytes(reinterpret_cast<unsigned char*>(out), size); }
 
 QString PathLocked() {
     if (!KeyFileOverride().isEmpty()) return KeyFileOverride();

@@ -1,11 +1,21 @@
 #pragma once
-// The framework's random-number generator. A new one is seeded
-// unpredictably; setting a seed makes its sequence repeatable.
+// The framework's random-number generator, and the system's source of
+// unpredictable bytes.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <random>
 
 namespace Framework {
 
+// Fills the buffer with unpredictable bytes; false when it cannot.
+using RandomBytes = std::function<bool(unsigned char* buffer, std::size_t size)>;
+// The system's random source (getrandom(2), /dev/urandom where that is
+// missing). Independent of every seeded generator of the program.
+bool SystemRandomBytes(unsigned char* buffer, std::size_t size);
+
+// A new generator is seeded unpredictably; setting a seed makes its sequence
+// repeatable.
 class Random {
 public:
     Random();

@@ -69,4 +69,10 @@ double Val(const QString& text) {
     return ok ? value : 0.0;
 }
 
+QString ReplaceLineEndings(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
 } // namespace Framework

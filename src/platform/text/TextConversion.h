@@ -1,5 +1,6 @@
 #pragma once
-// The framework's lenient readings of text: as a number and as a truth value.
+// The framework's lenient readings of text (as a number and as a truth
+// value) and its line endings.
 #include <QString>
 #include <QVariant>
 #include <cstdint>
@@ -20,5 +21,9 @@ std::int32_t ToInt32(double value);
 // false; a number, or a text that spells one, is true when it is not zero;
 // anything else is true. Never fails.
 bool VariantTruth(const QVariant& value);
+
+// The text with every line ending (CR LF, a lone CR, LF) made the platform's,
+// a line feed.
+QString ReplaceLineEndings(QString text);
 
 } // namespace Framework

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 namespace Framework {
 namespace {
@@ -68,6 +69,35 @@ bool ValidUtf32(const QByteArray& bytes, bool little) {
 // UTF-16 of no fixed order: little-endian only when its mark says so.
 bool LittleEndianByMark(const QByteArray& bytes) { return bytes.startsWith("\xFF\xFE"); }
 
+// Qt's converter for an encoding other than Latin-1; UTF-16 of no fixed
+// order takes the order given.
+QStringConverter::Encoding Converter(TextEncoding encoding, bool littleEndian) {
+    switch (encoding) {
+    case TextEncoding::UTF16LE: return QStringConverter::Utf16LE;
+    case TextEncoding::UTF16BE: return QStringConverter::Utf16BE;
+    case TextEncoding::UTF16: return littleEndian ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
+    case TextEncoding::UTF32LE: return QStringConverter::Utf32LE;
+    case TextEncoding::UTF32BE: return QStringConverter::Utf32BE;
+    case TextEncoding::UTF8:
+    case TextEncoding::Latin1: break;
+    }
+    return QStringConverter::Utf8;
+}
+
+// The bytes of one code unit.
+qsizetype UnitSize(TextEncoding encoding) {
+    switch (encoding) {
+    case TextEncoding::UTF16LE:
+    case TextEncoding::UTF16BE:
+    case TextEncoding::UTF16: return 2;
+    case TextEncoding::UTF32LE:
+    case TextEncoding::UTF32BE: return 4;
+    case TextEncoding::UTF8:
+    case TextEncoding::Latin1: break;
+    }
+    return 1;
+}
+
 int HexValue(QChar c) {
     if (c >= u'0' && c <= u'9') return c.unicode() - u'0';
     if (c >= u'a' && c <= u'f') return c.unicode() - u'a' + 10;
@@ -131,25 +161,30 @@ bool IsValidIn(const QByteArray& bytes, TextEncoding encoding) {
 }
 
 QString Decode(const QByteArray& bytes, TextEncoding encoding) {
-    QStringConverter::Encoding qt = QStringConverter::Utf8;
-    switch (encoding) {
-    case TextEncoding::UTF8: qt = QStringConverter::Utf8; break;
-    case TextEncoding::UTF16LE: qt = QStringConverter::Utf16LE; break;
-    case TextEncoding::UTF16BE: qt = QStringConverter::Utf16BE; break;
-    case TextEncoding::UTF16:
-        qt = LittleEndianByMark(bytes) ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
-        break;
-    case TextEncoding::UTF32LE: qt = QStringConverter::Utf32LE; break;
-    case TextEncoding::UTF32BE: qt = QStringConverter::Utf32BE; break;
-    case TextEncoding::Latin1: return QString::fromLatin1(bytes);
-    }
-    QStringDecoder decoder(qt, QStringConverter::Flag::Stateless);
-    return decoder.decode(bytes);
+    if (encoding == TextEncoding::Latin1) return QString::fromLatin1(bytes);
+    // Qt drops a cut-off last unit without a trace when it is the only one,
+    // so the whole units are decoded and the rest marked here.
+    const qsizetype unit = UnitSize(encoding);
+    const qsizetype whole = bytes.size() - bytes.size() % unit;
+    QStringDecoder decoder(Converter(encoding, LittleEndianByMark(bytes)), QStringConverter::Flag::Stateless);
+    QString text = decoder.decode(QByteArrayView(bytes).first(whole));
+    if (whole < bytes.size()) text.append(QChar::ReplacementCharacter);
+    return text;
 }
 
-QString EncodingToURL(const QString& text) {
-    return QString::fromLatin1(text.toUtf8().toPercentEncoding());
+QByteArray Encode(const QString& text, TextEncoding encoding) {
+    if (encoding == TextEncoding::Latin1) {
+        QByteArray bytes;
+        for (const char32_t c : text.toUcs4()) bytes.append(c <= 0xFF ? static_cast<char>(c) : '?');
+        return bytes;
+    }
+    QStringEncoder encoder(Converter(encoding, false), QStringConverter::Flag::Stateless);
+    return encoder.encode(text);
 }
+
+QString EncodingToURL(const QString& text) { return EncodingToURL(text.toUtf8()); }
+
+QString EncodingToURL(const QByteArray& bytes) { return QString::fromLatin1(bytes.toPercentEncoding()); }
 
 QByteArray DecodingFromURL(const QString& text) {
     const QByteArray bytes = text.toUtf8();

@@ -23,10 +23,15 @@ enum class TextEncoding {
 // taken in it never fails to convert.
 constexpr TextEncoding SystemDefaultEncoding = TextEncoding::Latin1;
 
-// Bytes with the encoding they are in; none when it is not known.
+// Bytes with the encoding they are in; none when it is not known. Tagging
+// changes no byte; converting re-encodes them.
 struct TaggedText {
     QByteArray bytes;
     std::optional<TextEncoding> encoding;
+
+    // The string's UTF-8 bytes, tagged UTF-8.
+    static TaggedText FromString(const QString& text) { return {text.toUtf8(), TextEncoding::UTF8}; }
+    bool operator==(const TaggedText&) const = default;
 };
 
 // Whether the bytes are well formed in the encoding: UTF-8 without overlong
@@ -35,14 +40,21 @@ struct TaggedText {
 // surrogate and nothing above U+10FFFF. Latin-1 accepts any bytes.
 bool IsValidIn(const QByteArray& bytes, TextEncoding encoding);
 
-// The bytes read in the encoding; a leading byte-order mark is dropped and
-// malformed sequences become U+FFFD.
+// The bytes read in the encoding; a leading byte-order mark is dropped.
+// Malformed UTF-8 and a cut-off last unit become U+FFFD; an unpaired UTF-16
+// surrogate is kept as it is, so the bytes encode back unchanged.
 QString Decode(const QByteArray& bytes, TextEncoding encoding);
+
+// The string written in the encoding, without a byte-order mark: UTF-16 of
+// no stated order as big-endian, and a character Latin-1 cannot hold as "?".
+QByteArray Encode(const QString& text, TextEncoding encoding);
 
 // The text's UTF-8 bytes with every byte other than A-Z, a-z, 0-9, "-", ".",
 // "_" and "~" written as "%" and two capital hexadecimal digits, so the
 // result is safe as one query value ("&", "=", "+" and blanks included).
 QString EncodingToURL(const QString& text);
+// The same for bytes of any values, taken as they are.
+QString EncodingToURL(const QByteArray& bytes);
 
 // The bytes a URL-encoded text stands for: every "%" followed by two
 // hexadecimal digits becomes that byte; everything else (a "+" included)

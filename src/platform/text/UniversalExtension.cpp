@@ -44,12 +44,12 @@ QList<std::int32_t> SplitIntegerArrayVDL(const QString& text, const QString& sep
 }
 
 QString DecodingFromURLVDL(const QString& text) {
-    return EnsureUTF8EncodingVDL(Framework::TaggedText{Framework::DecodingFromURL(text), std::nullopt});
+    return QString::fromUtf8(EnsureUTF8EncodingVDL({Framework::DecodingFromURL(text), std::nullopt}).bytes);
 }
 
-QString EnsureUTF8EncodingVDL(const Framework::TaggedText& text) {
+Framework::TaggedText EnsureUTF8EncodingVDL(const Framework::TaggedText& text) {
     using Framework::TextEncoding;
-    if (text.encoding == TextEncoding::UTF8) return Framework::Decode(text.bytes, TextEncoding::UTF8);
+    if (text.encoding == TextEncoding::UTF8) return text;
     TextEncoding encoding = Framework::SystemDefaultEncoding;
     if (text.encoding) {
         encoding = *text.encoding;
@@ -64,7 +64,7 @@ QString EnsureUTF8EncodingVDL(const Framework::TaggedText& text) {
     }
     QString converted = Framework::Decode(text.bytes, encoding);
     converted.remove(QChar(u'\0'));
-    return converted;
+    return Framework::TaggedText::FromString(converted);
 }
 
 QString ToStringVDL(std::int32_t value, bool separators) {

@@ -47,13 +47,13 @@ QList<std::int32_t> SplitIntegerArrayVDL(const QString& text, const QString& sep
 // does for bytes of no known encoding.
 QString DecodingFromURLVDL(const QString& text);
 
-// Bytes made into the program's text. Bytes known to be UTF-8 are read as
-// they are, NUL characters kept. Bytes of another known encoding are read in
-// it; bytes of none are read in the first of UTF-8, UTF-16 little-endian,
-// UTF-16 big-endian, UTF-16 by its mark, and the system's default that
-// accepts them (the default accepts any bytes). In both of these cases NUL
-// characters are removed.
-QString EnsureUTF8EncodingVDL(const Framework::TaggedText& text);
+// The text made UTF-8, the program's one internal encoding. A text tagged
+// UTF-8 is returned as it is, NUL characters kept. A text of another
+// encoding is converted from it; an untagged one is first tagged with the
+// first of UTF-8, UTF-16 little-endian, UTF-16 big-endian, UTF-16 by its
+// mark, and the system's default that accepts its bytes (the default
+// accepts any). In both of these cases NUL characters are removed.
+Framework::TaggedText EnsureUTF8EncodingVDL(const Framework::TaggedText& text);
 
 // An integer as text: with separators grouped in threes with ",", otherwise
 // plain digits; a minus sign only when negative.

@@ -23,10 +23,7 @@ void ContainerVDL::OpenOnce() {
 }
 
 void ContainerVDL::Event_Open() {
-    for (QWidget* control : WindowControls::ControlsOf(this)) {
-        WindowVDL::AdjustControlHeightForWin32VDL(control);
-        WindowVDL::DebugCheckControlHeightsMacVDL(control);
-    }
+    WindowControls::CheckOnOpen(WindowControls::ControlsOf(this));
     RaiseOpen();
     isActive = true;
     RaiseActivate();

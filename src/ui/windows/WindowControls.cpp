@@ -13,6 +13,7 @@
 #include "platform/text/UniversalExtension.h"
 #include "platform/widgets/Canvas.h"
 #include "ui/controls/Listbox.h"
+#include "ui/windows/WindowVDL.h"
 
 namespace WindowControls {
 namespace {
@@ -91,6 +92,13 @@ void RepaintForActivation(const QList<QWidget*>& controls) {
         } else if (auto* view = qobject_cast<QAbstractItemView*>(control)) {
             view->viewport()->update();
         }
+    }
+}
+
+void CheckOnOpen(const QList<QWidget*>& controls) {
+    for (QWidget* control : controls) {
+        WindowVDL::AdjustControlHeightForWin32VDL(control);
+        WindowVDL::DebugCheckControlHeightsMacVDL(control);
     }
 }
 

@@ -28,6 +28,11 @@ QStringList Location(const QWidget* control);
 // erasing, any other canvas with erasing, every cell of a list box.
 void RepaintForActivation(const QList<QWidget*>& controls);
 
+// The checks a window or pane makes of each of its controls as it opens
+// (WindowVDL::AdjustControlHeightForWin32VDL, then
+// WindowVDL::DebugCheckControlHeightsMacVDL), first to last.
+void CheckOnOpen(const QList<QWidget*>& controls);
+
 // Resets the undo history of the undoable text controls, first to last.
 // They are found by class name and reset through their invokable
 // ResetHistory().

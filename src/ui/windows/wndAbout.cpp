@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 
 #include "platform/system/Date.h"
+#include "platform/text/TextConversion.h"
 #include "ui/windows/DialogLabels.h"
 #include "ui/windows/DialogPlacement.h"
 #include "ui/windows/ProductInfo.h"
@@ -21,14 +22,6 @@ QLabel* AboutLabel(QWidget* window, const char* name, QRect where, double size, 
     WindowFonts::Apply(label, font, size, bold);
     label->setText(QLatin1String(name));
     return label;
-}
-
-// The notice's lines are separated by carriage returns; shown with the
-// platform's line ending.
-QString PlatformLines(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    return text;
 }
 
 } // namespace
@@ -60,7 +53,9 @@ void wndAbout::RaiseOpen() {
     IncludeInWindowMenu = false;
     mAppVersion->setText(QStringLiteral("Version ") + QCoreApplication::applicationVersion());
     mAppName->setText(QString::fromUtf8(ProductInfo::kProductName));
-    mCopyright->setText(PlatformLines(CopyrightNoticeVDL(QString::fromUtf8(ProductInfo::kCopyrightTemplate), now)));
+    // The notice's lines are separated by carriage returns.
+    mCopyright->setText(Framework::ReplaceLineEndings(
+        CopyrightNoticeVDL(QString::fromUtf8(ProductInfo::kCopyrightTemplate), now)));
     mAppInfo->setText(QString::fromUtf8(ProductInfo::kProductDescription));
     WindowVDL::RaiseOpen();
 }
