@@ -6,8 +6,8 @@
 #include <QTextDocument>
 
 #include "platform/files/FileOperations.h"
-#include "platform/files/LabelledText.h"
 #include "platform/system/SystemLog.h"
+#include "platform/text/TextEncoding.h"
 #include "support/FolderItemExtension.h"
 #include "support/GlobalMethods.h"
 
@@ -65,7 +65,7 @@ void HTMLViewerVDL::LoadTemporaryPageVDL(const QString& html) {
             false, true);
         return;
     }
-    if (!FolderItemExtension::SaveInfoToFileVDL(file, Framework::Files::LabelledText::FromString(html),
+    if (!FolderItemExtension::SaveInfoToFileVDL(file, Framework::TaggedText::FromString(html),
                                                 true)) {
         // The empty file made for the page would otherwise stay behind.
         Framework::Files::Remove(*file);

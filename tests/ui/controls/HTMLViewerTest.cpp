@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 
 #include "TextControlsFixture.h"
-#include "platform/storage/PlayerNotice.h"
+#include "platform/system/Random.h"
 #include "platform/system/SystemLog.h"
 #include "support/FolderItemExtension.h"
 #include "support/GlobalMethods.h"
@@ -51,7 +51,6 @@ protected:
         ASSERT_TRUE(temporary.isValid());
         UseTemporaryFolder([this] { return temporary.path(); });
         GlobalMethods::SetWindowCommands(std::make_unique<MessageRecorder>(&messages));
-        Framework::PlayerNotice::SetHandler([this](const QString& message) { notices << message; });
     }
     void TearDown() override {
         for (const char* scheme : {"http", "https", "file", "mailto"})
@@ -100,7 +99,6 @@ protected:
     QTemporaryDir temporary;
     QTemporaryDir elsewhere;
     QStringList messages;
-    QStringList notices;
 };
 
 // --- Temporary pages ---
@@ -202,17 +200,17 @@ TEST_F(HTMLViewer, AFailedWriteLeavesNoFileBehind) {
     int draws = 0;
     FolderItemExtension::FileServices services;
     services.randomBytes = [&draws](unsigned char* buffer, std::size_t size) {
-        return ++draws <= 1 && Framework::Files::SystemRandomBytes(buffer, size);
+        return ++draws <= 1 && Framework::SystemRandomBytes(buffer, size);
     };
     services.temporaryFolder = [this] { return temporary.path(); };
     FolderItemExtension::SetFileServices(services);
     v->LoadTemporaryPageVDL(QStringLiteral("<p>after</p>"));
     EXPECT_EQ(v->toPlainText(), QStringLiteral("before"));
     EXPECT_EQ(TemporaryFiles(), before);
-    ASSERT_EQ(notices.size(), 1);
+    ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(
-        notices.first().startsWith(QStringLiteral("There was en error writing to the destination file.")))
-        << notices.first().toStdString();
+        messages.first().startsWith(QStringLiteral("There was en error writing to the destination file. | ")))
+        << messages.first().toStdString();
 }
 
 // --- What the viewer reads ---
