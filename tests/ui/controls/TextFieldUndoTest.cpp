@@ -212,8 +212,9 @@ TEST_F(TextField, ControlWithALetterIsTheLetterAndRaisesNoAction) {
     TextFieldUndo* f = Field(QStringLiteral("name"));
     QSignalSpy actions(f, &TextFieldUndo::Action);
     QSignalSpy keys(f, &TextFieldUndo::KeyDown);
-    QTest::keyClick(f, Qt::Key_C, Qt::ControlModifier);
-    QTest::keyClick(f, Qt::Key_M, Qt::ControlModifier);
+    // As X11 types them: the control characters as the keys' texts.
+    QTest::sendKeyEvent(QTest::Click, f, Qt::Key_C, QString(QChar(3)), Qt::ControlModifier);
+    QTest::sendKeyEvent(QTest::Click, f, Qt::Key_M, QString(QChar(13)), Qt::ControlModifier);
     EXPECT_EQ(actions.size(), 0);
     ASSERT_EQ(keys.size(), 2);
     EXPECT_EQ(keys.at(0).at(0).toString(), QStringLiteral("c"));
