@@ -22,7 +22,6 @@ namespace {
 // Items whose commands belong to parts of the program not built yet: they
 // stay disabled whatever the enabling pass says.
 const char* const kNotOffered[] = {
-    "FileNewGame", "FileShowScores", "FileClearScores",                                      // the title window
     "EditPreferences", "ViewHideShowToolbar", "ViewCustomizeToolbar",                        // the preferences window
     "HelpHelp", "HelpCheckForUpdates",                                                       // the online services
     "HelpReportaBug",                                                                        // the bug reporter

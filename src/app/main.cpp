@@ -4,11 +4,11 @@
 #include <memory>
 
 #include "AppWindowCommands.h"
-#include "FirstWindow.h"
 #include "MenuCommands.h"
 #include "menuMain.h"
 #include "game/CoreEngine.h"
 #include "game/LocalPreferences.h"
+#include "game/wndMain.h"
 #include "gl/PlatformContext.h"
 #include "platform/app/Application.h"
 #include "platform/app/MenuItems.h"
@@ -24,6 +24,18 @@ namespace {
 
 // A message the player must see, in the modal message box.
 void ShowNotice(const QString& message) { GlobalMethods::MsgBoxVDL(message, false, true); }
+
+// Once the settings are loaded: the title screen, its tune already playing.
+void EventLoadedPrefs() {
+    if (wndMain* title = CoreEngine::TitleWindow()) {
+        title->Show(true);
+        return;
+    }
+    auto* title = new wndMain;
+    title->Constructor();
+    title->configureControls();
+    title->Show(true);
+}
 
 } // namespace
 
@@ -63,9 +75,7 @@ int main(int argc, char** argv) {
         ShowNotice(QStringLiteral("Failed to load sound effects. Please reinstall this product."));
         return 1;
     }
-    FirstWindow window;
-    window.show();
-    CoreEngine::StartNewGame();
+    EventLoadedPrefs();
     const int status = app.exec();
     // A save that fails tells the player what to do; the program quits all the same.
     CorePreferences::Save();

@@ -4,11 +4,17 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include "game/LocalPreferences.h"
+#include "game/wndEnterScore.h"
 #include "game/wndGame.h"
+#include "game/wndHighScores.h"
+#include "game/wndMain.h"
 #include "platform/app/ProcessState.h"
 #include "platform/system/Paths.h"
 #include "platform/system/SystemLog.h"
+#include "platform/text/NumberFormat.h"
 #include "prefs/CorePreferences.h"
+#include "support/GlobalMethods.h"
 
 namespace CoreEngine {
 namespace {
@@ -27,13 +33,18 @@ bool LoadSound(Framework::SoundPtr& sound, const QString& name) {
 struct CoreEngineState {
     Framework::SoundPtr splat;
     Framework::SoundPtr presentSaved;
-    Framework::MoviePlayer music;
-    QPointer<wndGame> gameWindow;
 };
 
 CoreEngineState& State() { return Framework::ProcessState::Get<CoreEngineState>(); }
 
-QPointer<wndGame>& OpenGameWindow() { return State().gameWindow; }
+// The first open window of the class, front first; with visibleOnly, hidden
+// ones are passed over.
+template <class W> W* FirstWindow(bool visibleOnly) {
+    for (std::int32_t i = 0; i < WindowVDL::WindowCount(); ++i) {
+        if (auto* w = qobject_cast<W*>(WindowVDL::Window(i)); w && (!visibleOnly || w->isVisible())) return w;
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -45,12 +56,19 @@ bool LoadSoundFX() {
            LoadSound(sndPresentSaved(), QStringLiteral("sndPresentSaved.wav"));
 }
 
-Framework::MoviePlayer& MusicPlayer() { return State().music; }
+// --- Music ---
+
+MoviePlayerControl* MusicPlayer() {
+    wndMain* title = TitleWindow();
+    return title ? title->movGameMusic() : nullptr;
+}
 
 void LoadMusic(const QString& fileName) {
-    Framework::MoviePlayer& player = MusicPlayer();
     if (fileName.isEmpty()) {
-        player.SetMovie(nullptr);
+        if (MoviePlayerControl* player = MusicPlayer()) {
+            player->Stop();
+            player->SetMovie(nullptr);
+        }
         return;
     }
     if (!CorePreferences::GetPrefsBoolValue(QStringLiteral("MusicEnabled"))) return;
@@ -59,6 +77,8 @@ void LoadMusic(const QString& fileName) {
         Framework::SystemLog::Write(QStringLiteral("Music file missing: ") + fileName);
         return;
     }
+    MoviePlayerControl* player = MusicPlayer();
+    if (!player) return;
     // Opened before the old tune stops, so a file that cannot be played
     // leaves the music as it was, as a missing one does.
     QString error;
@@ -67,31 +87,91 @@ void LoadMusic(const QString& fileName) {
         Framework::SystemLog::Write(QStringLiteral("Music file cannot be played: ") + error);
         return;
     }
-    player.SetMovie(std::move(tune));
-    player.SetLooping(true);
-    player.Play();
+    player->Stop();
+    player->SetMovie(std::move(tune));
+    player->SetLooping(true);
+    player->Play();
+}
+
+// --- The high-score table ---
+
+Admission JudgeScore(const QList<std::shared_ptr<MRVHighScore>>& table, std::int32_t score, std::int32_t level) {
+    std::int32_t lowest = 0;
+    qsizetype lowestAt = -1;
+    for (qsizetype i = 0; i < table.size(); ++i) {
+        const std::int32_t s = table[i]->Score;
+        lowest = i == 0 ? s : std::min(lowest, s);
+        // The last record holding the lowest score.
+        if (s == lowest) lowestAt = i;
+    }
+    const qsizetype n = table.size();
+    Admission result;
+    if (score > lowest) {
+        result.admitted = true;
+        if (n == 10) result.makesRoom = table[lowestAt];
+    } else if (n < 10) {
+        result.admitted = true;
+    } else if (score == lowest && level > table[lowestAt]->LevelID) {
+        result.admitted = true;
+        result.makesRoom = table[lowestAt];
+    }
+    return result;
+}
+
+QString NotOnBoardMessage(std::int32_t score, std::int32_t level) {
+    return QStringLiteral("Thank you for playing Merivane!\n\nUnfortunately, you did not make it to the high score "
+                          "board.\n\nYour Score: ") +
+           Framework::FormatNumber(score, u"#") + QStringLiteral("\nLevel: ") + Framework::FormatNumber(level, u"#");
 }
 
 void HandleNewsScore(std::int32_t score, std::int32_t level) {
-    Framework::SystemLog::Write(QStringLiteral("Finished game: score %1, level %2").arg(score).arg(level));
-}
-
-wndGame* GameWindow() { return OpenGameWindow().data(); }
-
-void StartNewGame() {
-    if (wndGame* open = GameWindow(); open && open->isVisible()) {
-        open->raise();
-        open->activateWindow();
+    const Admission admission = JudgeScore(LocalPreferences::xHighScores(), score, level);
+    if (!admission.admitted) {
+        GlobalMethods::MsgBoxVDL(NotOnBoardMessage(score, level), false, true);
+        ShowHighScores();
         return;
     }
-    auto* window = new wndGame();
-    OpenGameWindow() = window;
-    window->show();
-    // The keys must reach the game: ask for the keyboard focus even where
-    // no window manager hands it over.
-    window->raise();
-    window->activateWindow();
+    if (!FirstWindow<wndMain>(true)) return;
+    QPointer<wndEnterScore> entry = new wndEnterScore;
+    entry->Constructor();
+    entry->iScore = score;
+    entry->iLevel = level;
+    entry->SetRecordMakingRoom(admission.makesRoom);
+    entry->ShowModal();
+    // The dialog lets go only once its record is in, or as the program
+    // quits. Should its loop end some other way while it is open, the score
+    // is kept all the same under the name typed so far.
+    if (entry && !entry->Named()) {
+        entry->KeepScore();
+        entry->close();
+    }
+}
+
+// --- Windows ---
+
+wndGame* GameWindow() { return FirstWindow<wndGame>(false); }
+wndMain* TitleWindow() { return FirstWindow<wndMain>(false); }
+wndHighScores* HighScoresWindow() { return FirstWindow<wndHighScores>(false); }
+
+void StartNewGame() {
+    if (wndGame* open = FirstWindow<wndGame>(true)) {
+        open->Show();
+        return;
+    }
+    auto* window = new wndGame;
+    window->Constructor();
+    window->Show(true);
     window->ssGame()->StartNewGame();
+}
+
+void ShowHighScores() {
+    wndHighScores* list = HighScoresWindow();
+    if (!list) {
+        list = new wndHighScores;
+        list->Constructor();
+    }
+    list->ReloadHighScores();
+    list->Show(true);
 }
 
 } // namespace CoreEngine

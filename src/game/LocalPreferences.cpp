@@ -94,6 +94,13 @@ bool SaveLocalPreferences() {
     return CorePreferences::SetPrefsDictionariesValue(kHighScores, table);
 }
 
+bool AdmitHighScore(const std::shared_ptr<MRVHighScore>& record, const std::shared_ptr<MRVHighScore>& makesRoom) {
+    QList<std::shared_ptr<MRVHighScore>>& table = xHighScores();
+    if (makesRoom) table.removeOne(makesRoom);
+    table.append(record);
+    return SaveLocalPreferences();
+}
+
 void InstallHooks() {
     CorePreferences::SetLocalPreferencesHooks({SetupLocalDefaults, LoadLocalPreferences, SaveLocalPreferences});
 }

@@ -21,6 +21,13 @@ void LoadLocalPreferences();
 // Replaces the stored table with xHighScores; false when it could not be written.
 bool SaveLocalPreferences();
 
+// Adds a named score at the end of the table; the record that makes room
+// for it (when given and still in the table) leaves in the same step. The
+// table is stored at once, so a crash or a killed session keeps the score;
+// false when that store failed (the table stays in memory and the quit path
+// stores it again).
+bool AdmitHighScore(const std::shared_ptr<MRVHighScore>& record, const std::shared_ptr<MRVHighScore>& makesRoom);
+
 // Hands the three hooks above to the preferences store; the start-up calls it
 // before CorePreferences::Load.
 void InstallHooks();

@@ -1,7 +1,7 @@
 // The real program under the test's display, driven with xdotool like a
-// player: the game starts, Escape ends it and the title shows again, the
-// Help menu opens the About window, and a termination signal still saves
-// the settings.
+// player: New Game on the title screen starts a game, Escape ends it and the
+// title shows again, the Help menu opens the About window, and a
+// termination signal still saves the settings.
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -12,71 +12,41 @@
 #include <gtest/gtest.h>
 #include <csignal>
 
-#include "ProgramWindows.h"
-#include "Waiting.h"
-#include "harness/TestEnvironment.h"
+#include "Driving.h"
 
 namespace {
 
-bool Xdotool(const QStringList& args) {
-    return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
-}
-
-// Holds a key long enough for the game's per-frame poll to see it.
-void Press(const QString& key) {
-    Xdotool({"keydown", key});
-    QThread::msleep(120);
-    Xdotool({"keyup", key});
-    QThread::msleep(120);
-}
-
-// How much of the 640 x 480 picture at the screen's top-left corner matches.
-double Matches(const QImage& screen, const QImage& picture) { return Matches(screen, picture, QPoint(0, 0), 7); }
-
-// How much of the title picture shows at the top-left corner, below the
-// title window's menu bar.
-double TitleMatches(const QImage& screen, const QImage& title) {
-    double best = 0;
-    for (int bar = 0; bar <= 40; ++bar) best = std::max(best, Matches(screen, title, QPoint(0, bar), 11));
-    return best;
-}
-
-// Starts the program, which opens its game window at once; true when the
+// Starts the program and clicks New Game on its title screen; true when the
 // play field shows.
 bool StartGame(QProcess& game) {
-    const QImage field(TestEnvironment::SourceDir() + QStringLiteral("/resources/Pictures/picObjectBackdrop.png"));
-    game.setProgram(QStringLiteral(MERIVANE_BINARY));
-    game.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    game.start();
-    if (!game.waitForStarted(10000)) return false;
-    return WaitUntil([&] { return Matches(Screen(), field.convertToFormat(QImage::Format_RGB32)) > 0.5; }, 15000);
+    const QImage field = ShippedPicture("picObjectBackdrop");
+    if (!StartProgram(game)) return false;
+    Click(PictureCorner() + QPoint(476, 260)); // New Game
+    return WaitUntil([&] { return Matches(Screen(), field, PictureCorner(), 7) > 0.5; }, 15000);
 }
 
 } // namespace
 
 TEST(EndToEnd, PlayEscapeAndQuit) {
-    const QString resources = TestEnvironment::SourceDir() + QStringLiteral("/resources/Pictures/");
-    const QImage title(resources + "picGameMainScreen.png");
-    const QImage field(resources + "picObjectBackdrop.png");
-    ASSERT_FALSE(title.isNull());
+    const QImage field = ShippedPicture("picObjectBackdrop");
     ASSERT_FALSE(field.isNull());
 
     // The game window opens over the title with the play field.
     QProcess game;
     ASSERT_TRUE(StartGame(game)) << "the play field did not show";
     // The frog starts at (300, 444); two hops up leave its start verge bare.
-    const QImage atStart = Screen().copy(300, 444, 22, 22);
+    const QRect start(PictureCorner() + QPoint(300, 444), QSize(22, 22));
+    const QImage atStart = Screen().copy(start);
     Press("Up");
     Press("Up");
-    ASSERT_TRUE(WaitUntil([&] { return Screen().copy(300, 444, 22, 22) != atStart; }, 5000)) << "the frog did not move";
-    EXPECT_GT(Matches(Screen().copy(0, 0, 640, 480).copy(300, 444, 22, 22).scaled(640, 480),
-                      field.copy(300, 444, 22, 22).convertToFormat(QImage::Format_RGB32).scaled(640, 480)),
+    ASSERT_TRUE(WaitUntil([&] { return Screen().copy(start) != atStart; }, 5000)) << "the frog did not move";
+    EXPECT_GT(Matches(Screen().copy(start).scaled(640, 480),
+                      field.copy(300, 444, 22, 22).scaled(640, 480), QPoint(0, 0), 7),
               0.6)
         << "the start verge shows through where the frog was";
 
     Press("Escape");
-    EXPECT_TRUE(WaitUntil([&] { return TitleMatches(Screen(), title.convertToFormat(QImage::Format_RGB32)) > 0.8; }, 10000))
-        << "the game window did not close onto the title";
+    EXPECT_TRUE(WaitUntil([&] { return TitleShows(); }, 10000)) << "the game window did not close onto the title";
     EXPECT_EQ(game.state(), QProcess::Running);
 
     ::kill(static_cast<pid_t>(game.processId()), SIGTERM);

@@ -13,10 +13,9 @@
 #include <memory>
 
 #include "app/AppWindowCommands.h"
-#include "app/FirstWindow.h"
 #include "app/MenuCommands.h"
 #include "app/menuMain.h"
-#include "gl/RBGLCanvas.h"
+#include "game/wndMain.h"
 #include "harness/CorePreferencesFixture.h"
 #include "platform/app/Application.h"
 #include "platform/app/MenuItems.h"
@@ -213,14 +212,35 @@ TEST_F(MenuBar, EveryWindowsBarSharesTheOneSetOfItems) {
 }
 
 TEST_F(MenuBar, TheTitleWindowShowsTheBarAboveItsPicture) {
-    FirstWindow title;
-    ASSERT_NE(title.MenuBar(), nullptr);
-    title.show();
-    ASSERT_TRUE(WaitFor([&] { return title.windowHandle() && title.windowHandle()->isExposed(); }));
-    EXPECT_EQ(title.MenuBar()->geometry().top(), 0);
-    EXPECT_EQ(title.Canvas()->y(), title.MenuBar()->height());
-    EXPECT_EQ(title.Canvas()->size(), QSize(640, 480));
-    EXPECT_EQ(title.MenuBar()->actions().value(0), Item(QStringLiteral("FileMenu")));
+    QPointer<wndMain> title = new wndMain;
+    title->Constructor();
+    title->Show(true);
+    ASSERT_TRUE(WaitFor([&] { return title->windowHandle() && title->windowHandle()->isExposed(); }));
+    QMenuBar* bar = title->MenuBarVDL();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->geometry().top(), 0);
+    EXPECT_EQ(bar->actions().value(0), Item(QStringLiteral("FileMenu")));
+    // The test screen is 1280 x 1024: the picture lies clear below the bar.
+    EXPECT_EQ(title->cvsGameTitle()->geometry(), QRect(320, 272, 640, 480));
+    EXPECT_LT(bar->geometry().bottom(), title->cvsGameTitle()->y());
+}
+
+TEST_F(MenuBar, WithTheTitleWindowInFrontItsGameCommandsAreEnabled) {
+    QPointer<wndMain> title = new wndMain;
+    title->Constructor();
+    title->Show(true);
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == title; }));
+    MenuCommands::EnableMenuItems();
+    for (const char* name : {"FileNewGame", "FileShowScores", "FileClearScores", "WindowMinimize", "FileClose"})
+        EXPECT_TRUE(Enabled(name)) << name;
+    EXPECT_FALSE(Enabled("WindowZoom")) << "the title window has no zoom button";
+
+    Document* other = Shown();
+    MenuCommands::EnableMenuItems();
+    for (const char* name : {"FileNewGame", "FileShowScores", "FileClearScores"})
+        EXPECT_FALSE(Enabled(name)) << name << " with another window in front";
+    other->close();
 }
 
 TEST_F(MenuBar, AWindowThatAsksForABarGetsOneAndOthersDoNot) {
@@ -249,7 +269,7 @@ TEST_F(MenuBar, WithNoWindowOfTheProgramInFrontOnlyTheApplicationsItemsAreEnable
     EXPECT_TRUE(Enabled("HelpReleaseNotes"));
     for (const char* name : {"FileClose", "WindowMinimize", "WindowZoom", "WindowBringAlltoFront"})
         EXPECT_FALSE(Enabled(name)) << name;
-    // Offered by parts of the program still to come.
+    // Offered by the title window alone, or by parts of the program still to come.
     for (const char* name : {"FileNewGame", "FileShowScores", "FileClearScores", "EditUndo", "EditCopy",
                              "EditPreferences", "ViewHideShowToolbar", "HelpHelp", "HelpReportaBug",
                              "HelpCheckForUpdates"})

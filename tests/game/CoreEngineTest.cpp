@@ -1,11 +1,14 @@
-// The game's music, sound effects and score hand-over, on SDL's dummy driver.
+// The game's music (in the title window's player), its sound effects, on
+// SDL's dummy driver, and the rule that admits a finished score to the table.
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "game/CoreEngine.h"
 #include "game/LocalPreferences.h"
+#include "game/wndMain.h"
 #include "platform/audio/Audio.h"
 #include "platform/system/Paths.h"
 #include "platform/system/SystemLog.h"
@@ -30,6 +33,13 @@ protected:
         CorePreferences::Load();
         CoreEngine::sndVedoSplat() = nullptr;
         CoreEngine::sndPresentSaved() = nullptr;
+        // The music plays in the title window, made but not shown.
+        mTitle = new wndMain;
+        mTitle->Constructor();
+    }
+    void TearDown() override {
+        delete mTitle.data();
+        CorePreferencesFixture::TearDown();
     }
     void Ship(const QString& relative) {
         ASSERT_TRUE(QFile::copy(TestEnvironment::SourceDir() + "/resources/" + relative, File(relative)));
@@ -42,11 +52,12 @@ protected:
     QString File(const QString& relative) const { return mSupport.path() + u'/' + relative; }
 
     static QString Playing() {
-        const auto& movie = CoreEngine::MusicPlayer().Movie();
-        return movie && CoreEngine::MusicPlayer().IsPlaying() ? QFileInfo(movie->Path()).fileName() : QString();
+        const auto& movie = CoreEngine::MusicPlayer()->Movie();
+        return movie && CoreEngine::MusicPlayer()->IsPlaying() ? QFileInfo(movie->Path()).fileName() : QString();
     }
 
     QTemporaryDir mSupport;
+    QPointer<wndMain> mTitle;
 };
 
 // --- Music ---
@@ -55,8 +66,8 @@ TEST_F(CoreEngineTest, ATuneIsReallyMixedLoopingInTheSharedPlayer) {
     Ship(QStringLiteral("Music/dodira.mid"));
     CoreEngine::LoadMusic(QStringLiteral("dodira.mid"));
     EXPECT_EQ(Playing(), QStringLiteral("dodira.mid"));
-    EXPECT_EQ(CoreEngine::MusicPlayer().Movie()->Path(), File(QStringLiteral("Music/dodira.mid")));
-    EXPECT_TRUE(CoreEngine::MusicPlayer().Looping());
+    EXPECT_EQ(CoreEngine::MusicPlayer()->Movie()->Path(), File(QStringLiteral("Music/dodira.mid")));
+    EXPECT_TRUE(CoreEngine::MusicPlayer()->Looping());
     EXPECT_TRUE(AudioProbe::HeardSomething());
 }
 
@@ -64,9 +75,9 @@ TEST_F(CoreEngineTest, EveryCallStartsItsTuneAfreshEvenTheOnePlaying) {
     Ship(QStringLiteral("Music/dodira.mid"));
     Ship(QStringLiteral("Music/hollyjol.mid"));
     CoreEngine::LoadMusic(QStringLiteral("dodira.mid"));
-    const Framework::MoviePtr first = CoreEngine::MusicPlayer().Movie();
+    const Framework::MoviePtr first = CoreEngine::MusicPlayer()->Movie();
     CoreEngine::LoadMusic(QStringLiteral("dodira.mid"));
-    EXPECT_NE(CoreEngine::MusicPlayer().Movie(), first) << "reloaded, so it starts from its beginning";
+    EXPECT_NE(CoreEngine::MusicPlayer()->Movie(), first) << "reloaded, so it starts from its beginning";
     EXPECT_EQ(Playing(), QStringLiteral("dodira.mid"));
     CoreEngine::LoadMusic(QStringLiteral("hollyjol.mid"));
     EXPECT_EQ(Playing(), QStringLiteral("hollyjol.mid"));
@@ -105,7 +116,7 @@ TEST_F(CoreEngineTest, WithMusicOffANameChangesNothingAndLogsNothing) {
     EXPECT_EQ(Playing(), QStringLiteral("dodira.mid")) << "the music playing goes on";
     EXPECT_TRUE(log.Lines().isEmpty());
 
-    CoreEngine::MusicPlayer().SetMovie(nullptr);
+    CoreEngine::MusicPlayer()->SetMovie(nullptr);
     CoreEngine::LoadMusic(QStringLiteral("dodira.mid"));
     EXPECT_EQ(Playing(), QString()) << "and nothing starts";
 }
@@ -118,8 +129,8 @@ TEST_F(CoreEngineTest, AnEmptyNameStopsTheMusicWhateverTheSetting) {
         ASSERT_EQ(Playing(), QStringLiteral("dodira.mid"));
         ASSERT_TRUE(CorePreferences::SetPrefsValue(kMusicEnabled, enabled));
         CoreEngine::LoadMusic(QString());
-        EXPECT_FALSE(CoreEngine::MusicPlayer().IsPlaying()) << "MusicEnabled " << enabled;
-        EXPECT_EQ(CoreEngine::MusicPlayer().Movie(), nullptr);
+        EXPECT_FALSE(CoreEngine::MusicPlayer()->IsPlaying()) << "MusicEnabled " << enabled;
+        EXPECT_EQ(CoreEngine::MusicPlayer()->Movie(), nullptr);
     }
 }
 
@@ -181,20 +192,94 @@ TEST_F(CoreEngineTest, TheFirstBadEffectEndsTheLoadingWithItsReason) {
     }
 }
 
-// --- Score hand-over ---
+// --- Music without a title window ---
 
-TEST_F(CoreEngineTest, AFinishedScoreIsLoggedWithItsLevel) {
-    const struct {
-        std::int32_t score, level;
-        const char* line;
-    } cases[] = {{1234, 3, "Finished game: score 1234, level 3"},
-                 {1, 1, "Finished game: score 1, level 1"},
-                 {2147483647, 7, "Finished game: score 2147483647, level 7"}};
-    for (const auto& c : cases) {
-        Framework::LogCapture log;
-        CoreEngine::HandleNewsScore(c.score, c.level);
-        EXPECT_EQ(log.Lines(), QStringList{QString::fromLatin1(c.line)});
+TEST_F(CoreEngineTest, WithoutATitleWindowNoTunePlaysAndNothingBreaks) {
+    Ship(QStringLiteral("Music/dodira.mid"));
+    delete mTitle.data();
+    EXPECT_EQ(CoreEngine::MusicPlayer(), nullptr);
+    Framework::LogCapture log;
+    EXPECT_NO_THROW(CoreEngine::LoadMusic(QStringLiteral("dodira.mid")));
+    EXPECT_NO_THROW(CoreEngine::LoadMusic(QString()));
+    EXPECT_TRUE(log.Lines().isEmpty());
+}
+
+TEST_F(CoreEngineTest, TheTitleWindowsPlayerPlaysBeforeItIsShownAndTellsWhenItStops) {
+    Ship(QStringLiteral("Music/dodira.mid"));
+    ASSERT_FALSE(mTitle->isVisible());
+    EXPECT_FALSE(mTitle->MusicIsPlaying);
+    mTitle->configureControls();
+    EXPECT_EQ(Playing(), QStringLiteral("dodira.mid"));
+    EXPECT_TRUE(mTitle->MusicIsPlaying);
+    CoreEngine::LoadMusic(QString());
+    EXPECT_FALSE(mTitle->MusicIsPlaying);
+}
+
+// --- Admission of a finished score ---
+
+std::shared_ptr<MRVHighScore> Record(std::int32_t score, std::int32_t level) {
+    auto record = std::make_shared<MRVHighScore>();
+    record->Name = QStringLiteral("Player %1").arg(score);
+    record->Score = score;
+    record->LevelID = level;
+    return record;
+}
+
+struct AdmissionCase {
+    const char* name;
+    std::vector<std::pair<std::int32_t, std::int32_t>> table; // score, level
+    std::int32_t score, level;
+    bool admitted;
+    int leaves; // the index of the record that makes room, or -1
+};
+
+TEST(Admission, AScoreEntersTheTableByTheLowestScoreAndItsLastHolder) {
+    const std::vector<std::pair<std::int32_t, std::int32_t>> nineAbove = {
+        {900, 1}, {800, 2}, {700, 1}, {600, 3}, {550, 1}, {520, 2}, {510, 1}, {505, 1}, {501, 4}};
+    const std::vector<std::pair<std::int32_t, std::int32_t>> ten = {
+        {900, 1}, {800, 2}, {700, 1}, {600, 3}, {500, 2}, {550, 1}, {520, 2}, {510, 1}, {505, 1}, {501, 4}};
+    const std::vector<std::pair<std::int32_t, std::int32_t>> allThousand(10, {1000, 4});
+    const std::vector<std::pair<std::int32_t, std::int32_t>> tiesAt4And9 = {
+        {900, 1}, {800, 2}, {700, 1}, {300, 3}, {550, 1}, {520, 2}, {510, 1}, {505, 1}, {300, 2}, {400, 1}};
+    std::vector<std::pair<std::int32_t, std::int32_t>> eleven = ten;
+    eleven.push_back({450, 5});
+    const AdmissionCase cases[] = {
+        {"an empty table takes any score", {}, 1, 1, true, -1},
+        {"fewer than ten take a score above all", {{300, 1}, {200, 2}}, 900, 3, true, -1},
+        {"fewer than ten take a score below all", nineAbove, 10, 1, true, -1},
+        {"fewer than ten take a tie", {{300, 3}}, 300, 1, true, -1},
+        {"ten: a higher score replaces the lowest", ten, 501, 1, true, 4},
+        {"ten: a score below the tenth stays out", ten, 499, 7, false, -1},
+        {"ten: a tie from a higher level replaces it", ten, 500, 3, true, 4},
+        {"ten: a tie from the same level stays out", ten, 500, 2, false, -1},
+        {"ten: a tie from a lower level stays out", ten, 500, 1, false, -1},
+        {"ten: of two lowest the last one leaves", tiesAt4And9, 301, 1, true, 8},
+        {"ten: a tie is judged against the last lowest", tiesAt4And9, 300, 3, true, 8},
+        {"ten: not against the first lowest", tiesAt4And9, 300, 2, false, -1},
+        {"ten equal: a higher level replaces the tenth", allThousand, 1000, 5, true, 9},
+        {"ten equal: an equal level stays out", allThousand, 1000, 4, false, -1},
+        {"eleven: a higher score enters, nothing leaves", eleven, 451, 1, true, -1},
+        {"eleven: a tie from a higher level replaces the lowest", eleven, 450, 6, true, 10},
+        {"eleven: a score below the lowest stays out", eleven, 20, 7, false, -1},
+    };
+    for (const AdmissionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<std::shared_ptr<MRVHighScore>> table;
+        for (const auto& [score, level] : c.table) table.append(Record(score, level));
+        const QList<std::shared_ptr<MRVHighScore>> before = table;
+        const CoreEngine::Admission admission = CoreEngine::JudgeScore(table, c.score, c.level);
+        EXPECT_EQ(admission.admitted, c.admitted);
+        EXPECT_EQ(admission.makesRoom ? table.indexOf(admission.makesRoom) : -1, c.leaves);
+        EXPECT_EQ(table, before) << "judging changes nothing";
     }
+}
+
+TEST(Admission, AScoreThatStaysOutIsThankedWithItsScoreAndLevel) {
+    EXPECT_EQ(CoreEngine::NotOnBoardMessage(120, 2),
+              QStringLiteral("Thank you for playing Merivane!\n\nUnfortunately, you did not make it to the high score "
+                             "board.\n\nYour Score: 120\nLevel: 2"));
+    EXPECT_TRUE(CoreEngine::NotOnBoardMessage(1234567, 7).endsWith(QStringLiteral("Your Score: 1234567\nLevel: 7")))
+        << "no grouping";
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 // A play field in a window that is never shown, opened on a recording GL,
 // with a manual clock, scripted keys, a seeded random generator, the shipped
 // pictures and sounds, and preferences in folders of its own: a whole game runs frame by
-// frame without a display or real time.
+// frame without a display or real time. The game's sounds and music take the
+// program's own road (the music plays in a title window that is never
+// shown); the hand-over of a finished score is only recorded.
 #include <QFileInfo>
 #include <QWidget>
 #include <set>
@@ -11,7 +13,9 @@
 
 #include "game/CoreEngine.h"
 #include "game/LocalPreferences.h"
+#include "game/GameControls.h"
 #include "game/SpriteSurfaceVedo.h"
+#include "game/wndMain.h"
 #include "sprites/SpriteTimer.h"
 #include "platform/system/Clock.h"
 #include "platform/input/Keyboard.h"
@@ -27,6 +31,30 @@
 
 namespace Key = Framework::KeyCode;
 
+// The program's engine, but a finished score is written down instead of
+// being judged against the table.
+class ScoreRecordingEngine : public PlayField::Engine {
+public:
+    explicit ScoreRecordingEngine(std::shared_ptr<PlayField::Engine> program) : mProgram(std::move(program)) {}
+    void PlaySplat() override { mProgram->PlaySplat(); }
+    void PlayPresentSaved() override { mProgram->PlayPresentSaved(); }
+    void LoadMusic(const QString& fileName) override { mProgram->LoadMusic(fileName); }
+    void HandleNewsScore(std::int32_t score, std::int32_t level) override { offers.push_back({score, level}); }
+
+    std::vector<std::pair<std::int32_t, std::int32_t>> offers;
+
+private:
+    std::shared_ptr<PlayField::Engine> mProgram;
+};
+
+// The program's services with the recording engine.
+inline std::shared_ptr<const PlayField::Services> RecordingServices(std::shared_ptr<ScoreRecordingEngine>& engine) {
+    auto services = std::make_shared<PlayField::Services>(*PlayField::ProgramServices());
+    engine = std::make_shared<ScoreRecordingEngine>(services->engine);
+    services->engine = engine;
+    return services;
+}
+
 class GameTest : public PreferencesFixture {
 protected:
     static constexpr double kFrame = 16000; // the frame timer's period, in microseconds
@@ -35,6 +63,8 @@ protected:
     std::shared_ptr<Framework::ManualClock> clock = std::make_shared<Framework::ManualClock>(1e9);
     Framework::ScopedClock scopedClock{clock};
     Framework::LogCapture log;
+    std::unique_ptr<wndMain> title;
+    std::shared_ptr<ScoreRecordingEngine> engine;
     std::unique_ptr<QWidget> window;
     SpriteSurfaceVedo* field = nullptr;
     int stateChanges = 0;
@@ -53,9 +83,11 @@ protected:
         GlobalMethods::SetMasterRandom(std::make_shared<Framework::Random>(20261217u));
         CoreEngine::LoadSoundFX();
         Framework::Keyboard::Clear();
+        title = std::make_unique<wndMain>();
+        title->Constructor();
         window = std::make_unique<QWidget>();
         window->resize(640, 480);
-        field = new SpriteSurfaceVedo(window.get());
+        field = new SpriteSurfaceVedo(RecordingServices(engine), window.get());
         field->setGeometry(0, 0, 640, 480);
         field->Event_Open();
         QObject::connect(field, &SpriteSurfaceVedo::GameStateChanged, [this] { ++stateChanges; });
@@ -65,6 +97,7 @@ protected:
     }
     void TearDown() override {
         window.reset();
+        title.reset();
         PreferencesFixture::TearDown();
     }
 
@@ -118,12 +151,13 @@ protected:
         Frame();
         ClearTheField();
     }
+    // Whether exactly this score was handed over, once, and nothing else.
     bool Offered(std::int32_t score, std::int32_t level) const {
-        return log.Contains(QStringLiteral("Finished game: score %1, level %2").arg(score).arg(level));
+        return engine->offers == std::vector<std::pair<std::int32_t, std::int32_t>>{{score, level}};
     }
-    bool OfferedAnything() const { return log.Contains(QStringLiteral("Finished game:")); }
+    bool OfferedAnything() const { return !engine->offers.empty(); }
     QString Music() const {
-        const auto& movie = CoreEngine::MusicPlayer().Movie();
+        const auto& movie = title->movGameMusic()->Movie();
         return movie ? QFileInfo(movie->Path()).fileName() : QString();
     }
 };

@@ -1,6 +1,6 @@
-// The game window around the play field: its menu bar and debug title, its
-// close, and starting, stopping and closing in any order, also before the
-// play field has opened.
+// The game window around the play field: its settings, its menu bar and
+// debug title, its close, and starting, stopping and closing in any order,
+// also before the play field has opened.
 #include <QCoreApplication>
 #include <QMenuBar>
 #include <QPointer>
@@ -8,6 +8,11 @@
 
 #include "GameFixture.h"
 #include "game/wndGame.h"
+#include "platform/app/MenuItems.h"
+#include <QAction>
+#include <QGuiApplication>
+#include <QResizeEvent>
+#include <QScreen>
 
 namespace {
 
@@ -19,7 +24,11 @@ protected:
 
     void SetUp() override {
         GameTest::SetUp();
-        game = new wndGame();
+        NewWindow();
+    }
+    void NewWindow() {
+        game = new wndGame(RecordingServices(engine));
+        game->Constructor();
         play = game->ssGame();
     }
     void TearDown() override {
@@ -74,8 +83,7 @@ TEST_F(GameWindowTest, StartStopOpenAndCloseAreSafeInAnyOrder) {
         for (Step s : steps) trace += std::string(names[s]) + " ";
         SCOPED_TRACE(trace);
         delete game.data();
-        game = new wndGame();
-        play = game->ssGame();
+        NewWindow();
         bool running = false, opened = false;
         for (Step step : steps) {
             switch (step) {
@@ -146,12 +154,76 @@ TEST_F(GameWindowTest, TheGamesEndClosesTheWindow) {
 }
 
 TEST_F(GameWindowTest, TheMenuBarIsHiddenWhileAGameRuns) {
-    auto* bar = new QMenuBar(game);
+    delete game.data();
+    WindowVDL::SetMenuBarMaker([](QWidget* w) { return new QMenuBar(w); });
+    NewWindow();
+    QMenuBar* bar = game->MenuBarVDL();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->isHidden()) << "shown when the window is made";
     OpenPlayField();
     play->StartNewGame();
     EXPECT_TRUE(bar->isHidden());
+    EXPECT_EQ(play->geometry(), QRect(QPoint((game->width() - 640) / 2, (game->height() - 480) / 2), QSize(640, 480)))
+        << "the field stays where it was";
     play->StopGame(false, true);
     EXPECT_FALSE(bar->isHidden());
+}
+
+TEST_F(GameWindowTest, IsAFullScreenWindowWithACloseBoxOnly) {
+    EXPECT_EQ(game->windowTitle(), QStringLiteral("Merivane"));
+    EXPECT_EQ(game->geometry(), QGuiApplication::primaryScreen()->geometry()) << "the screen's, before any window manager";
+    EXPECT_TRUE(game->HasCloseBoxVDL());
+    EXPECT_FALSE(game->HasMinimizeBoxVDL());
+    EXPECT_FALSE(game->HasMaximizeBoxVDL());
+    EXPECT_FALSE(game->ResizeableVDL());
+    EXPECT_EQ(game->minimumSize(), QSize(64, 64));
+    EXPECT_FALSE(game->isVisible()) << "StartNewGame shows it";
+    EXPECT_EQ(game->palette().color(QPalette::Window), QColor(Qt::black));
+    EXPECT_TRUE(game->autoFillBackground());
+    EXPECT_EQ(play->objectName(), QStringLiteral("ssGame"));
+    EXPECT_EQ(play->FrameSpeed(), 1.0f);
+    EXPECT_FALSE(play->ClickToStop());
+    EXPECT_EQ(play->focusPolicy(), Qt::StrongFocus);
+    game->Show(true);
+    EXPECT_TRUE(game->windowState() & Qt::WindowFullScreen);
+}
+
+TEST_F(GameWindowTest, ThePlayFieldIsCentredOnAnyWindowSize) {
+    const struct {
+        QSize window;
+        QPoint corner;
+    } cases[] = {{{1440, 900}, {400, 210}},
+                 {{1280, 1024}, {320, 272}},
+                 {{641, 481}, {0, 0}},  // the half pixel is dropped
+                 {{643, 483}, {1, 1}},
+                 {{640, 480}, {0, 0}},
+                 {{600, 400}, {-20, -40}}};
+    for (const auto& c : cases) {
+        // As the window system reports a new size (a hidden window gets none).
+        const QSize before = game->size();
+        game->setGeometry(QRect(QPoint(0, 0), c.window));
+        QResizeEvent resized(c.window, before);
+        QCoreApplication::sendEvent(game, &resized);
+        EXPECT_EQ(play->pos(), c.corner) << c.window.width() << " x " << c.window.height();
+        EXPECT_EQ(play->size(), QSize(640, 480));
+    }
+}
+
+TEST_F(GameWindowTest, OnlyCloseIsEnabledAmongItsCommands) {
+    for (const char* name : {"WindowMinimize", "WindowZoom", "FileClose"}) {
+        auto* item = new QAction(game);
+        item->setObjectName(QLatin1String(name));
+        item->setEnabled(false);
+        Framework::MenuItems::Register(item);
+    }
+    game->Event_EnableMenuItems();
+    EXPECT_FALSE(Framework::MenuItems::Item(QStringLiteral("WindowMinimize"))->isEnabled());
+    EXPECT_FALSE(Framework::MenuItems::Item(QStringLiteral("WindowZoom"))->isEnabled());
+    EXPECT_TRUE(Framework::MenuItems::Item(QStringLiteral("FileClose"))->isEnabled());
+    play->StartNewGame();
+    EXPECT_TRUE(game->HandleMenuItem(QStringLiteral("FileClose")));
+    EXPECT_FALSE(play->GameIsRunning()) << "File > Close stops the game";
+    EXPECT_FALSE(OfferedAnything());
 }
 
 TEST_F(GameWindowTest, DebugTitleShowsTheFrameRateAndSkipsTimelessFrames) {

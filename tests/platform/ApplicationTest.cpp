@@ -140,6 +140,30 @@ TEST(Application, CtrlQClosesEveryWindowAndQuits) {
     EXPECT_FALSE(window.closed);
 }
 
+TEST(Application, AWindowThatHoldsOutAgainstClosingLetsGoAsTheProgramQuits) {
+    struct Window : QWidget {
+        bool quitting = false;
+        void closeEvent(QCloseEvent* e) override {
+            quitting = Application::Quitting();
+            e->setAccepted(quitting);
+        }
+    } window;
+    window.show();
+    EXPECT_FALSE(window.close()) << "an ordinary close is refused";
+    EXPECT_FALSE(Application::Quitting());
+    QTimer start, guard;
+    start.setSingleShot(true);
+    guard.setSingleShot(true);
+    QObject::connect(&start, &QTimer::timeout, [] { Application::QuitApplication(); });
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); }); // the quit was refused
+    start.start(0);
+    guard.start(5000);
+    EXPECT_EQ(App()->exec(), 0);
+    EXPECT_TRUE(window.quitting);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(Application::Quitting()) << "only while the quit runs";
+}
+
 TEST(Application, CtrlQChoosesTheQuitItemWhenThereIsOne) {
     App()->InstallQuitShortcut();
     QAction quit;

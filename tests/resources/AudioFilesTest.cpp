@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <SDL.h>
@@ -14,6 +15,7 @@
 #include "ResourceFiles.h"
 #include "game/CoreEngine.h"
 #include "game/LocalPreferences.h"
+#include "game/wndMain.h"
 #include "platform/system/Paths.h"
 #include "platform/system/SystemLog.h"
 #include "harness/AudioProbe.h"
@@ -187,16 +189,24 @@ protected:
         Framework::Paths::SetSupportFolder(mSupport.path());
         LocalPreferences::InstallHooks();
         CorePreferences::Load();
+        // The music plays in the title window, made but not shown.
+        mTitle = new wndMain;
+        mTitle->Constructor();
+    }
+    void TearDown() override {
+        delete mTitle.data();
+        CorePreferencesFixture::TearDown();
     }
     QString File(const QString& relative) const { return mSupport.path() + u'/' + relative; }
     void Cut(const QString& relative, qint64 size) { ASSERT_TRUE(QFile::resize(File(relative), size)); }
 
     static QString Playing() {
-        const auto& movie = CoreEngine::MusicPlayer().Movie();
-        return movie && CoreEngine::MusicPlayer().IsPlaying() ? QFileInfo(movie->Path()).fileName() : QString();
+        const auto& movie = CoreEngine::MusicPlayer()->Movie();
+        return movie && CoreEngine::MusicPlayer()->IsPlaying() ? QFileInfo(movie->Path()).fileName() : QString();
     }
 
     QTemporaryDir mSupport;
+    QPointer<wndMain> mTitle;
 };
 
 TEST_F(DamagedSupportFolder, AnEffectCutShortFailsTheEffectsLoadingWithItsReason) {

@@ -105,21 +105,28 @@ void Application::QuitOnTerminationSignals() {
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &action, nullptr);
 }
 
-void Application::QuitApplication() {
-    QApplication::closeAllWindows();
-    QCoreApplication::quit();
-}
-
 namespace {
-// The quit shortcut belongs to the run's state, so a reset removes it.
-struct QuitShortcutState {
+// The quit shortcut belongs to the run's state, so a reset removes it; so
+// does the count of quits under way.
+struct QuitState {
     QPointer<QuitShortcutFilter> filter;
-    ~QuitShortcutState() { delete filter.data(); }
+    int depth = 0;
+    ~QuitState() { delete filter.data(); }
 };
 } // namespace
 
+void Application::QuitApplication() {
+    ++ProcessState::Get<QuitState>().depth;
+    QApplication::closeAllWindows();
+    // Qt leaves the loop only once every window has closed.
+    QCoreApplication::quit();
+    if (ProcessState::Exists<QuitState>()) --ProcessState::Get<QuitState>().depth;
+}
+
+bool Application::Quitting() { return ProcessState::Exists<QuitState>() && ProcessState::Get<QuitState>().depth > 0; }
+
 void Application::InstallQuitShortcut() {
-    QPointer<QuitShortcutFilter>& filter = ProcessState::Get<QuitShortcutState>().filter;
+    QPointer<QuitShortcutFilter>& filter = ProcessState::Get<QuitState>().filter;
     if (filter) return;
     filter = new QuitShortcutFilter(this);
     installEventFilter(filter);

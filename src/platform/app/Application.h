@@ -31,6 +31,10 @@ public:
     void InstallQuitShortcut();
     // Closes every window (each stops what it runs), then leaves the event loop.
     static void QuitApplication();
+    // True while QuitApplication closes the windows: a window that keeps
+    // itself open against other close requests lets go of what it holds
+    // and closes.
+    static bool Quitting();
 
     // Called with an exception that no handler caught. The default writes it
     // to the system log and ends the process with status 1.

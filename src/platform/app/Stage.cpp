@@ -1,6 +1,8 @@
 #include "Stage.h"
 
+#include <QGuiApplication>
 #include <QPalette>
+#include <QScreen>
 
 namespace Framework {
 
@@ -11,10 +13,17 @@ void SetBlackGround(QWidget* window) {
     window->setAutoFillBackground(true);
 }
 
-void CentreInParent(QWidget* child) {
-    const QWidget* parent = child->parentWidget();
-    if (!parent) return;
-    child->move((parent->width() - child->width()) / 2, (parent->height() - child->height()) / 2);
+QPoint CentredCorner(QSize outer, QSize inner) {
+    // Worked out in doubles and truncated, as the framework converts them.
+    const auto half = [](int a, int b) { return static_cast<int>((static_cast<double>(a) - b) / 2.0); };
+    return {half(outer.width(), inner.width()), half(outer.height(), inner.height())};
 }
+
+void CoverScreen(QWidget* window, QScreen* screen) {
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (screen) window->setGeometry(screen->geometry());
+}
+
+void EnterFullScreen(QWidget* window) { window->setWindowState(window->windowState() | Qt::WindowFullScreen); }
 
 } // namespace Framework

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/text/UniversalExtension.h"
+#include "ui/windows/DefaultButton.h"
 #include "ui/windows/DialogLabels.h"
 #include "ui/windows/DialogPlacement.h"
 #include "ui/windows/WindowFonts.h"
@@ -67,13 +68,7 @@ void MsgBoxWindowVDL::RaiseOpen() {
 void MsgBoxWindowVDL::btnDismiss_Action() { close(); }
 
 void MsgBoxWindowVDL::keyPressEvent(QKeyEvent* event) {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    const Qt::KeyboardModifiers others = event->modifiers() & ~Qt::KeypadModifier;
-    if (enter && others == Qt::NoModifier && mDismiss && mDismiss->isEnabled()) {
-        mDismiss->click();
-        return;
-    }
-    WindowVDL::keyPressEvent(event);
+    if (!DefaultButton::PressFor(event, mDismiss)) WindowVDL::keyPressEvent(event);
 }
 
 // --- The two classes ---

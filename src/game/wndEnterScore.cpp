@@ -1,0 +1,53 @@
+#include "wndEnterScore.h"
+
+#include "game/CoreEngine.h"
+#include "game/LocalPreferences.h"
+#include "platform/app/Application.h"
+#include "ui/windows/DialogLabels.h"
+#include "ui/windows/WindowFonts.h"
+
+void wndEnterScore::Layout() { LayOutScoreDialog(QStringLiteral("New High Score"), QSize(322, 133)); }
+
+void wndEnterScore::_CreateControls0() {
+    mInfo = new QLabel(this);
+    mInfo->setObjectName(QStringLiteral("lblnfo"));
+    mInfo->setGeometry(14, 14, 288, 33);
+    DialogLabels::SetUp(mInfo, Qt::AlignLeft, true, false);
+    WindowFonts::Apply(mInfo, QStringLiteral("System"));
+    mInfo->setText(QStringLiteral("Congratulations! You have a high score!\nPlease enter your name below."));
+
+    // The name is plain text of any length.
+    mName = new QLineEdit(this);
+    mName->setObjectName(QStringLiteral("txtName"));
+    mName->setGeometry(14, 59, 288, 22);
+    WindowFonts::Apply(mName, QStringLiteral("System"));
+
+    MakeDoneButton(QRect(233, 93, 69, 20), &wndEnterScore::btnDone_Action);
+
+    setTabOrder(mName, btnDone());
+    mName->setFocus();
+}
+
+void wndEnterScore::KeepScore() {
+    if (mNamed) return;
+    auto record = std::make_shared<MRVHighScore>();
+    // Taken as typed: not trimmed, and a name of blanks is a name.
+    const QString typed = mName->text();
+    record->Name = typed.isEmpty() ? QStringLiteral("Someone") : typed;
+    record->LevelID = iLevel;
+    record->Score = iScore;
+    LocalPreferences::AdmitHighScore(record->duplicateMe(), mMakesRoom);
+    mNamed = true;
+}
+
+bool wndEnterScore::Event_CancelClose() {
+    if (!mNamed && Framework::Application::Quitting()) KeepScore();
+    return !mNamed;
+}
+
+void wndEnterScore::btnDone_Action() {
+    if (mNamed) return;
+    KeepScore();
+    CoreEngine::ShowHighScores();
+    close();
+}

@@ -1,0 +1,16 @@
+#include "DefaultButton.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+
+namespace DefaultButton {
+
+bool PressFor(const QKeyEvent* event, QPushButton* button) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers others = event->modifiers() & ~Qt::KeypadModifier;
+    if (!enter || others != Qt::NoModifier || !button || !button->isEnabled()) return false;
+    button->click();
+    return true;
+}
+
+} // namespace DefaultButton
