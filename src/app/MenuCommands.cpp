@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHash>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
@@ -12,6 +13,7 @@
 #include "platform/app/MenuItems.h"
 #include "platform/app/ProcessState.h"
 #include "support/GlobalMethods.h"
+#include "ui/controls/FocusMenuCommands.h"
 #include "ui/windows/WindowVDL.h"
 
 namespace MenuCommands {
@@ -20,8 +22,6 @@ namespace {
 // Items whose commands belong to parts of the program not built yet: they
 // stay disabled whatever the enabling pass says.
 const char* const kNotOffered[] = {
-    "EditUndo", "EditCut", "EditCopy", "EditPaste", "EditClear", "EditSelectAll",            // the text controls
-    "EditSpeech", "SpeechStartSpeaking", "SpeechStopSpeaking",                               // the text controls
     "EditPreferences", "ViewHideShowToolbar", "ViewCustomizeToolbar",                        // the preferences window
     "HelpHelp", "HelpCheckForUpdates",                                                       // the online services
     "HelpReportaBug",                                                                        // the bug reporter
@@ -29,11 +29,26 @@ const char* const kNotOffered[] = {
 
 // Gives every window the shortcuts of the menu bar's items, so they work in
 // windows that show no bar of their own (dialogs, or a window whose bar is
-// hidden) as they would with one bar for the whole screen.
+// hidden) as they would with one bar for the whole screen. A key that is an
+// item's shortcut runs the enabling pass before Qt looks for the shortcut,
+// so the item follows the focused control's state (a field's text changes
+// with no pass in between).
 class ShortcutCarrier : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride) {
+            // Sent to the focus widget, then to its parents: one pass.
+            if (watched != QGuiApplication::focusObject()) return false;
+            const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+            for (QAction* item : menuMain::Items()) {
+                if (item->shortcut() == pressed) {
+                    EnableMenuItems();
+                    break;
+                }
+            }
+            return false;
+        }
         if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
         auto* window = static_cast<QWidget*>(watched);
         const Qt::WindowType type = window->windowType();
@@ -142,6 +157,7 @@ void EnableMenuItems() {
     for (QAction* item : menuMain::Items()) {
         if (!menuMain::IsMenu(item) && !item->isSeparator()) item->setEnabled(menuMain::AutoEnable(item));
     }
+    FocusMenuCommands::EnableMenuItems();
     if (WindowVDL* front = FrontWindow()) front->Event_EnableMenuItems();
     Event_EnableMenuItems();
     for (const char* name : kNotOffered) {
@@ -153,8 +169,9 @@ void Dispatch(QAction* item) {
     if (!item) return;
     const QString name = item->objectName();
     const std::int32_t index = std::max(0, Framework::MenuItems::Index(item));
-    bool handled = false;
-    if (WindowVDL* front = FrontWindow()) handled = front->HandleMenuItem(name);
+    bool handled = FocusMenuCommands::HandleMenuItem(name);
+    if (!handled)
+        if (WindowVDL* front = FrontWindow()) handled = front->HandleMenuItem(name);
     if (!handled) {
         const Handler handler = S().handlers.value(name);
         if (handler) handler(index);

@@ -1,7 +1,9 @@
 #pragma once
 // The menu bar at work: which items are enabled, and who handles a chosen
-// item. A chosen item goes to the front window first (its bound menu
-// handlers), then to the application's handlers, bound by item name. The
+// item. A chosen item goes to the control with the keyboard focus first
+// (FocusMenuCommands: the text controls' Edit and Speech commands), then
+// to the front window (its bound menu handlers), then to the application's
+// handlers, bound by item name. The
 // enabling pass runs whenever a menu opens, whenever the active window
 // changes and after every command, so an item's shortcut (which Qt fires
 // only while the item is enabled) follows the front window too.
@@ -36,9 +38,9 @@ bool _FileQuit_Action();
 // The application's part of the enabling pass: Preferences, the Window
 // menu's list, then the application-wide Edit and Help items.
 void Event_EnableMenuItems();
-// The whole pass: every item back to its automatic state, then the front
-// window's items, then the application's; items whose commands the program
-// does not offer yet stay disabled.
+// The whole pass: every item back to its automatic state, then the focused
+// control's items, the front window's and the application's; items whose
+// commands the program does not offer yet stay disabled.
 void EnableMenuItems();
 
 // Runs a chosen item's command, then the enabling pass.

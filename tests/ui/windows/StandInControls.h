@@ -1,10 +1,7 @@
 #pragma once
 // Small stand-ins for the program's control classes that the window and
-// pane classes recognise by class name. Each notes what it was asked to do
-// in a journal shared by a test.
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPlainTextEdit>
+// pane classes recognise by class name, and the program's own controls in
+// a form that notes what it was asked to do in a journal shared by a test.
 #include <QStringList>
 #include <QToolButton>
 #include <QWidget>
@@ -12,7 +9,10 @@
 #include "platform/widgets/Canvas.h"
 #include "ui/controls/ApplicationIconCanvas.h"
 #include "ui/controls/CanvasVDL.h"
+#include "ui/controls/ComboBoxUndo.h"
 #include "ui/controls/SidebarListbox.h"
+#include "ui/controls/TextAreaUndo.h"
+#include "ui/controls/TextFieldUndo.h"
 #include "ui/controls/TexturedButtonVDL.h"
 #include "ui/controls/UtilityButtonBar.h"
 
@@ -32,33 +32,37 @@ public:
 // The program's own icon canvas, noting its repaints.
 using NotingIconCanvas = Noting<ApplicationIconCanvas>;
 
-class TextFieldUndo : public QLineEdit {
+// The program's undoable text controls, noting their history resets.
+class NotingTextField : public TextFieldUndo {
     Q_OBJECT
 public:
-    using QLineEdit::QLineEdit;
+    using TextFieldUndo::TextFieldUndo;
     Journal* journal = nullptr;
     Q_INVOKABLE void ResetHistory() {
         if (journal) journal->append(objectName() + QStringLiteral(":reset"));
+        TextFieldUndo::ResetHistory();
     }
 };
 
-class TextAreaUndo : public QPlainTextEdit {
+class NotingTextArea : public TextAreaUndo {
     Q_OBJECT
 public:
-    using QPlainTextEdit::QPlainTextEdit;
+    using TextAreaUndo::TextAreaUndo;
     Journal* journal = nullptr;
     Q_INVOKABLE void ResetHistory() {
         if (journal) journal->append(objectName() + QStringLiteral(":reset"));
+        TextAreaUndo::ResetHistory();
     }
 };
 
-class ComboBoxUndo : public QComboBox {
+class NotingComboBox : public ComboBoxUndo {
     Q_OBJECT
 public:
-    using QComboBox::QComboBox;
+    using ComboBoxUndo::ComboBoxUndo;
     Journal* journal = nullptr;
     Q_INVOKABLE void ResetHistory() {
         if (journal) journal->append(objectName() + QStringLiteral(":reset"));
+        ComboBoxUndo::ResetHistory();
     }
 };
 
@@ -75,7 +79,8 @@ public:
     using QWidget::QWidget;
 };
 
-// The custom-drawn controls are made in their noting form.
+// The custom-drawn and the undoable text controls are made in their
+// noting form.
 template <class T> struct MadeAs {
     using type = T;
 };
@@ -87,6 +92,15 @@ template <> struct MadeAs<UtilityButtonBar> {
 };
 template <> struct MadeAs<TexturedButtonVDL> {
     using type = Noting<TexturedButtonVDL>;
+};
+template <> struct MadeAs<TextFieldUndo> {
+    using type = NotingTextField;
+};
+template <> struct MadeAs<TextAreaUndo> {
+    using type = NotingTextArea;
+};
+template <> struct MadeAs<ComboBoxUndo> {
+    using type = NotingComboBox;
 };
 
 // Makes a named control of the holder, noting into the journal where it can.

@@ -1,0 +1,112 @@
+#include "HTMLViewerVDL.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextDocument>
+
+#include "platform/files/FileOperations.h"
+#include "platform/system/SystemLog.h"
+#include "platform/text/TextEncoding.h"
+#include "support/FolderItemExtension.h"
+#include "support/GlobalMethods.h"
+
+namespace {
+
+// Said when the answer is "nothing": an empty value, not a null one, or the
+// document would read the file by itself.
+QVariant Refused() {
+    return QVariant(QByteArray());
+}
+
+bool IsInside(const QString& path, const QString& folder) {
+    return !folder.isEmpty() && path.startsWith(folder + QLatin1Char('/'));
+}
+
+} // namespace
+
+HTMLViewerVDL::HTMLViewerVDL(QWidget* parent) : QTextBrowser(parent) {
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) { OpenLink(url); });
+}
+
+HTMLViewerVDL::~HTMLViewerVDL() {
+    Destructor();
+}
+
+void HTMLViewerVDL::Destructor() {
+    for (qsizetype i = xLoadTempPages.size() - 1; i >= 0; --i) {
+        const std::optional<Framework::FolderItem>& page = xLoadTempPages.at(i);
+        if (!page || !page->Occupied()) continue;
+        if (Framework::Files::Remove(*page) != 0)
+            Framework::SystemLog::Write(QStringLiteral("Failed to delete temporary HTML file at: ") +
+                                        page->Path());
+    }
+    xLoadTempPages.clear();
+}
+
+void HTMLViewerVDL::LoadPage(const Framework::FolderItem& file) {
+    mPage = QUrl::fromLocalFile(file.Path());
+    // A temporary page's folder is everybody's temporary folder.
+    mResourceFolder = xLoadTempPages.contains(file) ? std::nullopt : file.Parent();
+    clearHistory();
+    setSource(mPage, QTextDocument::HtmlResource);
+}
+
+void HTMLViewerVDL::LoadTemporaryPageVDL(const QString& html) {
+    const std::optional<Framework::FolderItem> file =
+        FolderItemExtension::GetTempFolderItemVDL(true, QStringLiteral(".html"));
+    if (!file) {
+        GlobalMethods::MsgBoxVDL(
+            QStringLiteral("Could not load temporary HTML page because a temporary item could "
+                           "not be allocated on the startup disk.\n\nPlease ensure you have "
+                           "permission to write to this disk."),
+            false, true);
+        return;
+    }
+    if (!FolderItemExtension::SaveInfoToFileVDL(file, Framework::TaggedText::FromString(html),
+                                                true)) {
+        // The empty file made for the page would otherwise stay behind.
+        Framework::Files::Remove(*file);
+        return;
+    }
+    if (!file->Exists()) {
+        GlobalMethods::MsgBoxVDL(
+            QStringLiteral(
+                "Failed to find temporary HTML page after it was written to the disk.\n\nThe temporary "
+                "file may have been deleted before it could be read, or you may have not had permission "
+                "to create this file in the computer's temporary folder."),
+            false, true);
+        return;
+    }
+    // Recorded before it loads, so it goes with the viewer even when the
+    // load fails with an exception.
+    xLoadTempPages.append(file);
+    LoadPage(*file);
+}
+
+QVariant HTMLViewerVDL::loadResource(int type, const QUrl& name) {
+    const QUrl url = name.isRelative() ? source().resolved(name) : name;
+    if (url.scheme() == QLatin1String("data")) return QVariant(); // the document decodes it itself
+    if (!url.isLocalFile()) return Refused();
+    if (type == QTextDocument::HtmlResource) {
+        if (url.adjusted(QUrl::RemoveFragment) != mPage) return Refused();
+        return QTextBrowser::loadResource(type, url);
+    }
+    // A picture or style sheet: a regular file inside the page's folder,
+    // after every link is followed, and not too large.
+    if (!mResourceFolder) return Refused();
+    const QFileInfo info(url.toLocalFile());
+    const QString folder = QFileInfo(mResourceFolder->Path()).canonicalFilePath();
+    if (!info.isFile() || !IsInside(info.canonicalFilePath(), folder) || info.size() > kMaxResourceBytes)
+        return Refused();
+    return QTextBrowser::loadResource(type, url);
+}
+
+void HTMLViewerVDL::OpenLink(const QUrl& url) {
+    const QUrl target = url.isRelative() ? source().resolved(url) : url;
+    const QString scheme = target.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        QDesktopServices::openUrl(target);
+}
