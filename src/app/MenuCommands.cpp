@@ -12,6 +12,7 @@
 #include "platform/app/MenuItems.h"
 #include "platform/app/ProcessState.h"
 #include "support/GlobalMethods.h"
+#include "support/OnlineCheckers.h"
 #include "ui/windows/WindowVDL.h"
 
 namespace MenuCommands {
@@ -24,7 +25,7 @@ const char* const kNotOffered[] = {
     "EditUndo", "EditCut", "EditCopy", "EditPaste", "EditClear", "EditSelectAll",            // the text controls
     "EditSpeech", "SpeechStartSpeaking", "SpeechStopSpeaking",                               // the text controls
     "EditPreferences", "ViewHideShowToolbar", "ViewCustomizeToolbar",                        // the preferences window
-    "HelpHelp", "HelpCheckForUpdates",                                                       // the online services
+    "HelpHelp",                                                                              // the help book
     "HelpReportaBug",                                                                        // the bug reporter
 };
 
@@ -86,6 +87,7 @@ void _ApplicationAddMenuHandlers() {
     AddMenuHandler(QStringLiteral("WindowArray"), [](std::int32_t index) { return _WindowArray_Action(index); });
     AddMenuHandler(QStringLiteral("WindowBringAlltoFront"), [](std::int32_t) { return _WindowBringAlltoFront_Action(); });
     AddMenuHandler(QStringLiteral("HelpReleaseNotes"), [](std::int32_t) { return _HelpReleaseNotes_Action(); });
+    AddMenuHandler(QStringLiteral("HelpCheckForUpdates"), [](std::int32_t) { return _HelpCheckForUpdates_Action(); });
     AddMenuHandler(QStringLiteral("FileQuit"), [](std::int32_t) { return _FileQuit_Action(); });
 }
 
@@ -120,6 +122,11 @@ bool _WindowArray_Action(std::int32_t index) {
 
 bool _WindowBringAlltoFront_Action() {
     GlobalMethods::BringAllWindowsToFront();
+    return true;
+}
+
+bool _HelpCheckForUpdates_Action() {
+    GlobalMethods::ShowCheckForUpdates(true);
     return true;
 }
 
