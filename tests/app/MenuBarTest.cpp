@@ -23,6 +23,7 @@
 #include "platform/system/Paths.h"
 #include "support/GlobalMethods.h"
 #include "support/OnlineCheckers.h"
+#include "harness/RecordingUpdateChecker.h"
 #include "ui/windows/WindowMenu.h"
 #include "ui/windows/WindowVDL.h"
 #include "ui/windows/wndAbout.h"
@@ -343,14 +344,7 @@ TEST_F(MenuBar, ReleaseNotesOpenInTheBrowser) {
 }
 
 TEST_F(MenuBar, CheckForUpdatesStartsACheckTheUserAskedFor) {
-    struct Recorder : GlobalMethods::UpdateChecker {
-        bool IsConnected() const override { return false; }
-        void SetShowAllNotices(bool on) override { userAsked = on; }
-        void Get(const QString& url) override { urls << url; }
-        bool userAsked = false;
-        QStringList urls;
-    };
-    auto checker = std::make_shared<Recorder>();
+    auto checker = std::make_shared<RecordingUpdateChecker>();
     GlobalMethods::SetUpdateChecker(checker);
     GlobalMethods::SetServerAddress(QStringLiteral("https://example.org"));
     WithBar();

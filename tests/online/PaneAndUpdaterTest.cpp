@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "OnlineFixture.h"
+#include "harness/RecordingUpdateChecker.h"
 #include "online/SparkleVDL.h"
 #include "online/ccSoftwareUpdate.h"
 #include "platform/system/Date.h"
@@ -77,14 +78,7 @@ TEST_F(SoftwareUpdatePaneTest, CheckNowStaysCentred) {
 TEST_F(SoftwareUpdatePaneTest, CheckNowStartsAUserCheck) {
     GlobalMethods::SetServerAddress(Server().BaseAddress());
     Server().ServePage(QStringLiteral("/versions.php"), 200, "<v/>");
-    struct Recorder : GlobalMethods::UpdateChecker {
-        bool IsConnected() const override { return false; }
-        void SetShowAllNotices(bool on) override { userAsked = on; }
-        void Get(const QString& url) override { urls << url; }
-        bool userAsked = false;
-        QStringList urls;
-    };
-    auto recorder = std::make_shared<Recorder>();
+    auto recorder = std::make_shared<RecordingUpdateChecker>();
     GlobalMethods::SetUpdateChecker(recorder);
     PaneWindow window;
     window.pane->LoadSettings();
