@@ -13,6 +13,7 @@
 #include "platform/app/MenuItems.h"
 #include "platform/app/ProcessState.h"
 #include "support/GlobalMethods.h"
+#include "support/OnlineCheckers.h"
 #include "ui/controls/FocusMenuCommands.h"
 #include "ui/windows/WindowVDL.h"
 
@@ -23,7 +24,7 @@ namespace {
 // stay disabled whatever the enabling pass says.
 const char* const kNotOffered[] = {
     "EditPreferences", "ViewHideShowToolbar", "ViewCustomizeToolbar",                        // the preferences window
-    "HelpHelp", "HelpCheckForUpdates",                                                       // the online services
+    "HelpHelp",                                                                              // the help book
     "HelpReportaBug",                                                                        // the bug reporter
 };
 
@@ -100,6 +101,7 @@ void _ApplicationAddMenuHandlers() {
     AddMenuHandler(QStringLiteral("WindowArray"), [](std::int32_t index) { return _WindowArray_Action(index); });
     AddMenuHandler(QStringLiteral("WindowBringAlltoFront"), [](std::int32_t) { return _WindowBringAlltoFront_Action(); });
     AddMenuHandler(QStringLiteral("HelpReleaseNotes"), [](std::int32_t) { return _HelpReleaseNotes_Action(); });
+    AddMenuHandler(QStringLiteral("HelpCheckForUpdates"), [](std::int32_t) { return _HelpCheckForUpdates_Action(); });
     AddMenuHandler(QStringLiteral("FileQuit"), [](std::int32_t) { return _FileQuit_Action(); });
 }
 
@@ -134,6 +136,11 @@ bool _WindowArray_Action(std::int32_t index) {
 
 bool _WindowBringAlltoFront_Action() {
     GlobalMethods::BringAllWindowsToFront();
+    return true;
+}
+
+bool _HelpCheckForUpdates_Action() {
+    GlobalMethods::ShowCheckForUpdates(true);
     return true;
 }
 

@@ -22,7 +22,7 @@ void AddMenuHandler(const QString& itemName, Handler handler);
 
 // Binds the application's handlers: "HelpAbout", "EditPreferences",
 // "EditSpecialCharactersCarbon", "WindowArray", "WindowBringAlltoFront",
-// "HelpReleaseNotes", and the Quit item "FileQuit".
+// "HelpReleaseNotes", "HelpCheckForUpdates", and the Quit item "FileQuit".
 void _ApplicationAddMenuHandlers();
 
 bool _HelpAbout_Action();
@@ -33,6 +33,8 @@ bool _EditSpecialCharactersCarbon_Action();
 bool _WindowArray_Action(std::int32_t index);
 bool _WindowBringAlltoFront_Action();
 bool _HelpReleaseNotes_Action();
+// Starts an update check the user asked for.
+bool _HelpCheckForUpdates_Action();
 bool _FileQuit_Action();
 
 // The application's part of the enabling pass: Preferences, the Window

@@ -10,6 +10,7 @@
 #include "game/LocalPreferences.h"
 #include "game/wndMain.h"
 #include "gl/PlatformContext.h"
+#include "online/OnlineServices.h"
 #include "platform/app/Application.h"
 #include "platform/app/MenuItems.h"
 #include "platform/input/Keyboard.h"
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
     LocalPreferences::InstallHooks();
     CorePreferences::Load();
     GlobalMethods::SetMasterRandom(std::make_shared<Framework::Random>());
+    Online::StartOnlineServices();
     Framework::Keyboard::Install();
     if (!CoreEngine::LoadSoundFX()) {
         ShowNotice(QStringLiteral("Failed to load sound effects. Please reinstall this product."));

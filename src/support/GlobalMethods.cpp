@@ -145,6 +145,8 @@ void EnableGlobalMenuItems() {
     Enable(QStringLiteral("HelpReportaBug"), true);
 }
 
+bool ShowURL(const QUrl& url) { return OpenUrl(url); }
+
 void ShowReleaseNotes() {
     const std::optional<Framework::FolderItem> notes =
         FolderItemExtension::GetLocalSupportFile(false, QStringLiteral("HTML"), QStringLiteral("releasenotes.html"));

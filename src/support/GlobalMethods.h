@@ -113,6 +113,8 @@ void ShowReleaseNotes();
 // Replaces the way URLs are opened (a test records them instead); nullptr
 // restores the desktop's browser. Answers whether the URL was opened.
 void SetUrlOpener(std::function<bool(const QUrl&)> opener);
+// Opens the URL in the user's web browser (or the opener set above).
+bool ShowURL(const QUrl& url);
 // Ends the program through its ordinary quit path (every window closes,
 // then the event loop ends).
 void ForceQuit();

@@ -94,7 +94,11 @@ QDateTime LastWebNoticeCheck() { return State().lastWebNoticeCheck; }
 
 QString ServerAddress() {
     const std::optional<QString>& set = State().serverAddress;
-    return UsableServer(set ? *set : QStringLiteral(MERIVANE_SERVER_ADDRESS));
+    if (set) return UsableServer(*set);
+    // The environment may name another server (a test's own); it is held to
+    // the same rules as the build setting.
+    const QString fromEnvironment = qEnvironmentVariable("MERIVANE_SERVER_ADDRESS");
+    return UsableServer(fromEnvironment.isEmpty() ? QStringLiteral(MERIVANE_SERVER_ADDRESS) : fromEnvironment);
 }
 
 void SetServerAddress(const QString& address) { State().serverAddress = address; }

@@ -90,7 +90,8 @@ QDateTime LastWebNoticeCheck();
 
 // The address of the server the requests go to: an http or https URL of a
 // host, optionally with a port and a folder. It is the build's setting
-// MERIVANE_SERVER_ADDRESS unless SetServerAddress replaced it. Empty when
+// MERIVANE_SERVER_ADDRESS unless the environment variable of that name is
+// set or SetServerAddress replaced it. Empty when
 // none is set or what is set is not such a URL: then nothing is sent.
 QString ServerAddress();
 void SetServerAddress(const QString& address);

@@ -21,6 +21,8 @@
 #include "platform/app/MenuItems.h"
 #include "platform/system/Paths.h"
 #include "support/GlobalMethods.h"
+#include "support/OnlineCheckers.h"
+#include "harness/RecordingUpdateChecker.h"
 #include "ui/windows/WindowMenu.h"
 #include "ui/windows/WindowVDL.h"
 #include "ui/windows/wndAbout.h"
@@ -267,12 +269,12 @@ TEST_F(MenuBar, WithNoWindowOfTheProgramInFrontOnlyTheApplicationsItemsAreEnable
     EXPECT_TRUE(Enabled("FileQuit"));
     EXPECT_TRUE(Enabled("HelpAbout"));
     EXPECT_TRUE(Enabled("HelpReleaseNotes"));
+    EXPECT_TRUE(Enabled("HelpCheckForUpdates"));
     for (const char* name : {"FileClose", "WindowMinimize", "WindowZoom", "WindowBringAlltoFront"})
         EXPECT_FALSE(Enabled(name)) << name;
     // Offered by the title window alone, or by parts of the program still to come.
     for (const char* name : {"FileNewGame", "FileShowScores", "FileClearScores", "EditUndo", "EditCopy",
-                             "EditPreferences", "ViewHideShowToolbar", "HelpHelp", "HelpReportaBug",
-                             "HelpCheckForUpdates"})
+                             "EditPreferences", "ViewHideShowToolbar", "HelpHelp", "HelpReportaBug"})
         EXPECT_FALSE(Enabled(name)) << name;
     EXPECT_FALSE(Item(QStringLiteral("WindowArray"), 0)->isVisible()) << "the design-time entry";
 }
@@ -359,6 +361,17 @@ TEST_F(MenuBar, ReleaseNotesOpenInTheBrowser) {
     Item(QStringLiteral("HelpReleaseNotes"))->trigger();
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.first(), QUrl::fromLocalFile(notes.fileName()));
+}
+
+TEST_F(MenuBar, CheckForUpdatesStartsACheckTheUserAskedFor) {
+    auto checker = std::make_shared<RecordingUpdateChecker>();
+    GlobalMethods::SetUpdateChecker(checker);
+    GlobalMethods::SetServerAddress(QStringLiteral("https://example.org"));
+    WithBar();
+    Item(QStringLiteral("HelpCheckForUpdates"))->trigger();
+    ASSERT_EQ(checker->urls.size(), 1);
+    EXPECT_TRUE(checker->urls[0].startsWith(QStringLiteral("https://example.org/versions.php?fullappname=Merivane&")));
+    EXPECT_TRUE(checker->userAsked);
 }
 
 TEST_F(MenuBar, TheCloseShortcutReachesAWindowWithoutABar) {

@@ -46,6 +46,33 @@ TEST(RequestURLs, AValueCannotAddAKeyOfItsOwn) {
                                               {QStringLiteral("sysversion"), QStringLiteral("6")}}));
 }
 
+// The environment can name another server, held to the same rules; a
+// server set by the program itself wins over both.
+TEST(RequestURLs, EnvironmentNamesTheServer) {
+    const QByteArray saved = qgetenv("MERIVANE_SERVER_ADDRESS");
+    const struct {
+        const char* environment;
+        const char* expected;
+    } cases[] = {
+        {"http://127.0.0.1:8080/", "http://127.0.0.1:8080"},
+        {"https://example.org/merivane", "https://example.org/merivane"},
+        {"ftp://example.org", ""},
+        {"https://user:secret@example.org", ""},
+        {"https://example.org/#top", ""},
+    };
+    for (const auto& c : cases) {
+        qputenv("MERIVANE_SERVER_ADDRESS", c.environment);
+        EXPECT_EQ(ServerAddress(), QString::fromLatin1(c.expected)) << c.environment;
+    }
+    qputenv("MERIVANE_SERVER_ADDRESS", "http://127.0.0.1:8080");
+    SetServerAddress(QStringLiteral("https://example.org"));
+    EXPECT_EQ(ServerAddress(), QStringLiteral("https://example.org"));
+    SetServerAddress(QString());
+    EXPECT_EQ(ServerAddress(), QString());
+    if (saved.isNull()) qunsetenv("MERIVANE_SERVER_ADDRESS");
+    else qputenv("MERIVANE_SERVER_ADDRESS", saved);
+}
+
 TEST(RequestURLs, OnlyAnHttpOrHttpsServerIsUsed) {
     const struct {
         const char* server;

@@ -1,0 +1,267 @@
+// The plain update check against a real server: request, feed, outcome,
+// the Software Update pane and the failures.
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QWidget>
+#include <chrono>
+
+#include "OnlineFixture.h"
+#include "online/VandrelUpdates.h"
+#include "online/ccSoftwareUpdate.h"
+#include "platform/system/Date.h"
+#include "platform/system/SystemInformation.h"
+#include "platform/text/TextEncoding.h"
+#include "support/GlobalMethods.h"
+#include "support/XMLExtension.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A window holding a Software Update pane, as the preferences window does.
+class PaneWindow : public QWidget, public GlobalMethods::SoftwareUpdateWindowVDL {
+public:
+    PaneWindow() : pane(new ccSoftwareUpdate(this)) { pane->LoadSettings(); }
+    GlobalMethods::SoftwareUpdatePaneVDL* ccSoftwareUpdate1() const override { return pane; }
+    ccSoftwareUpdate* pane;
+};
+
+class ExposedUpdates : public VandrelUpdates {
+public:
+    using VandrelUpdates::Event_ReceiveProgress;
+};
+
+QByteArray Feed(const QByteArray& product) { return "<?xml version=\"1.0\"?><versions>" + product + "</versions>"; }
+
+class UpdateCheckTest : public OnlineFixture {
+protected:
+    void SetUp() override {
+        OnlineFixture::SetUp();
+        QCoreApplication::setApplicationVersion(QStringLiteral("1.2.0"));
+        GlobalMethods::SetServerAddress(Server().BaseAddress());
+        Framework::SetDateSource([this] { return mNow; });
+        checker = std::make_shared<ExposedUpdates>();
+        checker->SetTransferTimeout(5s);
+        GlobalMethods::SetUpdateChecker(checker);
+        VandrelUpdates::SetWindowOpener([this](const VandrelUpdates::UpdateFound& found) { windows << found; });
+        GlobalMethods::SetWindowCommands(std::make_unique<Messages>(mMessages));
+    }
+
+    // Runs a check and waits until the checker is idle again.
+    void Check(bool userAsked) {
+        const qsizetype before = Server().RequestLines().size();
+        GlobalMethods::ShowCheckForUpdates(userAsked);
+        ASSERT_TRUE(checker->IsConnected());
+        ASSERT_TRUE(WaitUntil([&] { return !checker->IsConnected(); }));
+        // The answer's events are through once the event loop has run.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Server().RequestLines().size(), before + 1);
+    }
+
+    static QString LastMsg() { return CorePreferences::GetPrefsStrValue(QStringLiteral("SoftwareUpdateLastMsg")); }
+    static double LastCheck() { return CorePreferences::GetPrefsNumberValue(QStringLiteral("SoftwareUpdateLastCheck")); }
+    QStringList Boxes() const { return *mMessages; }
+
+    struct Messages : GlobalMethods::WindowCommands {
+        explicit Messages(std::shared_ptr<QStringList> shown) : shown(std::move(shown)) {}
+        void ShowMessage(const QString& headline, const QString& explanation, bool) override {
+            *shown << headline + QStringLiteral("\n\n") + explanation;
+        }
+        void ShowAboutWindow() override {}
+        void ShowPreferencesWindow() override {}
+        void RebuildWindowMenu() override {}
+        std::shared_ptr<QStringList> shown;
+    };
+
+    std::shared_ptr<ExposedUpdates> checker;
+    QList<VandrelUpdates::UpdateFound> windows;
+    QDateTime mNow = QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9));
+    std::shared_ptr<QStringList> mMessages = std::make_shared<QStringList>();
+};
+
+TEST_F(UpdateCheckTest, RequestCarriesTheFourValuesEncoded) {
+    Server().ServePage(QStringLiteral("/versions.php"), 200, Feed("<merivane><version>1.2.0</version></merivane>"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.2.0 b&c"));
+    Check(false);
+    const QString expected = QStringLiteral("/versions.php?fullappname=Merivane&appversion=1.2.0%20b%26c&sysplatform=") +
+                             Framework::EncodingToURL(Framework::SystemInformation::OSName()) +
+                             QStringLiteral("&sysversion=") +
+                             Framework::EncodingToURL(Framework::SystemInformation::OSVersionString());
+    EXPECT_EQ(Server().Targets().last(), expected);
+}
+
+// Each answer's outcome, stored with the answer's date and shown in the
+// pane; in a message box only when the user asked.
+TEST_F(UpdateCheckTest, EveryAnswerEndsInItsOutcome) {
+    const struct {
+        int status;
+        QByteArray body;
+        QString outcome;
+    } cases[] = {
+        {200, Feed("<merivane><version>1.2</version></merivane>"), "No new software updates were available."},
+        {200, Feed("<merivane><version>1.2.0.9</version></merivane>"), "No new software updates were available."},
+        {200, Feed("<merivane><version>1.1.9</version></merivane>"), "This copy is newer than posted on our site!"},
+        {200, Feed("<merivane><version></version></merivane>"), "Software not found in Software Update XML feed."},
+        {200, Feed("<merivane><macpath>x</macpath></merivane>"), "Software not found in Software Update XML feed."},
+        {200, Feed("<other><version>9.0</version></other>"), "Software not found in Software Update XML feed."},
+        {200, "<versions><merivane><version>1.3</versions>", "Software Update XML could not be parsed."},
+        {200, "", "Software Update XML could not be parsed."},
+        {500, "<html><body><p>Internal error<br></body></html>", "Software Update XML could not be parsed."},
+        {404, "<html><body><p>Not here</p></body></html>", "Software not found in Software Update XML feed."},
+    };
+    for (const bool userAsked : {false, true}) {
+        for (const auto& c : cases) {
+            mMessages->clear();
+            PaneWindow window;
+            Server().ServePage(QStringLiteral("/versions.php"), c.status, c.body);
+            mNow = mNow.addSecs(60);
+            Check(userAsked);
+            EXPECT_EQ(LastMsg(), c.outcome) << c.body.constData();
+            EXPECT_EQ(LastCheck(), Framework::TotalSeconds(mNow));
+            EXPECT_EQ(window.pane->lblLastThisCheck()->text(), c.outcome);
+            EXPECT_EQ(window.pane->lblLastChecked()->text(), XMLExtension::NiceDateVDL(mNow, true));
+            EXPECT_FALSE(window.pane->lblLastChecked()->isHidden());
+            EXPECT_TRUE(window.pane->progUpdates()->isHidden());
+            EXPECT_TRUE(window.pane->btnUpdateCheck()->isEnabled());
+            const QStringList expected = userAsked ? QStringList{QStringLiteral("Software Update check has been run.\n\n") + c.outcome} : QStringList();
+            EXPECT_EQ(Boxes(), expected);
+        }
+    }
+    EXPECT_TRUE(windows.isEmpty());
+}
+
+TEST_F(UpdateCheckTest, NewerVersionOpensTheWindowWithItsNotes) {
+    Server().ServePage(QStringLiteral("/versions.php"),
+                       200, Feed("<merivane><version>1.3b2</version><macpath>https://example.org/m-1.3</macpath>"
+                                 "<releasenotes><![CDATA[<p>New <b>levels</b></p>]]></releasenotes></merivane>"));
+    Check(true);
+    EXPECT_EQ(LastMsg(), QStringLiteral("An update to version 1.3b2 is available."));
+    EXPECT_TRUE(Boxes().isEmpty());
+    ASSERT_EQ(windows.size(), 1);
+    EXPECT_EQ(windows[0].version, QStringLiteral("1.3b2"));
+    EXPECT_EQ(windows[0].downloadURL, QStringLiteral("https://example.org/m-1.3"));
+    EXPECT_EQ(windows[0].releaseNotesPage,
+              QStringLiteral("<html><head><title>Update Available</title><style type='text/css'>body "
+                             "{font-family:Verdana;font-size:11px;padding:0px;margin:10px;}</style></head><body "
+                             "bgcolor='#FFFFFF'><p>New <b>levels</b></p></body></html>"));
+    EXPECT_FALSE(windows[0].skipped);
+    // A second answer opens a second window.
+    Check(false);
+    EXPECT_EQ(windows.size(), 2);
+}
+
+TEST_F(UpdateCheckTest, SkippedVersionOpensAWindowOnlyWhenTheUserAsks) {
+    Server().ServePage(QStringLiteral("/versions.php"), 200, Feed("<merivane><version>1.3.0</version></merivane>"));
+    CorePreferences::SetPrefsValue(QStringLiteral("SoftwareUpdateIgnoreVersion"), QStringLiteral("1.3.0"));
+    Check(false);
+    EXPECT_EQ(LastMsg(), QStringLiteral("An update to version 1.3.0 is available."));
+    EXPECT_TRUE(windows.isEmpty());
+    Check(true);
+    ASSERT_EQ(windows.size(), 1);
+    EXPECT_TRUE(windows[0].skipped);
+}
+
+TEST_F(UpdateCheckTest, FailuresAreStoredWithoutADateAndFreeTheChecker) {
+    LoopbackHttpServer::Script stall;
+    stall.mode = LoopbackHttpServer::Mode::Stall;
+    LoopbackHttpServer::Script huge;
+    huge.mode = LoopbackHttpServer::Mode::Stream;
+    huge.streamBytes = 50LL * 1024 * 1024;
+    const struct {
+        LoopbackHttpServer::Script script;
+        QString stored;
+    } cases[] = {
+        {stall, QStringLiteral("Error: Unknown Socket Error")},
+        {huge, QStringLiteral("Error: Unknown Socket Error")},
+    };
+    for (const auto& c : cases) {
+        CorePreferences::SetPrefsValue(QStringLiteral("SoftwareUpdateLastCheck"), 1234.0);
+        PaneWindow window;
+        const QString before = window.pane->lblLastChecked()->text();
+        Server().Serve(QStringLiteral("/versions.php"), c.script);
+        checker->SetTransferTimeout(c.script.mode == LoopbackHttpServer::Mode::Stall ? 200ms : 10s);
+        Check(true);
+        EXPECT_EQ(LastMsg(), c.stored);
+        EXPECT_EQ(LastCheck(), 1234.0);
+        EXPECT_TRUE(Boxes().isEmpty());
+        EXPECT_EQ(window.pane->lblLastThisCheck()->text(), c.stored);
+        EXPECT_EQ(window.pane->lblLastChecked()->text(), before);
+        EXPECT_FALSE(window.pane->lblLastChecked()->isHidden());
+        EXPECT_TRUE(window.pane->progUpdates()->isHidden());
+        EXPECT_TRUE(window.pane->btnUpdateCheck()->isEnabled());
+    }
+}
+
+TEST_F(UpdateCheckTest, RefusedConnectionIsReported) {
+    GlobalMethods::SetServerAddress(QStringLiteral("http://127.0.0.1:%1").arg(ClosedPort()));
+    GlobalMethods::ShowCheckForUpdates(true);
+    ASSERT_TRUE(WaitUntil([&] { return !LastMsg().startsWith(QStringLiteral("Not")); }));
+    EXPECT_EQ(LastMsg(), QStringLiteral("Error: Unknown Socket Error"));
+    EXPECT_FALSE(checker->IsConnected());
+}
+
+// A lost connection stores nothing, but the pane leaves its checking state.
+TEST_F(UpdateCheckTest, LostConnectionLeavesNoPaneChecking) {
+    LoopbackHttpServer::Script cut;
+    cut.mode = LoopbackHttpServer::Mode::CutShort;
+    cut.body = Feed("<merivane><version>1.3");
+    Server().Serve(QStringLiteral("/versions.php"), cut);
+    CorePreferences::SetPrefsValue(QStringLiteral("SoftwareUpdateLastMsg"), QStringLiteral("Earlier outcome."));
+    PaneWindow window;
+    Check(true);
+    EXPECT_EQ(LastMsg(), QStringLiteral("Earlier outcome."));
+    EXPECT_EQ(LastCheck(), 0);
+    EXPECT_EQ(window.pane->lblLastThisCheck()->text(), QStringLiteral("Earlier outcome."));
+    EXPECT_EQ(window.pane->lblLastChecked()->text(), QStringLiteral("Never"));
+    EXPECT_FALSE(window.pane->lblLastChecked()->isHidden());
+    EXPECT_TRUE(window.pane->progUpdates()->isHidden());
+    EXPECT_TRUE(window.pane->btnUpdateCheck()->isEnabled());
+}
+
+TEST_F(UpdateCheckTest, CheckGoesThroughTheProxy) {
+    LoopbackHttpServer proxy;
+    proxy.ServePage(QStringLiteral("/versions.php"), 200, Feed("<merivane><version>1.2.0</version></merivane>"));
+    UseProxy(QStringLiteral("127.0.0.1"), proxy.Port());
+    GlobalMethods::ShowCheckForUpdates(false);
+    ASSERT_TRUE(WaitUntil([&] { return !checker->IsConnected(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(LastMsg(), QStringLiteral("No new software updates were available."));
+    ASSERT_EQ(proxy.RequestLines().size(), 1);
+    EXPECT_TRUE(proxy.RequestLines()[0].startsWith(QStringLiteral("GET ") + Server().BaseAddress() +
+                                                   QStringLiteral("/versions.php?fullappname=Merivane&")));
+    EXPECT_TRUE(Server().RequestLines().isEmpty());
+}
+
+TEST_F(UpdateCheckTest, WithoutAServerNothingReachesTheNetwork) {
+    GlobalMethods::SetServerAddress(QString());
+    GlobalMethods::ShowCheckForUpdates(false);
+    EXPECT_FALSE(checker->IsConnected());
+    GlobalMethods::ShowCheckForUpdates(true);
+    EXPECT_FALSE(checker->IsConnected());
+    ASSERT_EQ(Boxes().size(), 1);
+    EXPECT_TRUE(Boxes()[0].contains(QStringLiteral("no update server")));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Server().RequestLines().isEmpty());
+}
+
+TEST_F(UpdateCheckTest, ProgressFollowsTheShareReceived) {
+    PaneWindow window;
+    window.pane->progUpdates()->setVisible(true);
+    const struct {
+        qint64 received;
+        qint64 total;
+        int value;
+        int maximum;
+    } steps[] = {{1000, 2000, 50, 100}, {1500, 2000, 75, 100}, {1, 3, 33, 100}, {2, 3, 67, 100}, {10, 0, 0, 0},
+                 // The maximum is not set back once the bar was indeterminate.
+                 {1000, 2000, 0, 0}};
+    for (const auto& s : steps) {
+        checker->Event_ReceiveProgress(s.received, s.total, QByteArray());
+        EXPECT_EQ(window.pane->progUpdates()->maximum(), s.maximum) << s.received << "/" << s.total;
+        if (s.maximum != 0) {
+            EXPECT_EQ(window.pane->progUpdates()->value(), s.value) << s.received << "/" << s.total;
+        }
+    }
+}
+
+} // namespace
