@@ -23,7 +23,6 @@ const char* const kNotOffered[] = {
     "EditUndo", "EditCut", "EditCopy", "EditPaste", "EditClear", "EditSelectAll",            // the text controls
     "EditSpeech", "SpeechStartSpeaking", "SpeechStopSpeaking",                               // the text controls
     "EditPreferences", "ViewHideShowToolbar", "ViewCustomizeToolbar",                        // the preferences window
-    "HelpHelp", "HelpCheckForUpdates",                                                       // the online services
     "HelpReportaBug",                                                                        // the bug reporter
 };
 

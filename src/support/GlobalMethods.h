@@ -29,6 +29,14 @@ Framework::Random& MasterRandom();
 // nullptr removes it.
 void SetMasterRandom(std::shared_ptr<Framework::Random> generator);
 
+// --- The selection colours ---
+
+// The desktop's colour of a selection in a focused list, and of one in a
+// control without the focus; read once by the start-up (black before).
+QColor DarkHighlightColor();
+QColor InactiveHighlightColor();
+void SetHighlightColors(const QColor& dark, const QColor& inactive);
+
 // --- Debugging ---
 
 // Whether debugging is on: the boolean preference "ShowDebugMenu", read
@@ -113,6 +121,8 @@ void ShowReleaseNotes();
 // Replaces the way URLs are opened (a test records them instead); nullptr
 // restores the desktop's browser. Answers whether the URL was opened.
 void SetUrlOpener(std::function<bool(const QUrl&)> opener);
+// Opens the URL in the user's web browser (or the opener set above).
+bool ShowURL(const QUrl& url);
 // Ends the program through its ordinary quit path (every window closes,
 // then the event loop ends).
 void ForceQuit();
