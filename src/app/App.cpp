@@ -207,6 +207,7 @@ void App::AppInitFailed(const QString& message) {
 }
 
 void App::QuitPath() {
-    if (Event_CancelClose()) return;
+    // The program quits once: a later request (a signal during the quit) adds nothing.
+    if (mQuitPathRan || Event_CancelClose()) return;
     Event_Close();
 }
