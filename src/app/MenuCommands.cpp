@@ -24,7 +24,6 @@ namespace {
 // stay disabled whatever the enabling pass says.
 const char* const kNotOffered[] = {
     "EditPreferences", "ViewHideShowToolbar", "ViewCustomizeToolbar",                        // the preferences window
-    "HelpHelp",                                                                              // the help book
     "HelpReportaBug",                                                                        // the bug reporter
 };
 

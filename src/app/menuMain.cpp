@@ -122,10 +122,36 @@ QMenu* NewMenu(const Row& head) {
     return menu;
 }
 
+// The desktop's own keys for the commands that have them, after the
+// item's Ctrl one.
+QKeySequence::StandardKey StandardKeyOf(const char* name) {
+    static const QHash<QString, QKeySequence::StandardKey> keys = {
+        {QStringLiteral("FileNewGame"), QKeySequence::New},   {QStringLiteral("FileClose"), QKeySequence::Close},
+        {QStringLiteral("FileQuit"), QKeySequence::Quit},     {QStringLiteral("EditUndo"), QKeySequence::Undo},
+        {QStringLiteral("EditCut"), QKeySequence::Cut},       {QStringLiteral("EditCopy"), QKeySequence::Copy},
+        {QStringLiteral("EditPaste"), QKeySequence::Paste},   {QStringLiteral("EditSelectAll"), QKeySequence::SelectAll},
+        {QStringLiteral("EditPreferences"), QKeySequence::Preferences},
+        {QStringLiteral("HelpHelp"), QKeySequence::HelpContents},
+    };
+    return keys.value(QLatin1String(name), QKeySequence::UnknownKey);
+}
+
+QList<QKeySequence> Shortcuts(const Row& row) {
+    QList<QKeySequence> shortcuts;
+    const QKeySequence own = Shortcut(row.shortcut);
+    if (!own.isEmpty()) shortcuts.append(own);
+    const QKeySequence::StandardKey standard = StandardKeyOf(row.name);
+    if (standard == QKeySequence::UnknownKey) return shortcuts;
+    for (const QKeySequence& key : QKeySequence::keyBindings(standard)) {
+        if (!shortcuts.contains(key)) shortcuts.append(key);
+    }
+    return shortcuts;
+}
+
 void Append(QMenu* menu, const Row& row) {
     QAction* item = QString::fromUtf8(row.text) == QLatin1String("-") ? menu->addSeparator()
                                                                       : menu->addAction(QString::fromUtf8(row.text));
-    item->setShortcut(Shortcut(row.shortcut));
+    item->setShortcuts(Shortcuts(row));
     Note(item, row);
 }
 

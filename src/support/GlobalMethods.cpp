@@ -38,6 +38,11 @@ struct CommandsState {
 
 CommandsState& Commands() { return Framework::ProcessState::Get<CommandsState>(); }
 
+struct HighlightState {
+    QColor dark{Qt::black};
+    QColor inactive{Qt::black};
+};
+
 bool OpenUrl(const QUrl& url) {
     const std::function<bool(const QUrl&)>& opener = Commands().urlOpener;
     return opener ? opener(url) : QDesktopServices::openUrl(url);
@@ -60,6 +65,12 @@ Framework::Random& MasterRandom() {
 }
 
 void SetMasterRandom(std::shared_ptr<Framework::Random> generator) { Generator() = std::move(generator); }
+
+QColor DarkHighlightColor() { return Framework::ProcessState::Get<HighlightState>().dark; }
+QColor InactiveHighlightColor() { return Framework::ProcessState::Get<HighlightState>().inactive; }
+void SetHighlightColors(const QColor& dark, const QColor& inactive) {
+    Framework::ProcessState::Get<HighlightState>() = {dark, inactive};
+}
 
 // --- Debugging ---
 

@@ -29,6 +29,14 @@ Framework::Random& MasterRandom();
 // nullptr removes it.
 void SetMasterRandom(std::shared_ptr<Framework::Random> generator);
 
+// --- The selection colours ---
+
+// The desktop's colour of a selection in a focused list, and of one in a
+// control without the focus; read once by the start-up (black before).
+QColor DarkHighlightColor();
+QColor InactiveHighlightColor();
+void SetHighlightColors(const QColor& dark, const QColor& inactive);
+
 // --- Debugging ---
 
 // Whether debugging is on: the boolean preference "ShowDebugMenu", read

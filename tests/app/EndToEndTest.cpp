@@ -86,12 +86,15 @@ TEST(EndToEnd, TheHelpMenuOpensTheAboutWindowOnceAndEscapeClosesIt) {
             if (w.rect.size() == QSize(284, 226)) found << w;
         return found;
     };
-    // Help (its access key), down past the items not offered yet to About.
+    // Help (its access key) opens on Merivane Help; down past Release Notes
+    // (Report a Bug is not offered yet) to About.
     auto chooseAbout = [&] {
         Xdotool({"windowfocus", title.id});
         QThread::msleep(300);
         Xdotool({"key", "alt+h"});
         QThread::msleep(500);
+        Xdotool({"key", "Down"});
+        QThread::msleep(200);
         Xdotool({"key", "Down"});
         QThread::msleep(200);
         Xdotool({"key", "Return"});

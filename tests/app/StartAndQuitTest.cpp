@@ -118,9 +118,16 @@ TEST(StartAndQuit, AMissingSoundEffectIsToldInAModalBoxAndTheProgramEnds) {
     program.start(QStringLiteral(MERIVANE_BINARY), QStringList());
     ASSERT_TRUE(program.waitForStarted(10000));
 
-    // The message box: 475 wide, and, for a headline of a line or two, 131 high.
-    ASSERT_TRUE(WaitUntil([&] { return VisibleWindows(program).size() == 1; }, 15000)) << "no message box";
-    const ProgramWindow box = ProgramWindows(program.processId()).value(0);
+    // The title window is open by then; the message box is 475 wide, and,
+    // for a headline of a line or two, 131 high.
+    auto boxes = [&] {
+        QList<ProgramWindow> found;
+        for (const ProgramWindow& w : ProgramWindows(program.processId()))
+            if (w.rect.width() == 475) found << w;
+        return found;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return boxes().size() == 1; }, 15000)) << "no message box";
+    const ProgramWindow box = boxes().value(0);
     EXPECT_EQ(box.rect.size(), QSize(475, 131));
     QThread::msleep(500);
     const QImage shot = Screen().copy(box.rect);

@@ -110,18 +110,32 @@ namespace {
 // does the count of quits under way.
 struct QuitState {
     QPointer<QuitShortcutFilter> filter;
+    std::function<void()> path;
     int depth = 0;
     ~QuitState() { delete filter.data(); }
 };
 } // namespace
 
 void Application::QuitApplication() {
-    ++ProcessState::Get<QuitState>().depth;
+    QuitState& state = ProcessState::Get<QuitState>();
+    if (state.path) {
+        // A window closing on the way asks to quit again: that is this quit.
+        if (state.depth > 0) return;
+        ++state.depth;
+        const std::function<void()> path = state.path;
+        path();
+        QCoreApplication::quit();
+        if (ProcessState::Exists<QuitState>()) --ProcessState::Get<QuitState>().depth;
+        return;
+    }
+    ++state.depth;
     QApplication::closeAllWindows();
     // Qt leaves the loop only once every window has closed.
     QCoreApplication::quit();
     if (ProcessState::Exists<QuitState>()) --ProcessState::Get<QuitState>().depth;
 }
+
+void Application::SetQuitPath(std::function<void()> path) { ProcessState::Get<QuitState>().path = std::move(path); }
 
 bool Application::Quitting() { return ProcessState::Exists<QuitState>() && ProcessState::Get<QuitState>().depth > 0; }
 

@@ -29,8 +29,12 @@ public:
     // Quit item ("FileQuit") when one is registered and enabled, else quits
     // at once. Either way one press quits once.
     void InstallQuitShortcut();
-    // Closes every window (each stops what it runs), then leaves the event loop.
+    // Closes every window (each stops what it runs), then leaves the event
+    // loop. With a quit path set, that path closes the windows (and saves
+    // what it saves) instead; a quit asked for while one runs adds nothing.
     static void QuitApplication();
+    // The program's quit path; an empty one restores closing every window.
+    static void SetQuitPath(std::function<void()> path);
     // True while QuitApplication closes the windows: a window that keeps
     // itself open against other close requests lets go of what it holds
     // and closes.

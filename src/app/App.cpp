@@ -1,0 +1,210 @@
+#include "App.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QSessionManager>
+#include <QTimer>
+#include <QUrl>
+#include <cstdlib>
+
+#include "AppWindowCommands.h"
+#include "MenuCommands.h"
+#include "Startup.h"
+#include "game/CoreEngine.h"
+#include "game/LocalPreferences.h"
+#include "game/wndMain.h"
+#include "menuMain.h"
+#include "platform/app/Application.h"
+#include "platform/app/ProcessState.h"
+#include "platform/input/Keyboard.h"
+#include "platform/storage/PlayerNotice.h"
+#include "platform/system/SystemLog.h"
+#include "prefs/CorePreferences.h"
+#include "support/GlobalMethods.h"
+#include "support/OnlineCheckers.h"
+#include "ui/windows/WindowVDL.h"
+
+namespace {
+
+struct AppState {
+    App* app = nullptr;
+};
+
+void ShowNotice(const QString& message) { GlobalMethods::MsgBoxVDL(message, false, true); }
+
+[[noreturn]] void EndProcess(int status) { std::_Exit(status); }
+
+} // namespace
+
+App::App(std::unique_ptr<StartupSystem> system) : mSystem(std::move(system)), mExit(EndProcess) {
+    Framework::ProcessState::Get<AppState>().app = this;
+    GlobalMethods::SetWindowCommands(std::make_unique<AppWindowCommands>());
+    Framework::PlayerNotice::SetHandler(ShowNotice);
+    LocalPreferences::InstallHooks();
+    Framework::Keyboard::Install();
+    // The menu bar of every window, and the application's handlers.
+    MenuCommands::Install();
+    WindowVDL::SetMenuBarMaker(menuMain::MakeBar);
+    MenuCommands::_ApplicationAddMenuHandlers();
+    _ApplicationAddMenuHandlers();
+    Framework::Application::SetUnhandledExceptionHandler(
+        [](std::exception_ptr error) { App::Current()->Event_UnhandledException(error); });
+    Framework::Application::SetQuitPath([] { App::Current()->QuitPath(); });
+}
+
+App::~App() {
+    if (!Framework::ProcessState::Exists<AppState>() || Current() != this) return;
+    Framework::Application::SetQuitPath({});
+    Framework::Application::SetUnhandledExceptionHandler({});
+    Framework::ProcessState::Get<AppState>().app = nullptr;
+}
+
+App* App::Current() {
+    return Framework::ProcessState::Exists<AppState>() ? Framework::ProcessState::Get<AppState>().app : nullptr;
+}
+
+int App::Run() {
+    Framework::Application* framework = Framework::App();
+    framework->QuitOnTerminationSignals();
+    framework->InstallQuitShortcut();
+    // A desktop session ending takes the quit path too.
+    connect(framework, &QGuiApplication::commitDataRequest, this,
+            [](QSessionManager&) { Framework::Application::QuitApplication(); });
+    QTimer::singleShot(0, this, [this] { Event_Open(); });
+    const int status = framework->exec();
+    // The loop ended some other way (its last window closed): settings are
+    // saved all the same.
+    if (!mQuitPathRan && mExitStatus < 0) QuitPath();
+    return mExitStatus >= 0 ? mExitStatus : status;
+}
+
+void App::Event_Open() {
+    if (!Startup::LoadEssentials()) {
+        AppInitFailed(QString());
+        return;
+    }
+    if (!Startup::StandardInitialize(*mSystem, false, true)) {
+        AppInitFailed(QString());
+        return;
+    }
+    if (!LoadSoundFX()) {
+        AppInitFailed(QStringLiteral("Failed to load sound effects. Please reinstall this product."));
+        return;
+    }
+    Startup::Finalize();
+}
+
+bool App::Event_CancelClose() { return false; }
+
+void App::Event_EnableMenuItems() { MenuCommands::Event_EnableMenuItems(); }
+
+void App::Event_Close() { Current()->PerformAlmostQuit(); }
+
+bool App::Event_UnhandledException(std::exception_ptr error) {
+    // The crash report in its least form: the log and a message.
+    const QString what = QStringLiteral("RuntimeException: ") + Framework::DescribeException(error);
+    Framework::SystemLog::Write(QStringLiteral("Unhandled exception: ") + what);
+    GlobalMethods::MsgBoxVDL(QStringLiteral("Merivane has run into a problem it cannot recover from and must quit.\n\n") +
+                                 what,
+                             false, true);
+    mExit(1);
+    return true;
+}
+
+void App::_ApplicationAddMenuHandlers() {
+    using MenuCommands::AddMenuHandler;
+    AddMenuHandler(QStringLiteral("HelpHelp"), [](std::int32_t) { return Current()->_HelpHelp_Action(); });
+    AddMenuHandler(QStringLiteral("HelpAbout"), [](std::int32_t) { return Current()->_HelpAbout_Action(); });
+    AddMenuHandler(QStringLiteral("EditPreferences"), [](std::int32_t) { return Current()->_EditPreferences_Action(); });
+    AddMenuHandler(QStringLiteral("HelpCheckForUpdates"),
+                   [](std::int32_t) { return Current()->_HelpCheckForUpdates_Action(); });
+    AddMenuHandler(QStringLiteral("EditSpecialCharactersCarbon"),
+                   [](std::int32_t) { return Current()->_EditSpecialCharactersCarbon_Action(); });
+    AddMenuHandler(QStringLiteral("WindowArray"), [](std::int32_t index) { return Current()->_WindowArray_Action(index); });
+    AddMenuHandler(QStringLiteral("WindowBringAlltoFront"),
+                   [](std::int32_t) { return Current()->_WindowBringAlltoFront_Action(); });
+    AddMenuHandler(QStringLiteral("HelpReleaseNotes"), [](std::int32_t) { return Current()->_HelpReleaseNotes_Action(); });
+    AddMenuHandler(QStringLiteral("HelpReportaBug"), [](std::int32_t) { return Current()->_HelpReportaBug_Action(); });
+}
+
+bool App::_HelpHelp_Action() {
+    const QString server = GlobalMethods::ServerAddress();
+    if (server.isEmpty()) {
+        // This copy was built without a server to send the user to.
+        GlobalMethods::MsgBoxVDL(QStringLiteral("The help pages cannot be opened as this copy of Merivane has no web "
+                                                "server set.\n\nPlease look for help on our web site."),
+                                 false, true);
+        return true;
+    }
+    GlobalMethods::ShowURL(QUrl(server + QStringLiteral("/support/wiki/index.php/Merivane")));
+    return true;
+}
+
+bool App::_HelpAbout_Action() { return MenuCommands::_HelpAbout_Action(); }
+
+bool App::_EditPreferences_Action() { return MenuCommands::_EditPreferences_Action(); }
+
+bool App::_HelpCheckForUpdates_Action() { return MenuCommands::_HelpCheckForUpdates_Action(); }
+
+bool App::_EditSpecialCharactersCarbon_Action() { return MenuCommands::_EditSpecialCharactersCarbon_Action(); }
+
+bool App::_WindowArray_Action(std::int32_t index) { return MenuCommands::_WindowArray_Action(index); }
+
+bool App::_WindowBringAlltoFront_Action() { return MenuCommands::_WindowBringAlltoFront_Action(); }
+
+bool App::_HelpReleaseNotes_Action() { return MenuCommands::_HelpReleaseNotes_Action(); }
+
+bool App::_HelpReportaBug_Action() {
+    mSystem->ShowInteractiveBugReporter();
+    return true;
+}
+
+void App::EventLoadedPrefs() {
+    if (wndMain* title = CoreEngine::TitleWindow()) {
+        title->Show(true);
+        return;
+    }
+    auto* title = new wndMain;
+    title->Constructor();
+    title->configureControls();
+    title->Show(true);
+}
+
+void App::PerformAlmostQuit() {
+    mQuitPathRan = true;
+    // The program's windows in their order, then any other window.
+    QList<QPointer<QWidget>> windows;
+    for (std::int32_t i = 0; i < WindowVDL::WindowCount(); ++i) windows.append(WindowVDL::Window(i));
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && !qobject_cast<WindowVDL*>(window)) windows.append(window);
+    }
+    for (qsizetype i = windows.size() - 1; i >= 0; --i) {
+        const QPointer<QWidget> window = windows.at(i);
+        if (!window) continue;
+        auto* base = qobject_cast<WindowVDL*>(window.data());
+        window->close();
+        // A window that refused: its unsaved changes are let go.
+        if (base && window && !base->bClosedForSure) {
+            base->setWindowModified(false);
+            base->close();
+        }
+    }
+    CorePreferences::Save();
+}
+
+bool App::LoadSoundFX() { return CoreEngine::LoadSoundFX(); }
+
+void App::AppInitFailed(const QString& message) {
+    if (!message.isEmpty()) {
+        Framework::SystemLog::Write(message);
+        GlobalMethods::MsgBoxVDL(message, false, true);
+    }
+    mExitStatus = 1;
+    GlobalMethods::ForceQuit();
+}
+
+void App::QuitPath() {
+    // The program quits once: a later request (a signal during the quit) adds nothing.
+    if (mQuitPathRan || Event_CancelClose()) return;
+    Event_Close();
+}

@@ -1,0 +1,72 @@
+#include "StartupSystem.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QStorageInfo>
+#include <QTimer>
+
+#include "online/VandrelUpdates.h"
+#include "online/VandrelWebNotices.h"
+#include "platform/system/SystemLog.h"
+#include "prefs/CorePreferences.h"
+
+namespace {
+
+// The folder of the user's data, or the nearest folder above it that exists
+// (a first run has not made it yet).
+QString DataFolder() {
+    QString folder = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    while (!QFileInfo(folder).isDir()) {
+        const QString parent = QFileInfo(folder).path();
+        if (parent == folder) break;
+        folder = parent;
+    }
+    return folder;
+}
+
+} // namespace
+
+std::int64_t DesktopStartupSystem::FreeBytes() { return QStorageInfo(DataFolder()).bytesAvailable(); }
+
+QString DesktopStartupSystem::VolumeName() {
+    const QStorageInfo volume(DataFolder());
+    const QString name = volume.displayName();
+    return name.isEmpty() ? volume.rootPath() : name;
+}
+
+QString DesktopStartupSystem::ExecutableFile() { return QCoreApplication::applicationFilePath(); }
+
+QDateTime DesktopStartupSystem::BuildDate() { return ::BuildDate(); }
+
+// There is no assistant yet: a first run has nothing to walk through, so it
+// counts as done.
+void DesktopStartupSystem::ShowInitialSetup() {
+    CorePreferences::SetPrefsValue(QStringLiteral("CompletedInitialSetup"), true);
+}
+
+// Every Linux system counts as supported, so the warning is never asked for.
+void DesktopStartupSystem::ShowSuggestUpgrade() {}
+
+std::shared_ptr<GlobalMethods::WebNoticeChecker> DesktopStartupSystem::MakeWebNoticeChecker() {
+    return std::make_shared<VandrelWebNotices>();
+}
+
+std::shared_ptr<GlobalMethods::UpdateChecker> DesktopStartupSystem::MakeUpdateChecker() {
+    return std::make_shared<VandrelUpdates>();
+}
+
+std::unique_ptr<QTimer> DesktopStartupSystem::MakeWebNoticeTimer() {
+    return std::make_unique<TimerWebNoticeCheck>();
+}
+
+// No crash log is kept yet, so there is none to offer.
+void DesktopStartupSystem::CrashLogCheck() {}
+
+// There is no report form yet; its menu item stays disabled.
+void DesktopStartupSystem::ShowInteractiveBugReporter() {}
+
+QDateTime BuildDate() {
+    return QDateTime::fromString(QStringLiteral(MERIVANE_BUILD_DATE), Qt::ISODate);
+}

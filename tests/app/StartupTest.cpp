@@ -1,0 +1,321 @@
+// The start-up sequence in-process, with the system behind it faked: each
+// refusal shows its message, writes its log line, leaves no window open and
+// ends the program with status 1; and the quit path closes every window,
+// then saves once.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+
+#include "app/App.h"
+#include "app/Startup.h"
+#include "game/CoreEngine.h"
+#include "harness/CorePreferencesFixture.h"
+#include "harness/TestEnvironment.h"
+#include "platform/app/Application.h"
+#include "platform/system/Paths.h"
+#include "platform/system/SystemLog.h"
+#include "prefs/CorePreferences.h"
+#include "support/GlobalMethods.h"
+#include "ui/windows/WindowVDL.h"
+
+namespace {
+
+struct Message {
+    QString headline;
+    QString explanation;
+};
+
+class RecordingWindows : public GlobalMethods::WindowCommands {
+public:
+    explicit RecordingWindows(QList<Message>* shown) : mShown(shown) {}
+    void ShowMessage(const QString& headline, const QString& explanation, bool modal) override {
+        EXPECT_TRUE(modal) << "start-up messages block";
+        mShown->append({headline, explanation});
+    }
+    void ShowAboutWindow() override {}
+    void ShowPreferencesWindow() override {}
+    void RebuildWindowMenu() override {}
+
+private:
+    QList<Message>* mShown;
+};
+
+class IdleChecker : public GlobalMethods::UpdateChecker, public GlobalMethods::WebNoticeChecker {
+public:
+    bool IsConnected() const override { return false; }
+    void SetShowAllNotices(bool) override {}
+    void Get(const QString&) override {}
+};
+
+class FakeSystem : public StartupSystem {
+public:
+    std::int64_t freeBytes = 5'000'000'000;
+    QString executable = QCoreApplication::applicationFilePath();
+    QDateTime buildDate = QDateTime(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC);
+    int setupShown = 0;
+    int crashLogChecks = 0;
+
+    std::int64_t FreeBytes() override { return freeBytes; }
+    QString VolumeName() override { return QStringLiteral("Data"); }
+    QString ExecutableFile() override { return executable; }
+    QDateTime BuildDate() override { return buildDate; }
+    void ShowInitialSetup() override {
+        ++setupShown;
+        CorePreferences::SetPrefsValue(QStringLiteral("CompletedInitialSetup"), true);
+    }
+    void ShowSuggestUpgrade() override {}
+    std::shared_ptr<GlobalMethods::WebNoticeChecker> MakeWebNoticeChecker() override {
+        return std::make_shared<IdleChecker>();
+    }
+    std::shared_ptr<GlobalMethods::UpdateChecker> MakeUpdateChecker() override { return std::make_shared<IdleChecker>(); }
+    std::unique_ptr<QTimer> MakeWebNoticeTimer() override { return std::make_unique<QTimer>(); }
+    void CrashLogCheck() override { ++crashLogChecks; }
+    void ShowInteractiveBugReporter() override {}
+};
+
+QList<QWidget*> VisibleWindows() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QList<QWidget*> shown;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) shown << w;
+    return shown;
+}
+
+QString Resources() { return TestEnvironment::SourceDir() + QStringLiteral("/resources"); }
+
+class Startup_ : public CorePreferencesFixture {
+protected:
+    void SetUp() override {
+        CorePreferencesFixture::SetUp();
+        ASSERT_TRUE(mSupport.isValid());
+        Framework::Paths::SetSupportFolder(Resources());
+        mLog = Framework::SystemLog::AddSink([this](const QString& line) { mLines << line; });
+    }
+    void TearDown() override {
+        Framework::SystemLog::RemoveSink(mLog);
+        mApp.reset();
+        while (WindowVDL* w = WindowVDL::Window(0)) delete w;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CorePreferencesFixture::TearDown();
+    }
+
+    // The application object over the fake system, its messages recorded.
+    App& MakeApp() {
+        auto system = std::make_unique<FakeSystem>();
+        mSystem = system.get();
+        mApp = std::make_unique<App>(std::move(system));
+        GlobalMethods::SetWindowCommands(std::make_unique<RecordingWindows>(&mShown));
+        // Music is not what these tests look at.
+        CorePreferences::SetPrefsValue(QStringLiteral("MusicEnabled"), false);
+        return *mApp;
+    }
+
+public:
+    // A support folder with the shipped items, the inventory's text given.
+    void SupportWith(const QByteArray& inventory, bool withSplat = true) {
+        const QString root = mSupport.path();
+        for (const char* folder : {"Pictures", "Music", "HTML"})
+            ASSERT_TRUE(QFile::link(Resources() + u'/' + QLatin1String(folder), root + u'/' + QLatin1String(folder)));
+        ASSERT_TRUE(QDir(root).mkdir(QStringLiteral("Sound FX")));
+        for (const char* sound : {"sndVedoSplat.wav", "sndPresentSaved.wav"}) {
+            if (!withSplat && QLatin1String(sound) == QLatin1String("sndVedoSplat.wav")) continue;
+            ASSERT_TRUE(QFile::copy(Resources() + QStringLiteral("/Sound FX/") + QLatin1String(sound),
+                                    root + QStringLiteral("/Sound FX/") + QLatin1String(sound)));
+        }
+        if (!inventory.isNull()) {
+            QFile file(root + QStringLiteral("/ResourceInventory.txt"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(inventory);
+        }
+        Framework::Paths::SetSupportFolder(root);
+    }
+
+protected:
+    bool Logged(const QString& line) const { return mLines.contains(line); }
+
+    QTemporaryDir mSupport;
+    QStringList mLines;
+    QList<Message> mShown;
+    FakeSystem* mSystem = nullptr;
+    std::unique_ptr<App> mApp;
+    int mLog = 0;
+};
+
+const QString kDamaged = QStringLiteral(
+    "This copy of Merivane is likely damaged. Please download and install a fresh copy from the Vandrel Software web "
+    "site.");
+
+TEST_F(Startup_, EveryStepSucceedingOpensOneTitleWindowAndTellsNothing) {
+    App& app = MakeApp();
+    app.Event_Open();
+    EXPECT_TRUE(mShown.isEmpty()) << mShown.value(0).headline.toStdString();
+    EXPECT_EQ(app.ExitStatus(), -1);
+    EXPECT_EQ(VisibleWindows().size(), 1);
+    EXPECT_NE(CoreEngine::TitleWindow(), nullptr);
+    EXPECT_EQ(mSystem->setupShown, 1) << "a first run walks through the assistant";
+    EXPECT_EQ(mSystem->crashLogChecks, 1);
+    EXPECT_TRUE(CoreEngine::sndVedoSplat() && CoreEngine::sndPresentSaved());
+    // The Special Characters item is hidden at every start.
+    EXPECT_TRUE(Logged(QStringLiteral("Failed to load Sparkle updater framework as it could not be found!")));
+    app.EventLoadedPrefs();
+    EXPECT_EQ(VisibleWindows().size(), 1) << "an open title window is brought forward, not made again";
+}
+
+TEST_F(Startup_, AnInventoryOfEmptyLinesWithAnyLineEndsPasses) {
+    SupportWith(QByteArray("\r\nPictures\r\n\rSound FX\n\nMusic\rHTML\n\n"));
+    App& app = MakeApp();
+    app.Event_Open();
+    EXPECT_TRUE(mShown.isEmpty()) << mShown.value(0).headline.toStdString();
+    EXPECT_EQ(app.ExitStatus(), -1);
+}
+
+struct Refusal {
+    const char* name;
+    std::function<void(Startup_&, FakeSystem&)> arrange;
+    QString headline;
+    QString explanation;
+    QString logLine; // empty: no line of the start-up's own
+};
+
+class StartupRefusal : public Startup_, public testing::WithParamInterface<int> {};
+
+std::vector<Refusal> Refusals() {
+    const QString freeLine = QStringLiteral("Failed to launch: Insufficient boot volume free disk space!");
+    const QString exeLine =
+        QStringLiteral("This application was unable to find the executable file from where it was launched.");
+    const QString dateLine = QStringLiteral("Unable to determine build date for this application.");
+    const QString sound = QStringLiteral("Failed to load sound effects. Please reinstall this product.");
+    return {
+        {"missing inventory", [](Startup_& t, FakeSystem&) { t.SupportWith(QByteArray()); },
+         QStringLiteral("Merivane could not be launched as the internal resource inventory file could not be found or "
+                        "read."),
+         kDamaged, QString()},
+        {"listed item missing, first one named",
+         [](Startup_& t, FakeSystem&) { t.SupportWith(QByteArray("Pictures\nNotThere \nAlsoMissing\n")); },
+         QStringLiteral("Merivane could not be launched as the internal resource \"NotThere \" was missing or could "
+                        "not be read."),
+         kDamaged, QString()},
+        {"listed item leading out of the folder",
+         [](Startup_& t, FakeSystem&) { t.SupportWith(QByteArray("..\n")); },
+         QStringLiteral("Merivane could not be launched as the internal resource \"..\" was missing or could not be "
+                        "read."),
+         kDamaged, QString()},
+        {"one byte under 100 MB free", [](Startup_&, FakeSystem& s) { s.freeBytes = 99'999'999; },
+         QStringLiteral("A minium of 100 MB of free hard drive space is required on the startup disk \"Data\" to use "
+                        "Merivane."),
+         QStringLiteral("Please free up disk space and try again."), freeLine},
+        {"missing executable",
+         [](Startup_&, FakeSystem& s) { s.executable = QDir::tempPath() + QStringLiteral("/no-such-merivane"); },
+         exeLine, QStringLiteral("Please report this error to Vandrel Software along with details about the "
+                                 "installation of this application."),
+         exeLine},
+        {"no build date", [](Startup_&, FakeSystem& s) { s.buildDate = QDateTime(); }, dateLine,
+         QStringLiteral("Please redownload this program."), dateLine},
+        {"missing sound effect",
+         [](Startup_& t, FakeSystem&) {
+             t.SupportWith(QByteArray("Pictures\nSound FX\n"), false);
+         },
+         sound, QString(), sound},
+    };
+}
+
+TEST_P(StartupRefusal, IsToldLoggedAndEndsTheProgramWithNoWindowLeft) {
+    const Refusal refusal = Refusals().at(static_cast<std::size_t>(GetParam()));
+    SCOPED_TRACE(refusal.name);
+    App& app = MakeApp();
+    refusal.arrange(*this, *mSystem);
+    app.Event_Open();
+    ASSERT_EQ(mShown.size(), 1);
+    EXPECT_EQ(mShown.at(0).headline, refusal.headline);
+    EXPECT_EQ(mShown.at(0).explanation, refusal.explanation);
+    for (const QString& line : {QStringLiteral("Failed to launch: Insufficient boot volume free disk space!"),
+                                QStringLiteral("This application was unable to find the executable file from where "
+                                               "it was launched."),
+                                QStringLiteral("Unable to determine build date for this application."),
+                                QStringLiteral("Failed to load sound effects. Please reinstall this product.")})
+        EXPECT_EQ(Logged(line), line == refusal.logLine) << line.toStdString();
+    EXPECT_TRUE(VisibleWindows().isEmpty());
+    EXPECT_EQ(app.ExitStatus(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStep, StartupRefusal, testing::Range(0, static_cast<int>(Refusals().size())));
+
+TEST_F(Startup_, ExactlyOneHundredMegabytesFreeIsEnough) {
+    App& app = MakeApp();
+    mSystem->freeBytes = 100'000'000;
+    app.Event_Open();
+    EXPECT_TRUE(mShown.isEmpty());
+    EXPECT_EQ(app.ExitStatus(), -1);
+}
+
+TEST_F(Startup_, AFailedInventoryNeverSavesOverTheStoredScores) {
+    StoreRaw(QStringLiteral("HighScores"), QVariantList{QVariantMap{{QStringLiteral("Name"), QStringLiteral("Ada")},
+                                                                    {QStringLiteral("Score"), 4210},
+                                                                    {QStringLiteral("LevelID"), 3}}});
+    SupportWith(QByteArray());
+    App& app = MakeApp();
+    app.Event_Open();
+    EXPECT_EQ(app.ExitStatus(), 1);
+    const auto scores = OnDisk(QStringLiteral("HighScores"));
+    ASSERT_TRUE(scores.has_value());
+    EXPECT_EQ(scores->toList().size(), 1);
+}
+
+TEST_F(Startup_, DebuggingOnIsLoggedWithTheBundleName) {
+    StoreRaw(QStringLiteral("ShowDebugMenu"), true);
+    MakeApp().Event_Open();
+    EXPECT_TRUE(Logged(QStringLiteral("Debugging Enabled: ") + GlobalMethods::GetBundleName()));
+}
+
+// --- The quit path ---
+
+class Refuser : public WindowVDL {
+public:
+    QStringList* order = nullptr;
+    QString name;
+
+protected:
+    void Layout() override { resize(200, 100); }
+    bool Event_CancelClose() override {
+        const bool refuse = isWindowModified();
+        *order << (refuse ? QStringLiteral("refused ") : QStringLiteral("closed ")) + name;
+        return refuse;
+    }
+};
+
+TEST_F(Startup_, QuittingClosesLastToFirstRetriesARefusalThenSavesOnce) {
+    App& app = MakeApp();
+    CorePreferences::Load();
+    QStringList order;
+    CorePreferences::SetLocalPreferencesHooks({{}, {}, [&] {
+        order << QStringLiteral("scores after version ") + CorePreferences::GetPrefsStrValue(QStringLiteral("LastVersion"));
+        return true;
+    }});
+    QCoreApplication::setApplicationVersion(QStringLiteral("9.8.7"));
+    for (const char* name : {"first", "second"}) {
+        auto* w = new Refuser;
+        w->order = &order;
+        w->name = QLatin1String(name);
+        w->Constructor();
+        w->Show();
+        if (w->name == QLatin1String("second")) w->setWindowModified(true);
+    }
+    Framework::Application::QuitApplication();
+    // A second request (a signal arriving as the program quits) adds nothing.
+    Framework::Application::QuitApplication();
+    EXPECT_TRUE(VisibleWindows().isEmpty());
+    ASSERT_EQ(order.size(), 4) << order.join(u',').toStdString();
+    EXPECT_EQ(order.at(3), QStringLiteral("scores after version 9.8.7"));
+    EXPECT_EQ(order.at(0), QStringLiteral("closed first")) << "the back window first";
+    EXPECT_EQ(order.indexOf(QStringLiteral("closed second")), order.indexOf(QStringLiteral("refused second")) + 1)
+        << "the refusing window is closed again at once";
+    EXPECT_EQ(OnDisk(QStringLiteral("LastVersion")).value_or(QVariant()).toString(), QStringLiteral("9.8.7"));
+    EXPECT_FALSE(app.Event_CancelClose());
+}
+
+} // namespace
