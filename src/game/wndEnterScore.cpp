@@ -16,8 +16,9 @@ void wndEnterScore::_CreateControls0() {
     WindowFonts::Apply(mInfo, QStringLiteral("System"));
     mInfo->setText(QStringLiteral("Congratulations! You have a high score!\nPlease enter your name below."));
 
-    // The name is plain text of any length.
-    mName = new QLineEdit(this);
+    // The name is plain text of any length; the field brings its own Undo,
+    // Select All and Speech commands while it has the focus.
+    mName = new TextFieldUndo(this);
     mName->setObjectName(QStringLiteral("txtName"));
     mName->setGeometry(14, 59, 288, 22);
     WindowFonts::Apply(mName, QStringLiteral("System"));

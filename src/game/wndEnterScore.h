@@ -7,12 +7,12 @@
 // that makes room leaves it in the same step), stores the table at once and
 // opens the high-score list.
 #include <QLabel>
-#include <QLineEdit>
 #include <cstdint>
 #include <memory>
 
 #include "game/MRVHighScore.h"
 #include "game/ScoreDialog.h"
+#include "ui/controls/TextFieldUndo.h"
 
 class wndEnterScore : public ScoreDialog {
     Q_OBJECT
@@ -27,7 +27,7 @@ public:
     void SetRecordMakingRoom(std::shared_ptr<MRVHighScore> record) { mMakesRoom = std::move(record); }
 
     QLabel* lblnfo() const { return mInfo; }
-    QLineEdit* txtName() const { return mName; }
+    TextFieldUndo* txtName() const { return mName; }
 
     void btnDone_Action();
     // Adds the record under the name typed so far, as Done would, without
@@ -47,7 +47,7 @@ protected:
 
 private:
     QLabel* mInfo = nullptr;
-    QLineEdit* mName = nullptr;
+    TextFieldUndo* mName = nullptr;
     std::shared_ptr<MRVHighScore> mMakesRoom;
     bool mNamed = false;
 };

@@ -3,16 +3,15 @@
 // first. The window only reads the table; its rows are a snapshot taken by
 // ReloadHighScores. Done (or Return) closes it; a click on a heading sorts
 // by that column. Names are shown as plain text.
-#include <QTreeWidget>
-
 #include "game/ScoreDialog.h"
+#include "ui/controls/SidebarListbox.h"
 
 class wndHighScores : public ScoreDialog {
     Q_OBJECT
 public:
     using ScoreDialog::ScoreDialog;
 
-    QTreeWidget* lstScores() const { return mScores; }
+    SidebarListbox* lstScores() const { return mScores; }
 
     // Refills the list from LocalPreferences::xHighScores, every record,
     // ordered by the whole score, highest first.
@@ -25,5 +24,5 @@ protected:
     void _CreateControls0();
 
 private:
-    QTreeWidget* mScores = nullptr;
+    SidebarListbox* mScores = nullptr;
 };

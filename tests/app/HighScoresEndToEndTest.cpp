@@ -73,10 +73,12 @@ std::optional<ProgramWindow> WindowOfSize(const QProcess& program, QSize size) {
 }
 
 // The widths of the lines of text in the list's Name column, from the
-// top: the heading first, then one for each row.
+// top: the heading first, then one for each row. A dark band only a
+// scanline or two tall is a rule under the headings, not text.
 QList<int> NameWidths(const QImage& list) {
     QList<int> widths;
     int width = -1;
+    int tall = 0;
     for (int y = 11; y < 257; ++y) {
         int right = -1;
         for (int x = 14; x < 186; ++x) {
@@ -85,9 +87,11 @@ QList<int> NameWidths(const QImage& list) {
         }
         if (right >= 0) {
             width = std::max(width, right);
+            ++tall;
         } else if (width >= 0) {
-            widths.append(width);
+            if (tall > 2) widths.append(width);
             width = -1;
+            tall = 0;
         }
     }
     return widths;

@@ -9,6 +9,7 @@
 #include "GameWindowsFixture.h"
 #include "platform/app/Application.h"
 #include "platform/app/MenuItems.h"
+#include "ui/controls/FocusMenuCommands.h"
 
 namespace {
 
@@ -121,6 +122,39 @@ TEST_F(GameWindows, TheNameIsTakenAsTyped) {
         EXPECT_EQ(xHighScores().last()->Name, c.stored);
         EXPECT_EQ(Rows().value(0).value(0), c.stored) << "the list shows it as it is, the newest on top";
     }
+}
+
+// Ctrl+Z is the Edit menu's Undo, which goes first to the control with the
+// focus: the name field goes back to its earlier text.
+TEST_F(GameWindows, UndoInTheNameFieldRestoresTheEarlierText) {
+    QString afterTyping, afterUndo;
+    bool undoOffered = false;
+    OnNameEntry([&](wndEnterScore* entry) {
+        auto* undo = new QAction(entry);
+        undo->setObjectName(QStringLiteral("EditUndo"));
+        undo->setShortcut(QKeySequence::Undo);
+        undo->setEnabled(false);
+        Framework::MenuItems::Register(undo);
+        entry->addAction(undo);
+        QObject::connect(undo, &QAction::triggered, [] { FocusMenuCommands::HandleMenuItem(QStringLiteral("EditUndo")); });
+        entry->activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [entry] { return QApplication::activeWindow() == entry && entry->txtName()->hasFocus(); }))
+            << "the entry is active, its name field focused";
+        QTest::keyClicks(entry->txtName(), QStringLiteral("Ann"));
+        afterTyping = entry->txtName()->text();
+        FocusMenuCommands::EnableMenuItems();
+        undoOffered = undo->isEnabled();
+        QTest::keyClick(entry->txtName(), Qt::Key_Z, Qt::ControlModifier);
+        afterUndo = entry->txtName()->text();
+        entry->btnDone()->click();
+    });
+    CoreEngine::HandleNewsScore(640, 2);
+    EXPECT_EQ(afterTyping, QStringLiteral("Ann"));
+    EXPECT_TRUE(undoOffered) << "the field enables Undo once it has changed";
+    EXPECT_EQ(afterUndo, QStringLiteral("An"));
+    ASSERT_EQ(xHighScores().size(), 1);
+    EXPECT_EQ(InMemory(0), (QStringList{"An", "2", "640"}));
 }
 
 TEST_F(GameWindows, AQuitWhileTheNameIsAskedKeepsTheScoreUnderTheNameTypedSoFar) {

@@ -9,7 +9,6 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QTimer>
-#include <QTreeWidget>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -102,11 +101,9 @@ protected:
     // The rows of the list from the top, each as Name, Level and Score.
     static QList<QStringList> Rows() {
         QList<QStringList> rows;
-        const QTreeWidget* list = List() ? List()->lstScores() : nullptr;
-        for (int i = 0; list && i < list->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* row = list->topLevelItem(i);
-            rows.append({row->text(0), row->text(1), row->text(2)});
-        }
+        const SidebarListbox* list = List() ? List()->lstScores() : nullptr;
+        for (std::int32_t i = 0; list && i < list->ListCount(); ++i)
+            rows.append({list->Cell(i, 0), list->Cell(i, 1), list->Cell(i, 2)});
         return rows;
     }
 

@@ -1,6 +1,5 @@
 // The high-score list: every record as Name, Level and Score, ordered by the
 // whole score, highest first, whatever the Score cell's separators.
-#include <QHeaderView>
 #include <QTest>
 
 #include "GameWindowsFixture.h"
@@ -20,14 +19,38 @@ TEST_F(GameWindows, TheListWindowsSettings) {
     EXPECT_FALSE(list->HasMinimizeBoxVDL());
     EXPECT_FALSE(list->HasMaximizeBoxVDL());
     EXPECT_FALSE(list->ResizeableVDL());
-    QTreeWidget* rows = list->lstScores();
+    SidebarListbox* rows = list->lstScores();
     EXPECT_EQ(rows->geometry(), QRect(10, 9, 362, 250));
-    EXPECT_EQ(rows->headerItem()->text(0), QStringLiteral("Name"));
-    EXPECT_EQ(rows->headerItem()->text(1), QStringLiteral("Level"));
-    EXPECT_EQ(rows->headerItem()->text(2), QStringLiteral("Score"));
-    EXPECT_EQ(rows->header()->sectionSize(0), 180);
-    EXPECT_EQ(rows->header()->sectionSize(1), 55);
-    EXPECT_EQ(rows->topLevelItemCount(), 0) << "an empty table shows only the headings";
+    EXPECT_EQ(rows->ColumnCount(), 3);
+    EXPECT_TRUE(rows->HasHeading());
+    EXPECT_EQ(rows->Heading(0), QStringLiteral("Name"));
+    EXPECT_EQ(rows->Heading(1), QStringLiteral("Level"));
+    EXPECT_EQ(rows->Heading(2), QStringLiteral("Score"));
+    EXPECT_EQ(rows->WidthActual(0), 180);
+    EXPECT_EQ(rows->WidthActual(1), 55);
+    EXPECT_EQ(rows->WidthActual(0) + rows->WidthActual(1) + rows->WidthActual(2), rows->viewport()->width())
+        << "Score takes the rest";
+    EXPECT_EQ(rows->SortedColumn(), 2);
+    EXPECT_EQ(rows->HeadingIndex(), 2);
+    EXPECT_EQ(rows->TextFont(), QStringLiteral("SmallSystem"));
+    EXPECT_EQ(rows->RowHeight(), 18);
+    EXPECT_EQ(rows->SelectionType(), 0);
+    EXPECT_FALSE(rows->RequiresSelection());
+    EXPECT_FALSE(rows->EnableDrag());
+    EXPECT_FALSE(rows->EnableDragReorder());
+    EXPECT_FALSE(rows->Hierarchical());
+    EXPECT_EQ(rows->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(rows->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    EXPECT_TRUE(rows->SearchOnKeydown);
+    EXPECT_EQ(rows->BackgroundStyle(), 1);
+    EXPECT_FALSE(rows->CompareRowsCellTag);
+    EXPECT_EQ(rows->CustomRowPictureColumn, -1);
+    EXPECT_EQ(rows->DefaultSearchColumn, 0);
+    EXPECT_FALSE(rows->HasRightBorder());
+    EXPECT_FALSE(rows->HandleUpDownArrows);
+    EXPECT_FALSE(rows->HandleMouseDown);
+    EXPECT_FALSE(rows->SkipDefaultIndent);
+    EXPECT_EQ(rows->ListCount(), 0) << "an empty table shows only the headings";
     EXPECT_EQ(list->btnDone()->geometry(), QRect(300, 272, 69, 20));
     EXPECT_EQ(list->btnDone()->text(), QStringLiteral("Done"));
 }
@@ -47,6 +70,11 @@ TEST_F(GameWindows, TheRowsGoByTheWholeScoreHighestFirst) {
                                           {"No level", "0", "5"},
                                           {"Below zero", "1", "-20"}}));
     EXPECT_EQ(xHighScores().first()->Score, 300) << "the table itself is not sorted";
+    // The rows keep the numbers themselves beside their texts, for sorting.
+    const SidebarListbox* list = List()->lstScores();
+    EXPECT_EQ(list->CellTag(0, 1).toInt(), 7);
+    EXPECT_EQ(list->CellTag(0, 2).toInt(), 1234567);
+    EXPECT_EQ(list->CellTag(5, 2).toInt(), -20);
 }
 
 TEST_F(GameWindows, EveryRecordIsListedAlsoBeyondTen) {
@@ -62,11 +90,18 @@ TEST_F(GameWindows, AHeadingSortsByItsColumn) {
     xHighScores().append(Score(QStringLiteral("ann"), 4210, 2));
     xHighScores().append(Score(QStringLiteral("Cy"), 90, 11));
     CoreEngine::ShowHighScores();
-    QHeaderView* header = List()->lstScores()->header();
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionPosition(1) + 10, 5));
+    SidebarListbox* list = List()->lstScores();
+    // The headings take the top points of the list.
+    const auto clickHeading = [list](int x) { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(x, 5)); };
+    clickHeading(180 + 10);
     EXPECT_EQ(Rows().value(0).value(0), QStringLiteral("Cy")) << "Level, highest first: 11 before 6";
     EXPECT_EQ(Rows().value(2).value(0), QStringLiteral("ann"));
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionPosition(0) + 10, 5));
+    clickHeading(180 + 10);
+    EXPECT_EQ(Rows().value(0).value(0), QStringLiteral("ann")) << "Level again: turned round, 2 first";
+    clickHeading(180 + 55 + 10);
+    EXPECT_EQ(Rows(), (QList<QStringList>{{"ann", "2", "4,210"}, {"Bo", "6", "300"}, {"Cy", "11", "90"}}))
+        << "Score, highest first";
+    clickHeading(10);
     QStringList names;
     for (const QStringList& row : Rows()) names << row.value(0);
     EXPECT_TRUE(names == QStringList({"ann", "Bo", "Cy"}) || names == QStringList({"Cy", "Bo", "ann"}))

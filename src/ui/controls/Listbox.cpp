@@ -467,6 +467,7 @@ void Listbox::SetColumnSortDirection(std::int32_t column, std::int32_t direction
 
 void Listbox::Sort() {
     const std::int32_t column = mSortedColumn;
+    mRowsSortedBy = column;
     if (column < 0 || column >= mColumnCount || mRows.size() < 2) return;
     const bool descending = ColumnSortDirection(column) < 0;
     std::vector<std::int32_t> order(mRows.size());
@@ -490,7 +491,9 @@ void Listbox::Sort() {
 
 void Listbox::PressHeader(std::int32_t column) {
     if (column < 0 || column >= mColumnCount) return;
-    if (column == mSortedColumn) SetColumnSortDirection(column, -ColumnSortDirection(column));
+    // Decided by the last sort, not by SortedColumn: a subclass may set that
+    // to the column before pressing it.
+    if (column == mRowsSortedBy) SetColumnSortDirection(column, -ColumnSortDirection(column));
     mHeadingIndex = column;
     mSortedColumn = column;
     Sort();

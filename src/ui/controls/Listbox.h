@@ -108,8 +108,9 @@ public:
     // Sorts the rows by the sorted column, comparing through
     // Event_CompareRows, else by text without regard to case.
     void Sort();
-    // As a click on the heading: a column already sorted by turns its
-    // direction round; then it becomes the sorted column and the rows are sorted.
+    // As a click on the heading: a column the rows were last sorted by turns
+    // its direction round; then it becomes the sorted column and the rows
+    // are sorted (another column sorts in its own direction).
     virtual void PressHeader(std::int32_t column);
 
     // --- Selection ---
@@ -293,6 +294,8 @@ private:
     bool mHasHeading = false;
     std::int32_t mHeadingIndex = -1;
     std::int32_t mSortedColumn = -1;
+    // The column of the last Sort; -1 before any.
+    std::int32_t mRowsSortedBy = -1;
     std::int32_t mSelectionType = 0;
     bool mRequiresSelection = false;
     quint64 mAnchorId = 0;

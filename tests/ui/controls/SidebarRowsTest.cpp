@@ -618,6 +618,29 @@ TEST_F(Sidebar, ScoresWithThousandsSeparatorsSortByValue) {
     EXPECT_EQ(scores, (QStringList{"1,000,000", "12,000", "4,210", "999", "300"}));
 }
 
+// A heading press turns the direction round only for the column the rows
+// are already sorted by; another column first sorts in its own direction.
+TEST_F(Sidebar, AHeadingPressKeepsAnotherColumnsOwnDirection) {
+    list->SetColumnCount(2);
+    for (const char* level : {"6", "2", "11"})
+        list->AddRowWithColumnsVDL({QStringLiteral("n%1").arg(QLatin1String(level)), QLatin1String(level)});
+    list->SetColumnSortDirection(1, -1);
+    list->SetSortedColumn(0);
+    list->Sort();
+    const auto levels = [this] {
+        QStringList cells;
+        for (int row = 0; row < list->ListCount(); ++row)
+            cells.append(list->Cell(row, 1));
+        return cells;
+    };
+    list->PressHeader(1);
+    EXPECT_EQ(levels(), (QStringList{"11", "6", "2"})) << "descending, as the column was set";
+    EXPECT_EQ(list->SortedColumn(), 1);
+    list->PressHeader(1);
+    EXPECT_EQ(levels(), (QStringList{"2", "6", "11"})) << "pressed again, turned round";
+    EXPECT_EQ(list->ColumnSortDirection(1), 1);
+}
+
 // --- Columns ---
 
 class Columns : public Sidebar {
