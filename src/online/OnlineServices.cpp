@@ -7,6 +7,8 @@
 #include "online/SparkleVDL.h"
 #include "online/VandrelUpdates.h"
 #include "online/VandrelWebNotices.h"
+#include "online/wndUpdateAvailable.h"
+#include "online/wndWebNotice.h"
 #include "platform/app/ProcessState.h"
 #include "prefs/CorePreferences.h"
 #include "support/GlobalMethods.h"
@@ -22,6 +24,12 @@ struct ServicesState {
 } // namespace
 
 void InstallOnlineServices() {
+    VandrelWebNotices::SetNoticeWindows({&wndWebNotice::IsShowing, [](std::int32_t id, const QString& html) {
+                                             wndWebNotice::OpenFor(id, html);
+                                         }});
+    VandrelUpdates::SetWindowOpener([](const VandrelUpdates::UpdateFound& found) {
+        wndUpdateAvailable::OpenFor(found);
+    });
     GlobalMethods::SetWebNoticeChecker(std::make_shared<VandrelWebNotices>());
     Framework::ProcessState::Get<ServicesState>().timer = std::make_unique<TimerWebNoticeCheck>();
     GlobalMethods::SetUpdateChecker(std::make_shared<VandrelUpdates>());

@@ -17,6 +17,9 @@
 #ifndef MERIVANE_SERVER_ADDRESS
 #define MERIVANE_SERVER_ADDRESS ""
 #endif
+#ifndef MERIVANE_HOME_PAGE_URL
+#define MERIVANE_HOME_PAGE_URL ""
+#endif
 
 namespace GlobalMethods {
 namespace {
@@ -30,6 +33,7 @@ struct OnlineCheckersState {
     std::shared_ptr<WebNoticeChecker> webNoticeChecker;
     QDateTime lastWebNoticeCheck;
     std::optional<QString> serverAddress;
+    std::optional<QString> homePage;
 };
 
 OnlineCheckersState& State() { return Framework::ProcessState::Get<OnlineCheckersState>(); }
@@ -37,11 +41,8 @@ OnlineCheckersState& State() { return Framework::ProcessState::Get<OnlineChecker
 // The address as a base for request paths, or "" when it is not an http or
 // https URL of a host (with no query or fragment to confuse the paths).
 QString UsableServer(const QString& address) {
-    const QUrl url(address.trimmed(), QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty() || url.hasQuery() || url.hasFragment() || !url.userInfo().isEmpty())
-        return QString();
-    const QString scheme = url.scheme().toLower();
-    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) return QString();
+    const QUrl url = WebAddress(address);
+    if (url.isEmpty() || url.hasQuery() || url.hasFragment() || !url.userInfo().isEmpty()) return QString();
     QString base = url.toString(QUrl::FullyEncoded);
     while (base.endsWith(u'/')) base.chop(1);
     return base;
@@ -102,6 +103,22 @@ QString ServerAddress() {
 }
 
 void SetServerAddress(const QString& address) { State().serverAddress = address; }
+
+QString HomePageURL() {
+    const std::optional<QString>& set = State().homePage;
+    return WebAddress(set ? *set : QStringLiteral(MERIVANE_HOME_PAGE_URL)).toString(QUrl::FullyEncoded);
+}
+
+void SetHomePageURL(const QString& address) { State().homePage = address; }
+
+QUrl WebAddress(const QString& address) {
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.isRelative() || url.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return QUrl();
+    return url;
+}
 
 QString VersionsRequestURL(const QString& server, const QString& productName, const QString& shortVersion,
                            const QString& osName, const QString& osVersion) {

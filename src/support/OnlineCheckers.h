@@ -5,6 +5,7 @@
 // only.
 #include <QDateTime>
 #include <QString>
+#include <QUrl>
 #include <memory>
 
 #include "platform/app/Exceptions.h"
@@ -95,6 +96,15 @@ QDateTime LastWebNoticeCheck();
 // none is set or what is set is not such a URL: then nothing is sent.
 QString ServerAddress();
 void SetServerAddress(const QString& address);
+
+// The maker's home page: the build's setting MERIVANE_HOME_PAGE_URL unless
+// SetHomePageURL replaced it. Empty when none is set or what is set is not
+// an absolute http or https URL.
+QString HomePageURL();
+void SetHomePageURL(const QString& address);
+// The URL when it is an absolute http or https address of a host, else an
+// empty URL: addresses from outside are opened only in that form.
+QUrl WebAddress(const QString& address);
 
 // Starts a check for a newer version: through the Sparkle-style updater when
 // one is installed and loaded, else through the plain update checker.

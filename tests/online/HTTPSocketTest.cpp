@@ -1,8 +1,10 @@
+#include <QFile>
 #include <QProcess>
 #include <QSslKey>
 #include <QTemporaryDir>
 #include <QThread>
 #include <chrono>
+#include <optional>
 
 #include "OnlineFixture.h"
 #include "online/HTTPSocketVDL.h"
@@ -48,6 +50,32 @@ struct Events {
 };
 
 class HTTPSocketTest : public OnlineFixture {};
+
+// A certificate for 127.0.0.1 signed by itself, made for the test with the
+// openssl tool, and its key.
+struct SelfSigned {
+    QSslCertificate certificate;
+    QSslKey key;
+};
+
+std::optional<SelfSigned> MakeSelfSigned() {
+    QTemporaryDir dir;
+    const QString key = dir.filePath(QStringLiteral("key.pem"));
+    const QString certificate = dir.filePath(QStringLiteral("cert.pem"));
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", certificate,
+                   "-days", "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
+    if (!openssl.waitForFinished(60'000) || openssl.exitStatus() != QProcess::NormalExit ||
+        openssl.exitCode() != 0)
+        return std::nullopt;
+    const QList<QSslCertificate> certificates = QSslCertificate::fromPath(certificate);
+    QFile keyFile(key);
+    if (certificates.size() != 1 || !keyFile.open(QIODevice::ReadOnly)) return std::nullopt;
+    SelfSigned made{certificates[0], QSslKey(keyFile.readAll(), QSsl::Rsa)};
+    if (made.key.isNull()) return std::nullopt;
+    return made;
+}
 
 TEST_F(HTTPSocketTest, PageArrivesWithItsStatusAfterTheRequestReturned) {
     Server().ServePage(QStringLiteral("/versions.php"), 200, "<versions/>");
@@ -262,6 +290,36 @@ TEST_F(HTTPSocketTest, FormIsPostedUrlEncoded) {
     EXPECT_EQ(events.page, QByteArray("ok"));
     ASSERT_EQ(Server().RequestLines().size(), 1);
     EXPECT_TRUE(Server().RequestLines().first().startsWith(QStringLiteral("POST /support/")));
+}
+
+TEST_F(HTTPSocketTest, HttpsAnswersOnlyWithACertificateItTrusts) {
+    const std::optional<SelfSigned> made = MakeSelfSigned();
+    ASSERT_TRUE(made) << "the openssl tool made no certificate";
+    LoopbackHttpServer tls(made->certificate, made->key);
+    ASSERT_TRUE(tls.IsListening());
+    ASSERT_TRUE(tls.BaseAddress().startsWith(QStringLiteral("https://")));
+    tls.ServePage(QStringLiteral("/versions.php"), 200, "<versions/>");
+    for (const bool trusted : {false, true}) {
+        SCOPED_TRACE(trusted);
+        HTTPSocketVDL socket;
+        socket.SetTransferTimeout(10s);
+        if (trusted) socket.AddTrustedCertificates({made->certificate});
+        Events events(socket);
+        socket.Get(tls.BaseAddress() + QStringLiteral("/versions.php"));
+        ASSERT_TRUE(WaitUntil([&] { return events.Ended(); }));
+        if (trusted) {
+            EXPECT_EQ(events.names.last(), QStringLiteral("PageReceived"));
+            EXPECT_EQ(events.pageStatus, 200);
+            EXPECT_EQ(events.page, QByteArray("<versions/>"));
+            EXPECT_EQ(tls.Targets(), QStringList({"/versions.php"}));
+        } else {
+            EXPECT_EQ(events.names.last(), QStringLiteral("Error"));
+            EXPECT_EQ(events.error, SocketError::SecureConnectionFailed);
+            EXPECT_EQ(socket.LastErrorCode(), SocketError::SecureConnectionFailed);
+            // The request itself never reached the server.
+            EXPECT_TRUE(tls.Targets().isEmpty());
+        }
+    }
 }
 
 } // namespace

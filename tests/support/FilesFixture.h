@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "MessageCapture.h"
+#include "harness/MessageCapture.h"
 #include "platform/system/SystemLog.h"
 #include "support/FolderItemExtension.h"
 

@@ -31,7 +31,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "MessageCapture.h"
+#include "harness/MessageCapture.h"
 #include "platform/system/SystemLog.h"
 #include "support/FolderItemExtension.h"
 

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "harness/CorePreferencesFixture.h"
-#include "MessageCapture.h"
+#include "harness/MessageCapture.h"
 #include "platform/system/Date.h"
 #include "platform/system/SystemInformation.h"
 #include "support/GlobalMethods.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "harness/CorePreferencesFixture.h"
-#include "MessageCapture.h"
+#include "harness/MessageCapture.h"
 #include "platform/system/SystemLog.h"
 #include "support/XMLExtension.h"
 

@@ -1,0 +1,129 @@
+#include "wndWebNotice.h"
+
+#include <QFrame>
+#include <QMenuBar>
+
+#include "online/DialogKeys.h"
+#include "platform/text/UniversalExtension.h"
+#include "prefs/CorePreferences.h"
+#include "ui/windows/DialogLabels.h"
+#include "ui/windows/WindowFonts.h"
+
+wndWebNotice* wndWebNotice::OpenFor(std::int32_t id, const QString& html) {
+    auto* window = new wndWebNotice;
+    window->Constructor();
+    window->AssigningValues = true;
+    window->ThisUUID = id;
+    window->htmlMessage()->LoadTemporaryPageVDL(html);
+    window->chkShowAnnouncements()->setChecked(
+        CorePreferences::GetPrefsBoolValue(QStringLiteral("WebNoticesCheckEnabled")));
+    window->AssigningValues = false;
+    window->Show(true);
+    return window;
+}
+
+bool wndWebNotice::IsShowing(std::int32_t id) {
+    for (std::int32_t i = 0; i < WindowVDL::WindowCount(); ++i) {
+        const auto* notice = qobject_cast<const wndWebNotice*>(WindowVDL::Window(i));
+        if (notice && notice->ThisUUID == id) return true;
+    }
+    return false;
+}
+
+void wndWebNotice::Layout() {
+    LayOutDocumentWindow(*this, QString(), QSize(640, 475));
+}
+
+void wndWebNotice::_CreateControls0() {
+    mLocks.Fit(this, QSize(640, 475), MenuBarVDL() ? MenuBarVDL()->sizeHint().height() : 0);
+    const QString system = QStringLiteral("System");
+    using L = ControlLocks;
+
+    mAppIcon = new ApplicationIconCanvas(this);
+    mAppIcon->setObjectName(QStringLiteral("cvsAppIcon"));
+    mLocks.Add(mAppIcon, QRect(20, 14, 64, 64), L::Left | L::Top);
+
+    auto button = [&](const char* name, const QString& text, QRect place, int edges,
+                      void (wndWebNotice::*action)()) {
+        QPushButton* b = mLocks.AddButton(this, name, text, place, edges);
+        connect(b, &QPushButton::clicked, this, action);
+        return b;
+    };
+    mDone = button("btnDone", QStringLiteral("Done"), QRect(540, 435, 80, 20), L::Right | L::Bottom,
+                   &wndWebNotice::btnDone_Action);
+    mDone->setDefault(true);
+    mRemindMeLater = button("btnRemindMeLater", QStringLiteral("Remind Me Later"), QRect(387, 435, 141, 20),
+                            L::Right | L::Bottom, &wndWebNotice::btnRemindMeLater_Action);
+    mIgnore = button("btnIgnore", QStringLiteral("Ignore"), QRect(96, 435, 80, 20), L::Left | L::Bottom,
+                     &wndWebNotice::btnIgnore_Action);
+
+    mShowAnnouncements =
+        new QCheckBox(QStringLiteral("Continue to show important announcements from us"), this);
+    mShowAnnouncements->setObjectName(QStringLiteral("chkShowAnnouncements"));
+    WindowFonts::Apply(mShowAnnouncements, system);
+    mLocks.Add(mShowAnnouncements, QRect(96, 397, 433, 18), L::Left | L::Bottom);
+    connect(mShowAnnouncements, &QCheckBox::toggled, this, &wndWebNotice::chkShowAnnouncements_Action);
+
+    mBigInfo = new QLabel(this);
+    mBigInfo->setObjectName(QStringLiteral("lblBigInfo"));
+    DialogLabels::SetUp(mBigInfo, Qt::AlignLeft | Qt::AlignTop, true, false);
+    WindowFonts::Apply(mBigInfo, system, 0, true);
+    mBigInfo->setText(
+        QStringLiteral("You have received an important web notification from Vandrel Software, Inc."));
+    mLocks.Add(mBigInfo, QRect(96, 14, 524, 17), L::Left | L::Top | L::Right);
+
+    auto* rectangle = new QFrame(this);
+    rectangle->setObjectName(QStringLiteral("Rectangle1"));
+    rectangle->setStyleSheet(
+        QStringLiteral("#Rectangle1 { background: #FFFFFF; border: 1px solid #B3B3B3; }"));
+    mRectangle = rectangle;
+    mLocks.Add(mRectangle, QRect(96, 42, 524, 343), L::All);
+
+    // Inside the rectangle, one point in from its border.
+    mMessage = new HTMLViewerVDL(this);
+    mMessage->setObjectName(QStringLiteral("htmlMessage"));
+    mMessage->setFrameShape(QFrame::NoFrame);
+    mLocks.Add(mMessage, QRect(97, 43, 522, 341), L::All);
+
+    setTabOrder(mMessage, mShowAnnouncements);
+    setTabOrder(mShowAnnouncements, mIgnore);
+    setTabOrder(mIgnore, mRemindMeLater);
+    setTabOrder(mRemindMeLater, mDone);
+}
+
+void wndWebNotice::Record(const QString& key) {
+    const QString separator = QStringLiteral(",");
+    QList<std::int32_t> list =
+        UniversalExtension::SplitIntegerArrayVDL(CorePreferences::GetPrefsStrValue(key, false), separator);
+    if (!list.contains(ThisUUID)) {
+        list.append(ThisUUID);
+        CorePreferences::SetPrefsValue(key, UniversalExtension::JoinIntegerArrayVDL(list, separator), false);
+    }
+    close();
+}
+
+void wndWebNotice::btnDone_Action() {
+    Record(QStringLiteral("WebNoticesAcknowledged"));
+}
+
+void wndWebNotice::btnIgnore_Action() {
+    Record(QStringLiteral("WebNoticesIgnored"));
+}
+
+void wndWebNotice::btnRemindMeLater_Action() {
+    close();
+}
+
+void wndWebNotice::chkShowAnnouncements_Action() {
+    if (AssigningValues) return;
+    CorePreferences::SetPrefsValue(QStringLiteral("WebNoticesCheckEnabled"), mShowAnnouncements->isChecked());
+}
+
+void wndWebNotice::resizeEvent(QResizeEvent* event) {
+    mLocks.Apply(this);
+    WindowVDL::resizeEvent(event);
+}
+
+void wndWebNotice::keyPressEvent(QKeyEvent* event) {
+    if (!DialogKeys::Press(event, mDone, mRemindMeLater)) WindowVDL::keyPressEvent(event);
+}
