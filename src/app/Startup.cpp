@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "App.h"
+#include "online/SparkleVDL.h"
 #include "platform/app/MenuItems.h"
 #include "platform/app/ProcessState.h"
 #include "platform/system/SystemLog.h"
@@ -124,10 +125,8 @@ bool StandardInitialize(StartupSystem& system, bool requireQuickTime, bool keepH
     }
     if (CorePreferences::GetPrefsBoolValue(QStringLiteral("ShowUnsupportedWarning")) && !GlobalMethods::IsSupportedOnOS())
         system.ShowSuggestUpgrade();
-    // Linux programs ship no updater framework.
-    if (!FolderItemExtension::GetFramework(QStringLiteral("Sparkle.framework")))
-        Framework::SystemLog::Write(
-            QStringLiteral("Failed to load Sparkle updater framework as it could not be found!"));
+    // Linux programs ship no updater framework: the plain check serves.
+    SetupSparkle();
     App::Current()->EventLoadedPrefs();
     system.CrashLogCheck();
     return true;

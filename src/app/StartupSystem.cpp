@@ -7,6 +7,7 @@
 #include <QStorageInfo>
 #include <QTimer>
 
+#include "online/OnlineServices.h"
 #include "online/VandrelUpdates.h"
 #include "online/VandrelWebNotices.h"
 #include "platform/system/SystemLog.h"
@@ -50,10 +51,12 @@ void DesktopStartupSystem::ShowInitialSetup() {
 void DesktopStartupSystem::ShowSuggestUpgrade() {}
 
 std::shared_ptr<GlobalMethods::WebNoticeChecker> DesktopStartupSystem::MakeWebNoticeChecker() {
+    Online::InstallNoticeWindows();
     return std::make_shared<VandrelWebNotices>();
 }
 
 std::shared_ptr<GlobalMethods::UpdateChecker> DesktopStartupSystem::MakeUpdateChecker() {
+    Online::InstallUpdateWindow();
     return std::make_shared<VandrelUpdates>();
 }
 

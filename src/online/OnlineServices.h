@@ -1,19 +1,14 @@
 #pragma once
-// Start-up of the online services: the web-notice checker and its six-hour
-// timer, the update checker and the updater set-up are installed into the
-// update and notice commands (support/OnlineCheckers.h), then, once the
-// event loop runs, the start-up checks follow. Without a server address
-// nothing is ever sent.
+// The windows the online checkers open: the Update Available window and one
+// window per web notice. The start-up installs them with the checkers; a test
+// installs the whole set at once.
 namespace Online {
 
-// Installs the checkers, the timer and the windows they open, and sets the
-// updater up.
+// Web notices open in wndWebNotice, one window per identifier.
+void InstallNoticeWindows();
+// A newer version found opens wndUpdateAvailable.
+void InstallUpdateWindow();
+// Both windows, and the update and web-notice checkers.
 void InstallOnlineServices();
-// The last start-up step: the update check at launch when
-// "CheckUpdatesAtStartup" is set, the updater's automatic checking, then
-// one web-notice check.
-void FinalizeOnlineServices();
-// Both: installs now and finalizes from the event loop.
-void StartOnlineServices();
 
 } // namespace Online
