@@ -874,6 +874,10 @@ void Listbox::PaintHeadings(QPainter& painter) {
     for (std::int32_t c = 0; c < mColumnCount; ++c) {
         QStyleOptionHeader option;
         option.initFrom(this);
+        // Styles place the label and sort arrow by this flag; without it a
+        // sorted column's arrow takes the label's whole height.
+        option.state |= QStyle::State_Horizontal;
+        option.orientation = Qt::Horizontal;
         option.rect = QRect(left, 0, widths[size_t(c)], HeadingHeight());
         option.section = c;
         option.text = Heading(c);

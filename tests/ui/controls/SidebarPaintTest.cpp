@@ -354,3 +354,23 @@ TEST_F(SidebarPainting, AnIconPairWithoutItsSmallPictureCountsAsNoIcon) {
 }
 
 } // namespace
+
+namespace {
+
+// The sorted column's heading shows its text like the others, with its arrow.
+TEST_F(SidebarPainting, EveryHeadingShowsItsTextTheSortedOneToo) {
+    list->SetHasHeading(true);
+    for (int c = 0; c < 3; ++c) list->SetHeading(c, QStringLiteral("Hdg"));
+    list->SetSortedColumn(2);
+    for (const int scale : {1, 2}) {
+        const QImage shown = Render(list, scale);
+        const int height = list->HeadingHeight();
+        for (const int left : {0, 120, 200}) {
+            const QRect label(left + 2, 0, 36, height);
+            EXPECT_GT(PixelsNear(shown, label, 0x000000, 110), 6)
+                << "no text in the heading at " << left << ", scale " << scale;
+        }
+    }
+}
+
+} // namespace
