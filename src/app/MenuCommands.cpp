@@ -120,7 +120,7 @@ bool _EditSpecialCharactersCarbon_Action() {
 }
 
 bool _WindowArray_Action(std::int32_t index) {
-    const QAction* entry = Framework::MenuItems::Item(QStringLiteral("WindowArray"), index);
+    const QAction* entry = menuMain::WindowArray(index);
     if (!entry) return true;
     const std::int32_t tag = entry->data().toInt();
     for (std::int32_t i = 0; i < WindowVDL::WindowCount(); ++i) {
@@ -154,7 +154,7 @@ bool _FileQuit_Action() {
 }
 
 void Event_EnableMenuItems() {
-    if (QAction* preferences = Framework::MenuItems::Item(QStringLiteral("EditPreferences"))) preferences->setEnabled(true);
+    if (QAction* preferences = menuMain::EditPreferences()) preferences->setEnabled(true);
     GlobalMethods::CreateWindowMenuEnable();
     GlobalMethods::EnableGlobalMenuItems();
 }

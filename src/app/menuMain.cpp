@@ -109,8 +109,9 @@ void Note(QAction* item, const Row& row) {
     MenuBarState& s = S();
     s.items.append(item);
     s.autoEnable.insert(item, row.autoEnable);
-    // Separators and the array's further elements are reached by no name.
-    if (!item->isSeparator()) Framework::MenuItems::Register(item);
+    // The separators that share a name form arrays no one looks up; a
+    // separator of its own name is hidden by name at start-up.
+    if (!item->isSeparator() || row.index < 0) Framework::MenuItems::Register(item);
 }
 
 QMenu* NewMenu(const Row& head) {

@@ -3,7 +3,10 @@
 // keys through xdotool (its XTEST form, as a real device would), and where
 // its pictures lie on the screen.
 #include <QGuiApplication>
+#include <QFile>
 #include <QImage>
+#include <QList>
+#include <QPair>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScreen>
@@ -13,6 +16,7 @@
 #include "ProgramWindows.h"
 #include "Waiting.h"
 #include "harness/TestEnvironment.h"
+#include "platform/storage/PreferencesFormat.h"
 
 inline bool Xdotool(const QStringList& args) { return QProcess::execute(QStringLiteral("xdotool"), args) == 0; }
 
@@ -59,4 +63,44 @@ inline bool StartProgram(QProcess& program, const QProcessEnvironment& environme
     program.start();
     if (!program.waitForStarted(10000)) return false;
     return WaitUntil([] { return TitleShows(); }, 15000);
+}
+
+// The environment of a program run in a home of its own, its settings
+// folders inside it.
+inline QProcessEnvironment HomeEnvironment(const QString& home) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home);
+    for (const char* folder : {"config", "data", "state", "cache"})
+        environment.insert(QStringLiteral("XDG_%1_HOME").arg(QString::fromLatin1(folder).toUpper()),
+                           home + u'/' + QLatin1String(folder));
+    return environment;
+}
+
+inline QString PreferencesFile(const QString& home) { return home + QStringLiteral("/config/merivane/preferences.json"); }
+
+// The stored high-score table: name and score of each record, in table order.
+inline QList<QPair<QString, int>> StoredTable(const QString& home) {
+    QFile file(PreferencesFile(home));
+    QList<QPair<QString, int>> table;
+    if (!file.open(QIODevice::ReadOnly)) return table;
+    const auto decoded = Framework::PreferencesFormat::Decode(file.readAll());
+    for (const QVariant& item : decoded.values.value(QStringLiteral("HighScores")).toList()) {
+        const QVariantMap record = item.toMap();
+        table.append({record.value(QStringLiteral("Name")).toString(), record.value(QStringLiteral("Score")).toInt()});
+    }
+    return table;
+}
+
+// Opens a menu of the window on its access key (it opens on its first item)
+// and chooses the item that many steps down.
+inline void ChooseInMenu(const QString& window, const QString& accessKey, int down) {
+    Xdotool({"windowfocus", window});
+    QThread::msleep(300);
+    Xdotool({"key", accessKey});
+    QThread::msleep(500);
+    for (int i = 0; i < down; ++i) {
+        Xdotool({"key", "Down"});
+        QThread::msleep(200);
+    }
+    Xdotool({"key", "Return"});
 }

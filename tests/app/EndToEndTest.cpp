@@ -88,17 +88,7 @@ TEST(EndToEnd, TheHelpMenuOpensTheAboutWindowOnceAndEscapeClosesIt) {
     };
     // Help (its access key) opens on Merivane Help; down past Release Notes
     // (Report a Bug is not offered yet) to About.
-    auto chooseAbout = [&] {
-        Xdotool({"windowfocus", title.id});
-        QThread::msleep(300);
-        Xdotool({"key", "alt+h"});
-        QThread::msleep(500);
-        Xdotool({"key", "Down"});
-        QThread::msleep(200);
-        Xdotool({"key", "Down"});
-        QThread::msleep(200);
-        Xdotool({"key", "Return"});
-    };
+    auto chooseAbout = [&] { ChooseInMenu(title.id, QStringLiteral("alt+h"), 2); };
     chooseAbout();
     ASSERT_TRUE(WaitUntil([&] { return aboutWindows().size() == 1; }, 10000)) << "no About window";
     const ProgramWindow about = aboutWindows().first();

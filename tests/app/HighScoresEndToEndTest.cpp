@@ -11,7 +11,6 @@
 
 #include "Driving.h"
 #include "FieldPlayer.h"
-#include "platform/storage/PreferencesFormat.h"
 
 namespace {
 
@@ -29,8 +28,6 @@ const Seed kSeeds[] = {{"Al", 9000, 5}, {"Bo", 300, 1}, {"Cy", 5, 1}};
 // A name wide enough to tell its row from the others' on the screen.
 const QString kName = QStringLiteral("WWWWWWWWWWWWWW");
 
-QString PreferencesFile(const QString& home) { return home + QStringLiteral("/config/merivane/preferences.json"); }
-
 // A home with its settings: the seeded table, slower traffic and a frog
 // that turns and hops in one go (both settings a player may choose).
 QProcessEnvironment Home(const QString& home) {
@@ -45,25 +42,7 @@ QProcessEnvironment Home(const QString& home) {
         file.write(Framework::PreferencesFormat::Encode({{QStringLiteral("HighScores"), table},
                                                          {QStringLiteral("GameSpeedModifier"), -1},
                                                          {QStringLiteral("VedoHopTurn"), true}}));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home);
-    for (const char* folder : {"config", "data", "state", "cache"})
-        environment.insert(QStringLiteral("XDG_%1_HOME").arg(QString::fromLatin1(folder).toUpper()),
-                           home + u'/' + QLatin1String(folder));
-    return environment;
-}
-
-// The stored table: name and score of each record, in table order.
-QList<QPair<QString, int>> StoredTable(const QString& home) {
-    QFile file(PreferencesFile(home));
-    QList<QPair<QString, int>> table;
-    if (!file.open(QIODevice::ReadOnly)) return table;
-    const auto decoded = Framework::PreferencesFormat::Decode(file.readAll());
-    for (const QVariant& item : decoded.values.value(QStringLiteral("HighScores")).toList()) {
-        const QVariantMap record = item.toMap();
-        table.append({record.value(QStringLiteral("Name")).toString(), record.value(QStringLiteral("Score")).toInt()});
-    }
-    return table;
+    return HomeEnvironment(home);
 }
 
 std::optional<ProgramWindow> WindowOfSize(const QProcess& program, QSize size) {

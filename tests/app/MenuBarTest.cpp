@@ -11,6 +11,8 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "app/AppWindowCommands.h"
 #include "app/MenuCommands.h"
@@ -198,6 +200,44 @@ TEST_F(MenuBar, HoldsTheFiveMenusAndTheirItemsInOrder) {
     ASSERT_EQ(speech->actions().size(), 2);
     ExpectItem(speech->actions()[0], {"SpeechStartSpeaking", "Start Speaking", ""});
     ExpectItem(speech->actions()[1], {"SpeechStopSpeaking", "Stop Speaking", ""});
+}
+
+TEST_F(MenuBar, EachItemAccessorFindsTheItemOfItsOwnName) {
+    WithBar();
+    const std::vector<std::pair<const char*, QAction* (*)()>> accessors = {
+        {"FileClose", menuMain::FileClose},
+        {"EditUndo", menuMain::EditUndo},
+        {"EditSelectAll", menuMain::EditSelectAll},
+        {"SpeechStartSpeaking", menuMain::SpeechStartSpeaking},
+        {"SpeechStopSpeaking", menuMain::SpeechStopSpeaking},
+        {"EditSpecialCharactersCarbon", menuMain::EditSpecialCharactersCarbon},
+        {"EditPreferences", menuMain::EditPreferences},
+        {"ViewHideShowToolbar", menuMain::ViewHideShowToolbar},
+        {"ViewCustomizeToolbar", menuMain::ViewCustomizeToolbar},
+        {"WindowMinimize", menuMain::WindowMinimize},
+        {"WindowZoom", menuMain::WindowZoom},
+        {"WindowBringAlltoFront", menuMain::WindowBringAlltoFront},
+        {"HelpHelp", menuMain::HelpHelp},
+        {"OfficialHelpDivider", menuMain::OfficialHelpDivider},
+        {"HelpReleaseNotes", menuMain::HelpReleaseNotes},
+        {"HelpReportaBug", menuMain::HelpReportaBug},
+        {"HelpAbout", menuMain::HelpAbout},
+        {"HelpCheckForUpdates", menuMain::HelpCheckForUpdates},
+        {"OfficialEndHelpDivider", menuMain::OfficialEndHelpDivider},
+    };
+    for (const auto& [name, accessor] : accessors) {
+        SCOPED_TRACE(name);
+        QAction* item = accessor();
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->objectName(), QLatin1String(name));
+        EXPECT_TRUE(menuMain::Items().contains(item)) << "an item of the bar";
+    }
+    // Element 0 of the window list is its empty template; no entry follows
+    // while none was made.
+    ASSERT_NE(menuMain::WindowArray(0), nullptr);
+    EXPECT_EQ(menuMain::WindowArray(0)->objectName(), QStringLiteral("WindowArray"));
+    EXPECT_TRUE(menuMain::WindowArray(0)->text().isEmpty());
+    EXPECT_EQ(menuMain::WindowArray(1), nullptr);
 }
 
 TEST_F(MenuBar, EveryWindowsBarSharesTheOneSetOfItems) {

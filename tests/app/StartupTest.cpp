@@ -1,19 +1,24 @@
 // The start-up sequence in-process, with the system behind it faked: each
 // refusal shows its message, writes its log line, leaves no window open and
-// ends the program with status 1; and the quit path closes every window,
-// then saves once.
+// ends the program with status 1; the quit path closes every window, then
+// saves once, also when the desktop session ends; and an exception nothing
+// catches ends the program with status 1 and saves nothing.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QSessionManager>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 #include "app/App.h"
 #include "app/Startup.h"
 #include "game/CoreEngine.h"
+#include "game/LocalPreferences.h"
 #include "harness/CorePreferencesFixture.h"
 #include "harness/TestEnvironment.h"
 #include "platform/app/Application.h"
@@ -316,6 +321,66 @@ TEST_F(Startup_, QuittingClosesLastToFirstRetriesARefusalThenSavesOnce) {
         << "the refusing window is closed again at once";
     EXPECT_EQ(OnDisk(QStringLiteral("LastVersion")).value_or(QVariant()).toString(), QStringLiteral("9.8.7"));
     EXPECT_FALSE(app.Event_CancelClose());
+}
+
+TEST_F(Startup_, TheDesktopSessionEndingTakesTheQuitPath) {
+    App& app = MakeApp();
+    QCoreApplication::setApplicationVersion(QStringLiteral("9.8.7"));
+    bool askedBySession = false;
+    // The session manager asks once the title window shows; the loop would
+    // otherwise end only on the test's own deadline.
+    QTimer::singleShot(300, [&] {
+        askedBySession = true;
+        QSessionManager* session = QCoreApplication::instance()->findChild<QSessionManager*>();
+        ASSERT_NE(session, nullptr);
+        emit Framework::App()->commitDataRequest(*session);
+    });
+    QTimer::singleShot(10000, [] { QCoreApplication::exit(99); });
+    EXPECT_EQ(app.Run(), 0) << "the loop did not end with the session";
+    EXPECT_TRUE(askedBySession);
+    EXPECT_TRUE(VisibleWindows().isEmpty());
+    EXPECT_EQ(OnDisk(QStringLiteral("LastVersion")).value_or(QVariant()).toString(), QStringLiteral("9.8.7"));
+}
+
+// Echoes each message to the error output, where a death test reads it.
+class EchoingWindows : public RecordingWindows {
+public:
+    using RecordingWindows::RecordingWindows;
+    void ShowMessage(const QString& headline, const QString& explanation, bool modal) override {
+        std::fprintf(stderr, "message: %s | %s\n", qPrintable(headline), qPrintable(explanation));
+        RecordingWindows::ShowMessage(headline, explanation, modal);
+    }
+};
+
+// Throws from its event handler, as a fault in any window or timer would.
+class Faulty : public QObject {
+protected:
+    bool event(QEvent*) override { throw std::runtime_error("lane index out of range"); }
+};
+
+TEST_F(Startup_, AnExceptionNothingCatchesIsShownAndEndsTheProgramWithoutSaving) {
+    StoreRaw(QStringLiteral("HighScores"), QVariantList{QVariantMap{{QStringLiteral("Name"), QStringLiteral("Ada")},
+                                                                    {QStringLiteral("Score"), 4210},
+                                                                    {QStringLiteral("LevelID"), 3}}});
+    MakeApp();
+    CorePreferences::Load();
+    ASSERT_EQ(LocalPreferences::xHighScores().size(), 1);
+    GlobalMethods::SetWindowCommands(std::make_unique<EchoingWindows>(&mShown));
+    EXPECT_EXIT(
+        {
+            // A table changed in this run, then the fault.
+            LocalPreferences::xHighScores().clear();
+            Faulty faulty;
+            QEvent event(QEvent::User);
+            QCoreApplication::sendEvent(&faulty, &event);
+            std::fprintf(stderr, "went on after the exception\n");
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(1), "message: .*lane index out of range");
+    EXPECT_FALSE(OnDisk(QStringLiteral("LastVersion")).has_value()) << "the quit path ran";
+    const auto scores = OnDisk(QStringLiteral("HighScores"));
+    ASSERT_TRUE(scores.has_value());
+    EXPECT_EQ(scores->toList().size(), 1) << "the table changed in the run was saved";
 }
 
 } // namespace

@@ -1,0 +1,92 @@
+// The real program's menu bar, driven from the keyboard in a home of its
+// own: each of the five menus opens on its access key and closes on Escape,
+// File > Clear High Scores empties the table, Ctrl+Q quits and saves, and a
+// second start keeps the emptied table.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include "Driving.h"
+
+namespace {
+
+// A home whose settings hold a high-score table of two records.
+QProcessEnvironment SeededHome(const QString& home) {
+    const QVariantList table{
+        QVariantMap{{QStringLiteral("Name"), QStringLiteral("Al")}, {QStringLiteral("Score"), 900}, {QStringLiteral("LevelID"), 2}},
+        QVariantMap{{QStringLiteral("Name"), QStringLiteral("Bo")}, {QStringLiteral("Score"), 300}, {QStringLiteral("LevelID"), 1}}};
+    QDir().mkpath(QFileInfo(PreferencesFile(home)).path());
+    QFile file(PreferencesFile(home));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(Framework::PreferencesFormat::Encode({{QStringLiteral("HighScores"), table}}));
+    return HomeEnvironment(home);
+}
+
+// Presses a key in the window, given the focus first.
+void KeyIn(const QString& window, const QString& key) {
+    Xdotool({"windowfocus", window});
+    QThread::msleep(300);
+    Xdotool({"key", key});
+}
+
+bool QuitsWithCtrlQ(QProcess& program, const QString& window) {
+    KeyIn(window, QStringLiteral("ctrl+q"));
+    if (program.waitForFinished(15000)) return true;
+    program.kill();
+    program.waitForFinished(5000);
+    return false;
+}
+
+} // namespace
+
+TEST(MenusEndToEnd, EachMenuOpensAndClosesAndAClearedTableOutlivesARestart) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QProcessEnvironment environment = SeededHome(home.path());
+    ASSERT_EQ(StoredTable(home.path()).size(), 2);
+
+    QProcess program;
+    ASSERT_TRUE(StartProgram(program, environment)) << "no title screen";
+    ASSERT_TRUE(WaitUntil([&] { return ProgramWindows(program.processId()).size() == 1; }, 10000));
+    const QString title = ProgramWindows(program.processId()).value(0).id;
+
+    // Each menu is a popup window of its own while it is open.
+    for (const char* key : {"alt+f", "alt+e", "alt+v", "alt+w", "alt+h"}) {
+        SCOPED_TRACE(key);
+        KeyIn(title, QString::fromLatin1(key));
+        EXPECT_TRUE(WaitUntil([&] { return ProgramWindows(program.processId()).size() == 2; }, 5000))
+            << "the menu did not open";
+        Xdotool({"key", "Escape"});
+        QThread::msleep(200);
+        Xdotool({"key", "Escape"});
+        EXPECT_TRUE(WaitUntil([&] { return ProgramWindows(program.processId()).size() == 1; }, 5000))
+            << "the menu did not close";
+    }
+
+    // File opens on New Game; two down (past the separator) is Clear High
+    // Scores, which empties the table and shows the list.
+    ChooseInMenu(title, QStringLiteral("alt+f"), 2);
+    ASSERT_TRUE(WaitUntil([&] { return ProgramWindows(program.processId()).size() == 2; }, 10000))
+        << "no high-score list";
+
+    ASSERT_TRUE(QuitsWithCtrlQ(program, title)) << "Ctrl+Q did not quit";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    QFile saved(PreferencesFile(home.path()));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains("LastVersion")) << "the quit path saved the settings";
+    saved.close();
+    EXPECT_TRUE(StoredTable(home.path()).isEmpty()) << "the cleared table was not saved";
+
+    // A second run reads the emptied table and saves it as it found it.
+    QProcess again;
+    ASSERT_TRUE(StartProgram(again, environment)) << "no title screen the second time";
+    ASSERT_TRUE(WaitUntil([&] { return ProgramWindows(again.processId()).size() == 1; }, 10000));
+    ASSERT_TRUE(QuitsWithCtrlQ(again, ProgramWindows(again.processId()).value(0).id));
+    EXPECT_EQ(again.exitCode(), 0);
+    EXPECT_TRUE(StoredTable(home.path()).isEmpty()) << "the table came back after a restart";
+}
