@@ -8,6 +8,7 @@
 
 #include "App.h"
 #include "online/SparkleVDL.h"
+#include "online/VandrelWebNotices.h"
 #include "platform/app/MenuItems.h"
 #include "platform/app/ProcessState.h"
 #include "platform/system/SystemLog.h"
@@ -94,7 +95,7 @@ bool StandardInitialize(StartupSystem& system, bool requireQuickTime, bool keepH
     std::unique_ptr<QTimer>& timer = Framework::ProcessState::Get<StartupState>().tmrWebNoticeCheck;
     timer = system.MakeWebNoticeTimer();
     if (timer) {
-        timer->setInterval(21'600'000);
+        timer->setInterval(TimerWebNoticeCheck::kPeriod);
         timer->setSingleShot(false);
         timer->start();
     }
