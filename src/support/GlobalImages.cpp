@@ -69,14 +69,14 @@ Framework::PicturePtr ScaleVDL(const Framework::PicturePtr& picture, std::int32_
 void DrawPictureVDL(QPainter* g, const PictureVDL* pair, std::int32_t x, std::int32_t y, std::int32_t scale) {
     if (!g) throw Framework::NilObjectException("DrawPictureVDL needs a painter");
     if (!pair) return;
-    const Framework::PicturePtr& chosen = scale == 2 ? pair->Pic2x : pair->Pic;
+    const Framework::PicturePtr& chosen = scale == 2 ? pair->Pic2x() : pair->Pic();
     if (!chosen) return;
     const int divisor = std::max(1, scale);
     g->drawImage(QRect(x, y, chosen->Width() / divisor, chosen->Height() / divisor), chosen->ToARGB());
 }
 
 Framework::PicturePtr MakeDisabledVDL(const Framework::PicturePtr& picture, bool lighter) {
-    if (!picture) return nullptr;
+    if (!picture) throw Framework::NilObjectException("MakeDisabledVDL needs a picture");
     const int amount = lighter ? 220 : 150;
     QImage image = picture->Image().convertToFormat(QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y) {

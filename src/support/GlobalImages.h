@@ -32,7 +32,7 @@ void DrawPictureVDL(QPainter* g, const PictureVDL* pair, std::int32_t x, std::in
 
 // The faded look of a disabled picture: every colour moved towards white,
 // by 220/255 of the way with lighter, else by 150/255; the same size and
-// the same mask. No picture gives none.
+// the same mask. No picture: Framework::NilObjectException.
 Framework::PicturePtr MakeDisabledVDL(const Framework::PicturePtr& picture, bool lighter);
 
 } // namespace GlobalImages

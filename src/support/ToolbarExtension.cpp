@@ -34,7 +34,7 @@ QWidgetAction* FlexibleSpaceAction(QToolBar* toolbar) {
 } // namespace
 
 Framework::PicturePtr ToolbarPictureVDL(const PictureVDL& pair, float backingScaleFactor) {
-    return backingScaleFactor == 2.0f ? pair.Pic2x : pair.Pic;
+    return backingScaleFactor == 2.0f ? pair.Pic2x() : pair.Pic();
 }
 
 QAction* AddButtonVDL(QToolBar* toolbar, const QString& name, const QString& caption, const QVariant& tag,
@@ -46,7 +46,7 @@ QAction* AddButtonVDL(QToolBar* toolbar, const QString& name, const QString& cap
         const float factor = UniversalExtension::BackingScaleFactorVDL(RequireWindow(toolbar));
         if (const Framework::PicturePtr member = ToolbarPictureVDL(*icon, factor)) {
             QPixmap pixmap = QPixmap::fromImage(member->ToARGB());
-            pixmap.setDevicePixelRatio(member == icon->Pic2x && member != icon->Pic ? 2.0 : 1.0);
+            pixmap.setDevicePixelRatio(factor == 2.0f && member != icon->Pic() ? 2.0 : 1.0);
             image = QIcon(pixmap);
         }
     }

@@ -23,7 +23,7 @@ QAction* AppendVDL(QMenu* menu, const QString& text, const QVariant& tag, bool e
                    bool checked, const QString& name, bool autoEnable) {
     if (!menu) throw Framework::NilObjectException("The menu is missing");
     auto* item = new QAction(menu);
-    if (icon && icon->Pic) item->setIcon(QIcon(QPixmap::fromImage(icon->Pic->ToARGB())));
+    if (icon && icon->Pic()) item->setIcon(QIcon(QPixmap::fromImage(icon->Pic()->ToARGB())));
     item->setText(text);
     item->setData(tag);
     item->setEnabled(enabled);

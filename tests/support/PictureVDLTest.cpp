@@ -27,8 +27,8 @@ PicturePtr Halves(int width, int height) {
 
 TEST(PictureVDL, BothAbsentStaysEmpty) {
     const PictureVDL pair(nullptr, nullptr);
-    EXPECT_EQ(pair.Pic, nullptr);
-    EXPECT_EQ(pair.Pic2x, nullptr);
+    EXPECT_EQ(pair.Pic(), nullptr);
+    EXPECT_EQ(pair.Pic2x(), nullptr);
     QImage canvas(10, 10, QImage::Format_RGB32);
     canvas.fill(Qt::white);
     QPainter painter(&canvas);
@@ -47,8 +47,8 @@ TEST(PictureVDL, TheMissingMemberIsMadeFromTheOther) {
     for (const auto& c : cases) {
         const PicturePtr given = Halves(c.width, c.height);
         const PictureVDL pair(c.givenNormal ? given : nullptr, c.givenNormal ? nullptr : given);
-        EXPECT_EQ(c.givenNormal ? pair.Pic : pair.Pic2x, given) << "the given one is kept";
-        const PicturePtr made = c.givenNormal ? pair.Pic2x : pair.Pic;
+        EXPECT_EQ(c.givenNormal ? pair.Pic() : pair.Pic2x(), given) << "the given one is kept";
+        const PicturePtr made = c.givenNormal ? pair.Pic2x() : pair.Pic();
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(made->Width(), c.madeWidth);
         EXPECT_EQ(made->Height(), c.madeHeight);
@@ -64,10 +64,10 @@ TEST(PictureVDL, AnOddDoubleFitsInsideHalfItsSize) {
     } cases[] = {{81, 41, 39, 20}, {81, 40, 40, 19}, {3, 1, 1, 1}, {1, 1, 1, 1}};
     for (const auto& c : cases) {
         const PictureVDL pair(nullptr, Halves(c.width, c.height));
-        ASSERT_NE(pair.Pic, nullptr);
-        EXPECT_EQ(pair.Pic->Width(), c.expectedWidth) << c.width << "x" << c.height;
-        EXPECT_EQ(pair.Pic->Height(), c.expectedHeight) << c.width << "x" << c.height;
-        EXPECT_LE(pair.Pic->Width(), std::max(1, c.width / 2));
+        ASSERT_NE(pair.Pic(), nullptr);
+        EXPECT_EQ(pair.Pic()->Width(), c.expectedWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(pair.Pic()->Height(), c.expectedHeight) << c.width << "x" << c.height;
+        EXPECT_LE(pair.Pic()->Width(), std::max(1, c.width / 2));
     }
 }
 
@@ -75,9 +75,9 @@ TEST(PictureVDL, TwoGivenPicturesAreKeptAsTheyAre) {
     const PicturePtr normal = Halves(10, 10);
     const PicturePtr doubled = Halves(7, 3);
     const PictureVDL pair(normal, doubled);
-    EXPECT_EQ(pair.Pic, normal);
-    EXPECT_EQ(pair.Pic2x, doubled);
-    EXPECT_EQ(pair.Pic2x->Width(), 7);
+    EXPECT_EQ(pair.Pic(), normal);
+    EXPECT_EQ(pair.Pic2x(), doubled);
+    EXPECT_EQ(pair.Pic2x()->Width(), 7);
 }
 
 TEST(PictureVDL, AMaskIsScaledWithThePicture) {
@@ -86,10 +86,57 @@ TEST(PictureVDL, AMaskIsScaledWithThePicture) {
     mask->FillRect(qRgb(0, 0, 0), 0, 0, 10, 10); // the left half opaque
     normal->SetMask(mask);
     const PictureVDL pair(normal, nullptr);
-    ASSERT_NE(pair.Pic2x, nullptr);
-    ASSERT_TRUE(pair.Pic2x->HasMask());
-    EXPECT_EQ(qAlpha(pair.Pic2x->ToARGB().pixel(3, 10)), 255);
-    EXPECT_EQ(qAlpha(pair.Pic2x->ToARGB().pixel(36, 10)), 0);
+    ASSERT_NE(pair.Pic2x(), nullptr);
+    ASSERT_TRUE(pair.Pic2x()->HasMask());
+    EXPECT_EQ(qAlpha(pair.Pic2x()->ToARGB().pixel(3, 10)), 255);
+    EXPECT_EQ(qAlpha(pair.Pic2x()->ToARGB().pixel(36, 10)), 0);
+}
+
+TEST(PictureVDL, ASourceIsReadOnlyWhenItsMemberIsDrawn) {
+    const struct {
+        int scale;
+        bool normalGiven, doubleGiven;
+        int normalReads, doubleReads; // after drawing twice
+    } cases[] = {
+        {1, true, true, 1, 0},  // the double file is never read at scale 1
+        {2, true, true, 0, 1},  // nor the normal one at scale 2
+        {1, false, true, 1, 1}, // a missing normal one is made from the double
+        {2, true, false, 1, 1}, // and a missing double from the normal
+        {1, false, false, 1, 1},
+    };
+    for (const auto& c : cases) {
+        int normalReads = 0, doubleReads = 0;
+        const auto pair = PictureVDL::FromSources(
+            [&] {
+                ++normalReads;
+                return c.normalGiven ? Halves(10, 6) : nullptr;
+            },
+            [&] {
+                ++doubleReads;
+                return c.doubleGiven ? Halves(20, 12) : nullptr;
+            });
+        QImage canvas(40, 40, QImage::Format_RGB32);
+        canvas.fill(Qt::white);
+        QPainter painter(&canvas);
+        GlobalImages::DrawPictureVDL(&painter, pair.get(), 0, 0, c.scale);
+        GlobalImages::DrawPictureVDL(&painter, pair.get(), 0, 0, c.scale);
+        painter.end();
+        EXPECT_EQ(normalReads, c.normalReads) << "scale " << c.scale << " case " << (&c - cases);
+        EXPECT_EQ(doubleReads, c.doubleReads) << "scale " << c.scale << " case " << (&c - cases);
+        const bool drawn = c.normalGiven || c.doubleGiven;
+        EXPECT_EQ(canvas.pixel(1, 1), drawn ? qRgb(255, 0, 0) : qRgb(255, 255, 255)) << (&c - cases);
+    }
+}
+
+TEST(PictureVDL, ASourcedPairHoldsWhatAGivenPairHolds) {
+    const PicturePtr normal = Halves(30, 10);
+    const PictureVDL given(normal, nullptr);
+    const auto sourced = PictureVDL::FromSources([&] { return normal; }, nullptr);
+    EXPECT_EQ(sourced->Pic(), normal);
+    ASSERT_NE(sourced->Pic2x(), nullptr);
+    EXPECT_EQ(sourced->Pic2x()->Width(), given.Pic2x()->Width());
+    EXPECT_EQ(sourced->Pic2x()->ToARGB(), given.Pic2x()->ToARGB());
+    EXPECT_EQ(sourced->Pic2x(), sourced->Pic2x()) << "made once and kept";
 }
 
 TEST(ScaleVDL, SizesAndPlacement) {
@@ -127,6 +174,41 @@ TEST(ScaleVDL, SizesAndPlacement) {
         EXPECT_EQ(scaled->Height(), c.expectedHeight) << c.width << "x" << c.height;
         for (const Probe& p : c.probes)
             EXPECT_EQ(At(scaled, p.x, p.y), p.colour) << c.width << "x" << c.height << " at " << p.x << "," << p.y;
+    }
+}
+
+TEST(ScaleVDL, ASquareInAWideBoxAndASmallPictureInALargeOne) {
+    const struct {
+        int sourceWidth, sourceHeight, width, height;
+        bool enlarge, center, pad;
+        int expectedWidth, expectedHeight;
+        QPoint placedAt; // the picture's top-left corner in the result
+    } cases[] = {
+        {200, 200, 100, 50, false, false, false, 50, 50, {0, 0}},
+        {200, 200, 100, 50, false, false, true, 100, 50, {0, 0}},
+        {200, 200, 100, 50, false, true, true, 100, 50, {25, 0}},
+        {40, 20, 100, 100, false, false, false, 40, 20, {0, 0}},
+        {40, 20, 100, 100, false, false, true, 100, 100, {0, 0}},
+        {40, 20, 100, 100, false, true, true, 100, 100, {30, 40}},
+        {40, 20, 100, 100, true, false, false, 100, 50, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        const PicturePtr source = Picture::New(c.sourceWidth, c.sourceHeight);
+        source->Fill(qRgb(255, 0, 0));
+        const PicturePtr scaled = GlobalImages::ScaleVDL(source, c.width, c.height, 0, c.enlarge, c.center, c.pad,
+                                                         false, true);
+        ASSERT_NE(scaled, nullptr);
+        const std::string name = std::to_string(c.sourceWidth) + " in " + std::to_string(c.width) + "x" +
+                                 std::to_string(c.height) + (c.center ? " centred" : "") + (c.pad ? " padded" : "");
+        EXPECT_EQ(scaled->Width(), c.expectedWidth) << name;
+        EXPECT_EQ(scaled->Height(), c.expectedHeight) << name;
+        EXPECT_EQ(At(scaled, c.placedAt.x(), c.placedAt.y()), qRgb(255, 0, 0)) << name;
+        if (c.placedAt.x() > 0) {
+            EXPECT_NE(At(scaled, c.placedAt.x() - 1, c.placedAt.y()), qRgb(255, 0, 0)) << name;
+        }
+        if (c.placedAt.y() > 0) {
+            EXPECT_NE(At(scaled, c.placedAt.x(), c.placedAt.y() - 1), qRgb(255, 0, 0)) << name;
+        }
     }
 }
 
@@ -173,6 +255,18 @@ TEST(DrawPictureVDL, ChoosesTheMemberByScaleAndDrawsAtItsPointSize) {
         EXPECT_EQ(canvas.pixel(5, 7 + c.height), qRgb(255, 255, 255)) << c.scale;
     }
     const PictureVDL onlyNormal(normal, nullptr);
+    // An odd double picture covers half its pixels, the fraction dropped.
+    PicturePtr odd = Picture::New(129, 65);
+    odd->Fill(qRgb(0, 255, 0));
+    const PictureVDL oddPair(normal, odd);
+    QImage canvas(100, 100, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    GlobalImages::DrawPictureVDL(&painter, &oddPair, 0, 0, 2);
+    painter.end();
+    EXPECT_EQ(canvas.pixel(63, 31), qRgb(0, 255, 0));
+    EXPECT_EQ(canvas.pixel(64, 10), qRgb(255, 255, 255));
+    EXPECT_EQ(canvas.pixel(10, 32), qRgb(255, 255, 255));
     EXPECT_THROW(GlobalImages::DrawPictureVDL(nullptr, &onlyNormal, 0, 0, 1), Framework::NilObjectException);
 }
 

@@ -270,9 +270,9 @@ TEST_F(SmartFiles, GiveTheKindAndIconOfTheirFile) {
     EXPECT_EQ(icon->Width(), 32);
     EXPECT_EQ(icon->Height(), 32);
     const PictureVDLPtr pair = notes->GetFileIconRetina(32, std::make_shared<PictureVDL>(fallback, nullptr));
-    ASSERT_TRUE(pair && pair->Pic && pair->Pic2x);
-    EXPECT_EQ(pair->Pic->Width(), 32);
-    EXPECT_EQ(pair->Pic2x->Width(), 64);
+    ASSERT_TRUE(pair && pair->Pic() && pair->Pic2x());
+    EXPECT_EQ(pair->Pic()->Width(), 32);
+    EXPECT_EQ(pair->Pic2x()->Width(), 64);
 }
 
 } // namespace

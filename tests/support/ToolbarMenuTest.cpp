@@ -136,12 +136,11 @@ TEST_F(Toolbar, OnlyExactlyTwoChoosesTheDoublePicture) {
         bool doubled;
     } cases[] = {{1.0f, false}, {1.5f, false}, {2.0f, true}, {3.0f, false}, {1.99f, false}};
     for (const auto& c : cases)
-        EXPECT_EQ(ToolbarPictureVDL(icon, c.factor), c.doubled ? icon.Pic2x : icon.Pic) << c.factor;
+        EXPECT_EQ(ToolbarPictureVDL(icon, c.factor), c.doubled ? icon.Pic2x() : icon.Pic()) << c.factor;
 }
 
 TEST_F(Toolbar, AnAbsentMemberLeavesTheButtonWithoutIcon) {
-    PictureVDL icon = Pair(qRgb(1, 2, 3), qRgb(4, 5, 6));
-    icon.Pic = nullptr;
+    const PictureVDL icon(Framework::PicturePtr{}, Framework::PicturePtr{});
     QAction* button = AddButtonVDL(toolbar, QStringLiteral("b"), QString(), {}, &icon, PlainButton, true, false);
     EXPECT_TRUE(button->icon().isNull());
 }

@@ -35,7 +35,8 @@ void ApplicationIconCanvas::Event_Paint(Framework::Graphics& g) {
     // The pair is made anew at every paint; the pictures cache their files.
     std::shared_ptr<PictureVDL> pair;
     if (Framework::PicturePtr icon = Pictures::picAppIcon()) {
-        pair = std::make_shared<PictureVDL>(icon, Pictures::picAppIcon2x());
+        // The double-resolution file is read only on a screen that shows it.
+        pair = PictureVDL::FromSources([icon] { return icon; }, Pictures::picAppIcon2x);
     } else {
         // Both sizes are asked for before either is looked at; a large icon
         // alone is not used.

@@ -163,9 +163,9 @@ bool SidebarListbox::Event_CellTextPaint(Framework::Graphics& g, std::int32_t ro
     SetProperListTextStyle(g, row, column);
 
     const PictureVDLPtr icon = RowPictureRetina(row);
-    if (icon && icon->Pic && ShowsIconIn(column)) {
+    if (icon && icon->Pic() && ShowsIconIn(column)) {
         const std::int32_t left = GetRowCellIndent(row, column) - 4;
-        const std::int32_t top = Framework::ToInt32((RowHeight() - icon->Pic->Height()) / 2.0);
+        const std::int32_t top = Framework::ToInt32((RowHeight() - icon->Pic()->Height()) / 2.0);
         GlobalImages::DrawPictureVDL(g.Painter(), icon.get(), left, top, g.BackingScale());
     }
 

@@ -194,7 +194,7 @@ bool SidebarListbox::ShowsIconIn(std::int32_t column) const {
 std::int32_t SidebarListbox::GetRowTextIndent(std::int32_t row, std::int32_t column) {
     std::int32_t indent = GetRowCellIndent(row, column);
     const PictureVDLPtr icon = RowPictureRetina(row);
-    if (icon && icon->Pic && ShowsIconIn(column)) indent += icon->Pic->Width() + 4;
+    if (icon && icon->Pic() && ShowsIconIn(column)) indent += icon->Pic()->Width() + 4;
     return indent;
 }
 

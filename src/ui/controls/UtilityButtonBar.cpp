@@ -135,15 +135,22 @@ void UtilityButtonBar::Event_Open() {
 
 void UtilityButtonBar::Event_Paint(Framework::Graphics& g) {
     if (IsResizerHandle) {
-        pIcon = std::make_shared<PictureVDL>(Pictures::picBorderlessResizer(),
-                                             Pictures::picBorderlessResizer2x());
+        pIcon = PictureVDL::FromSources(Pictures::picBorderlessResizer, Pictures::picBorderlessResizer2x);
     } else {
         pIcon = mIcon;
         if (!pIcon) emit ProvideIcons(pIcon);
     }
-    pIconDisabled = pIcon ? std::make_shared<PictureVDL>(GlobalImages::MakeDisabledVDL(pIcon->Pic, false),
-                                                         GlobalImages::MakeDisabledVDL(pIcon->Pic2x, false))
-                          : nullptr;
+    // Faded only when drawn; a member the icon lacks stays absent rather than failing the paint.
+    pIconDisabled = nullptr;
+    if (pIcon) {
+        const auto faded = [icon = pIcon](const Framework::PicturePtr& (PictureVDL::*member)() const) {
+            return [icon, member]() -> Framework::PicturePtr {
+                const Framework::PicturePtr& picture = ((*icon).*member)();
+                return picture ? GlobalImages::MakeDisabledVDL(picture, false) : nullptr;
+            };
+        };
+        pIconDisabled = PictureVDL::FromSources(faded(&PictureVDL::Pic), faded(&PictureVDL::Pic2x));
+    }
     const int W = g.Width();
     const int H = g.Height();
     if (!g.Painter() || W < 1 || H < 1) return;
@@ -171,9 +178,9 @@ void UtilityButtonBar::Event_Paint(Framework::Graphics& g) {
 
     int e = 0;
     const PictureVDL* icon = activeEnabled ? pIcon.get() : pIconDisabled.get();
-    if (icon && icon->Pic) {
-        const int w = icon->Pic->Width();
-        const int h = icon->Pic->Height();
+    if (icon && icon->Pic()) {
+        const int w = icon->Pic()->Width();
+        const int h = icon->Pic()->Height();
         int left = 8;
         if (mCaption.isEmpty()) {
             left = Framework::ToInt32((W - w) / 2.0);

@@ -1,5 +1,7 @@
 // The application-icon view of the dialogs.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
@@ -8,6 +10,7 @@
 
 #include "harness/TestEnvironment.h"
 #include "platform/system/Paths.h"
+#include "platform/system/SystemLog.h"
 #include "ui/controls/ApplicationIconCanvas.h"
 
 namespace {
@@ -98,6 +101,29 @@ TEST_F(IconCanvas, AtDoubleScaleShowsTheDoubleSizePictureInTheSameSquare) {
     sharp.fill(QColor(0x20, 0x80, 0x20));
     canvas->render(&sharp, QPoint(), QRegion(), QWidget::DrawChildren);
     EXPECT_GT(OpaqueMatch(sharp, icon2x), 0.95) << "every device pixel from the double-size picture";
+}
+
+TEST_F(IconCanvas, TheDoubleSizeFileIsReadOnlyWhenTheScreenShowsIt) {
+    // A double-size file that cannot be read says so in the log the moment it is read.
+    QTemporaryDir support;
+    ASSERT_TRUE(QDir().mkpath(support.filePath(QStringLiteral("Pictures"))));
+    ASSERT_TRUE(QFile::copy(TestEnvironment::SourceDir() + QStringLiteral("/resources/Pictures/picAppIcon.png"),
+                            support.filePath(QStringLiteral("Pictures/picAppIcon.png"))));
+    QFile broken(support.filePath(QStringLiteral("Pictures/picAppIcon@2x.png")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+    Framework::Paths::SetSupportFolder(support.path());
+    Framework::LogCapture log;
+    auto* canvas = new ApplicationIconCanvas(&holder);
+    Shown(canvas);
+    canvas->repaint();
+    EXPECT_FALSE(log.Contains(QStringLiteral("picAppIcon@2x.png"))) << log.Lines().join('\n').toStdString();
+
+    QImage sharp(128, 128, QImage::Format_RGB32);
+    sharp.setDevicePixelRatio(2);
+    canvas->render(&sharp, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_TRUE(log.Contains(QStringLiteral("picAppIcon@2x.png"))) << "read once drawn at double scale";
 }
 
 TEST_F(IconCanvas, WithoutThePicturesShowsTheApplicationsIcon) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ControlsKit.h"
+#include "platform/app/Exceptions.h"
 #include "platform/system/Paths.h"
 #include "support/GlobalImages.h"
 #include "ui/controls/UtilityButtonBar.h"
@@ -381,7 +382,7 @@ TEST(DisabledPicture, IsALighterCopyOfTheSameSizeAndTransparency) {
         EXPECT_GT(part(l), part(f)) << "the lighter look is lighter still";
         EXPECT_LT(part(l), 255);
     }
-    EXPECT_EQ(GlobalImages::MakeDisabledVDL(nullptr, false), nullptr) << "no picture, no faded one";
+    EXPECT_THROW(GlobalImages::MakeDisabledVDL(nullptr, false), Framework::NilObjectException);
 }
 
 TEST_F(Bar, AResizerWithoutItsPicturesPaintsTheRest) {
