@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,8 @@ const double kUnits[] = {0, 0.05, 0.2, 0.3, 0.36, 0.45, 0.5, 0.55, 0.7, 0.8, 0.9
 
 double Tolerance(const Move& m) { return 1e-9 * (std::fabs(m.b) + std::fabs(m.c) + 1); }
 
+void PrintTo(const Curve& curve, std::ostream* os) { *os << curve.name; }
+
 class EasingCurveTest : public testing::TestWithParam<Curve> {};
 
 TEST_P(EasingCurveTest, FollowsItsFormulaByNumberAndByName) {
@@ -206,9 +209,8 @@ TEST(EasingBounce, WellKnownMidpointAndTheEndsOfEachBounce) {
     }
 }
 
-TEST(EasingHalves, TheMiddleBelongsToTheSecondHalfAndBothMeetThere) {
+TEST(EasingHalves, BothHalvesMeetHalfWayAtTheMiddle) {
     using namespace AKEasing;
-    // Strict comparisons: at exactly half the duration the Out half runs.
     EXPECT_DOUBLE_EQ(easeInOutBounce(50, 10, 50, 100), 35);
     EXPECT_DOUBLE_EQ(easeInOutBounce(std::nextafter(50.0, 0.0), 10, 50, 100), 35);
     for (std::int32_t method : {3, 6, 9, 12, 15, 18, 21}) {

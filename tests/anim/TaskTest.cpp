@@ -150,14 +150,17 @@ TEST(TaskChain, AChainNeverLeadsBackToItself) {
     auto c = std::make_shared<AKTask>();
     a->SetNextTask(b);
     a->SetNextTask(c);
-    // A task already in the chain, the chain's head, or a task whose own
-    // chain leads back: each would make a loop, and each is left out.
-    a->SetNextTask(b);
-    a->SetNextTask(a);
+    const std::vector<AKTask*> abc{b.get(), c.get()};
+    // A task whose own chain leads back, the chain's head, or a task already
+    // in the chain: each would make a loop, and each is left out.
     c->SetNextTask(a);
+    ASSERT_EQ(c->NextTask(), nullptr);
+    a->SetNextTask(a);
+    ASSERT_EQ(Chain(*a), abc);
+    a->SetNextTask(b);
+    ASSERT_EQ(Chain(*a), abc);
     b->SetNextTask(b);
-    EXPECT_EQ(Chain(*a), (std::vector<AKTask*>{b.get(), c.get()}));
-    EXPECT_EQ(c->NextTask(), nullptr);
+    ASSERT_EQ(Chain(*a), abc);
 }
 
 TEST(TaskTime, AnUnstartedTaskCountsFromZero) {
