@@ -23,7 +23,7 @@ namespace {
 // Items whose commands belong to parts of the program not built yet: they
 // stay disabled whatever the enabling pass says.
 const char* const kNotOffered[] = {
-    "EditPreferences", "ViewHideShowToolbar", "ViewCustomizeToolbar",                        // the preferences window
+    "ViewCustomizeToolbar",                                                                  // no toolbar is customisable
     "HelpReportaBug",                                                                        // the bug reporter
 };
 
