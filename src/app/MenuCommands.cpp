@@ -20,10 +20,10 @@
 namespace MenuCommands {
 namespace {
 
-// Items whose commands belong to parts of the program not built yet: they
-// stay disabled whatever the enabling pass says.
+// Items whose commands belong to parts of the program not built yet, or that
+// nothing offers here: they stay disabled whatever the enabling pass says.
 const char* const kNotOffered[] = {
-    "EditPreferences", "ViewHideShowToolbar", "ViewCustomizeToolbar",                        // the preferences window
+    "ViewCustomizeToolbar",                                                                  // no toolbar is customisable
     "HelpReportaBug",                                                                        // the bug reporter
 };
 

@@ -120,6 +120,28 @@ bool Synchronized(bool ok) {
 
 bool Synchronize() { return Synchronized(Framework::Preferences::Synchronize(GetUsername(), GetHost())); }
 
+bool GetAllUsersPrefsBoolValue(const QString& key) {
+    const auto value = Framework::Preferences::CopyValue(key, Framework::PreferencesUser::Any,
+                                                         Framework::PreferencesHost::Current);
+    return value ? CoreFoundationExtension::ToBooleanVDL(*value, key, false) : false;
+}
+
+bool SetAllUsersPrefsValue(const QString& key, bool value) {
+    constexpr auto user = Framework::PreferencesUser::Any;
+    constexpr auto host = Framework::PreferencesHost::Current;
+    const std::optional<QVariant> before = Framework::Preferences::CopyValue(key, user, host);
+    Framework::Preferences::SetValue(key, value, user, host);
+    if (Synchronized(Framework::Preferences::Synchronize(user, host))) return true;
+    // Left in memory, the refused value would read as set for the rest of
+    // the run.
+    Framework::Preferences::SetValue(key, before.value_or(QVariant()), user, host);
+    return false;
+}
+
+QString AllUsersFilePath() {
+    return Framework::Preferences::FilePath(Framework::PreferencesUser::Any, Framework::PreferencesHost::Current);
+}
+
 // --- Defaults ---
 
 void SetPrefsDefaultValue(const QString& key, const QVariant& value) { S().defaults.insert(key, value); }

@@ -41,6 +41,17 @@ Framework::PreferencesHost GetHost();
 // background (see Framework::Preferences::Synchronize).
 bool Synchronize();
 
+// The all-users scope, whatever scope this run uses: the start-up reads
+// "SavePreferencesForAllUsers" there, so that setting is read and written
+// there alone. The getter answers false for an absent key. The setter
+// writes and synchronises; when the scope cannot be written (an ordinary
+// user may only read it) the value there is put back as it was, the failure
+// is logged, and it answers false.
+bool GetAllUsersPrefsBoolValue(const QString& key);
+bool SetAllUsersPrefsValue(const QString& key, bool value);
+// The file that holds the all-users scope.
+QString AllUsersFilePath();
+
 // --- Defaults ---
 
 void SetPrefsDefaultValue(const QString& key, const QVariant& value);

@@ -1,0 +1,409 @@
+#include "ccDebugSettings.h"
+
+#include <QEvent>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QUrl>
+#include <algorithm>
+
+#include "prefs/CorePreferences.h"
+#include "support/GlobalMethods.h"
+#include "ui/windows/DialogLabels.h"
+#include "ui/windows/WindowFonts.h"
+
+namespace {
+
+// The pane's design width; controls locked to the right keep their distance
+// to the right edge as the pane grows past it.
+constexpr int kDesignWidth = 481;
+
+const QString kAllUsers = QStringLiteral("SavePreferencesForAllUsers");
+
+using Handler = void (ccDebugSettings::*)(QCheckBox*);
+
+struct BoxRow {
+    int slot; // index behind the accessor
+    const char* name;
+    const char* key;
+    const char* text;
+    QRect place;
+    Handler handler;
+};
+
+struct NoteRow {
+    int index;
+    const char* text;
+    QRect place;
+};
+
+// One tab: its check boxes and notes in keyboard order.
+struct TabRows {
+    const char* title;
+    QList<BoxRow> boxes;
+    QList<NoteRow> notes;
+};
+
+const QList<TabRows>& Tabs() {
+    static const QList<TabRows> tabs = {
+        {"General",
+         {{0, "chkEnableLiveSearch", "EnableLiveSearch", "Live search", {32, 47, 417, 20},
+           &ccDebugSettings::chkEnableLiveSearch_Action},
+          {3, "chkResolveFileLocationsExtensively", "ResolveFileLocationsExtensively",
+           "Resolve file locations extensively", {32, 103, 417, 20},
+           &ccDebugSettings::chkResolveFileLocationsExtensively_Action},
+          {7, "chkCompletedInitialSetup", "CompletedInitialSetup", "Initial setup complete", {32, 159, 417, 20},
+           &ccDebugSettings::chkCompletedInitialSetup_Action},
+          {8, "chkSavePreferencesForAllUsers", "SavePreferencesForAllUsers", "Save preferences for all users",
+           {32, 215, 417, 20}, &ccDebugSettings::chkSavePreferencesForAllUsers_Action}},
+         {{0, "When searching a list will search live instead of waiting for the enter key to be pressed.",
+           {52, 71, 397, 28}},
+          {1,
+           "Will go above and beyond the call of duty when trying to locate files. Will mount disks, connect to "
+           "servers, etc. to try and find them.",
+           {52, 127, 397, 28}},
+          {2,
+           "Unchecking this box will prompt the user with the initial setup dialog on the next restart (non-App "
+           "Store copies only).",
+           {52, 183, 397, 28}},
+          {4,
+           "If possible, will attempt to read and write preferences in a global location usable to all users (Mac "
+           "Only).",
+           {52, 239, 397, 28}}}},
+        {"App Store",
+         {{1, "chkAppStoreRateDontAskAgain", "AppStoreRateDontAskAgain", "Do not ask to rate product again",
+           {32, 47, 417, 20}, &ccDebugSettings::chkAppStoreRateDontAskAgain_Action},
+          {2, "chkAppStoreRateHasRated", "AppStoreRateHasRated", "User has rated this product on App Store",
+           {32, 103, 417, 20}, &ccDebugSettings::chkAppStoreRateHasRated_Action}},
+         {{5, "Will no longer ask the user to rate the product on the App Store after a period of time passes.",
+           {52, 71, 397, 28}},
+          {6,
+           "If the user has clicked the button to rate this app on the App Store. Enabling this feature will "
+           "prevent the prompt from being shown again.",
+           {52, 127, 397, 28}}}},
+        {"Errors",
+         {{4, "chkWarnLargeXML", "WarnLargeXML", "Prompt for large XML Files", {32, 47, 416, 20},
+           &ccDebugSettings::chkWarnLargeXML_Action},
+          {5, "chkSkipLargeXML", "SkipLargeXML", "Skip large XML files", {32, 103, 416, 20},
+           &ccDebugSettings::chkSkipLargeXML_Action},
+          {6, "chkShowUnsupportedWarning", "ShowUnsupportedWarning", "Alert if being run on an unsupported system",
+           {32, 159, 416, 20}, &ccDebugSettings::chkShowUnsupportedWarning_Action}},
+         {{10,
+           "If the program tries to load a very large XML file (which could make the program appear as it has "
+           "stalled), prompt the user for a decision.",
+           {52, 71, 396, 28}},
+          {11,
+           "If the prompt has been disabled, this feature determines if the file should be automatically read or "
+           "ignored.",
+           {52, 127, 396, 28}},
+          {12,
+           "Will display a warning if the application is being run on an operating system which is not offically "
+           "supported.",
+           {52, 183, 396, 28}}}},
+        {"Debugging",
+         {{9, "chkShowDebugMenu", "ShowDebugMenu", "Debugging mode", {32, 47, 417, 20},
+           &ccDebugSettings::chkShowDebugMenu_Action},
+          {10, "chkUltraDebugMode", "UltraDebugMode", "Ultra debugging mode", {32, 117, 417, 20},
+           &ccDebugSettings::chkUltraDebugMode_Action}},
+         {{13,
+           "May require a restart. Will show more errors and log more detail to the system console and show this "
+           "panel in Preferences. Additionally, a Debug menu might be shown.",
+           {52, 71, 397, 42}}}},
+        {"Web",
+         {{11, "chkWebNoticesCheckEnabled", "WebNoticesCheckEnabled", "Allow checking for web notices",
+           {32, 47, 417, 20}, &ccDebugSettings::chkWebNoticesCheckEnabled_Action},
+          {12, "chkEnableProxy", "ProxyEnabled", "Enable proxy support for HTTP Sockets", {32, 103, 417, 20},
+           &ccDebugSettings::chkEnableProxy_Action}},
+         {{3,
+           "Web notices are news items from Vandrel Software's web server that are displayed in-program as they "
+           "become available.",
+           {53, 71, 396, 28}},
+          {14,
+           "Used when checking for web notices, software updates, reporting bugs, and virtually any other time this "
+           "product needs to connect to the web.",
+           {53, 127, 396, 28}}}},
+    };
+    return tabs;
+}
+
+// The keys in the order LoadSettings reads them, each with its box.
+const struct {
+    const char* key;
+    QCheckBox* (ccDebugSettings::*box)() const;
+} kLoadOrder[] = {
+    {"EnableLiveSearch", &ccDebugSettings::chkEnableLiveSearch},
+    {"ResolveFileLocationsExtensively", &ccDebugSettings::chkResolveFileLocationsExtensively},
+    {"CompletedInitialSetup", &ccDebugSettings::chkCompletedInitialSetup},
+    {"WebNoticesCheckEnabled", &ccDebugSettings::chkWebNoticesCheckEnabled},
+    {"SavePreferencesForAllUsers", &ccDebugSettings::chkSavePreferencesForAllUsers},
+    {"AppStoreRateDontAskAgain", &ccDebugSettings::chkAppStoreRateDontAskAgain},
+    {"AppStoreRateHasRated", &ccDebugSettings::chkAppStoreRateHasRated},
+    {"WarnLargeXML", &ccDebugSettings::chkWarnLargeXML},
+    {"SkipLargeXML", &ccDebugSettings::chkSkipLargeXML},
+    {"ShowUnsupportedWarning", &ccDebugSettings::chkShowUnsupportedWarning},
+    {"ShowDebugMenu", &ccDebugSettings::chkShowDebugMenu},
+    {"UltraDebugMode", &ccDebugSettings::chkUltraDebugMode},
+    {"ProxyEnabled", &ccDebugSettings::chkEnableProxy},
+};
+
+QLabel* NewLabel(QWidget* parent, const QString& name, const QString& text, Qt::Alignment alignment, bool wrap,
+                 const QString& font) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    DialogLabels::SetUp(label, alignment, wrap, false);
+    WindowFonts::Apply(label, font);
+    label->setText(text);
+    return label;
+}
+
+TextFieldUndo* NewField(QWidget* parent, const char* name) {
+    auto* field = new TextFieldUndo(parent);
+    field->setObjectName(QLatin1String(name));
+    WindowFonts::Apply(field, QStringLiteral("System"));
+    field->setEnabled(false);
+    return field;
+}
+
+} // namespace
+
+ccDebugSettings::ccDebugSettings(QWidget* parent) : ContainerVDL(parent) {
+    Layout();
+    CreateControls();
+}
+
+void ccDebugSettings::Layout() {
+    setObjectName(QStringLiteral("ccDebugSettings1"));
+    setGeometry(0, 0, kDesignWidth, 441);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void ccDebugSettings::CreateControls() {
+    _CreateControls0();
+    _CreateControls1();
+}
+
+void ccDebugSettings::_CreateControls0() {
+    mTabs = new QTabWidget(this);
+    mTabs->setObjectName(QStringLiteral("tabAdvanced"));
+    WindowFonts::Apply(mTabs, QStringLiteral("System"));
+    mPlaced.append({mTabs, QRect(20, 6, 441, 415), true, false});
+}
+
+void ccDebugSettings::_CreateControls1() {
+    for (int i = 0; i < 13; ++i) mBoxes.append(nullptr);
+    const QString system = QStringLiteral("System");
+    const QString small = QStringLiteral("SmallSystem");
+    for (const TabRows& tab : Tabs()) {
+        auto* page = new QWidget;
+        mTabs->addTab(page, QString::fromUtf8(tab.title));
+        page->installEventFilter(this);
+        // Keyboard order within the tab: each box, then its note.
+        for (qsizetype i = 0; i < tab.boxes.size(); ++i) {
+            const BoxRow& row = tab.boxes.at(i);
+            auto* box = new QCheckBox(QString::fromUtf8(row.text), page);
+            box->setObjectName(QLatin1String(row.name));
+            WindowFonts::Apply(box, system);
+            mBoxes[row.slot] = box;
+            mPlaced.append({box, row.place, false, false});
+            const Handler handler = row.handler;
+            connect(box, &QCheckBox::toggled, this, [this, box, handler] { (this->*handler)(box); });
+            if (i < tab.notes.size()) {
+                const NoteRow& note = tab.notes.at(i);
+                QLabel* label = NewLabel(page, QStringLiteral("lblSmallInfo"), QString::fromUtf8(note.text),
+                                         Qt::AlignLeft | Qt::AlignTop, true, small);
+                mSmallInfo.insert(note.index, label);
+                mPlaced.append({label, note.place, true, false});
+            }
+        }
+        if (QLatin1String(tab.title) != QLatin1String("Web")) continue;
+
+        QLabel* address = NewLabel(page, QStringLiteral("lblBigInfo"), QStringLiteral("Address:"),
+                                   Qt::AlignRight | Qt::AlignVCenter, false, system);
+        mBigInfo.insert(2, address);
+        mPlaced.append({address, QRect(53, 170, 60, 17), false, false});
+        mAddress = NewField(page, "txtProxyAddress");
+        mPlaced.append({mAddress, QRect(121, 167, 217, 22), true, false});
+        QLabel* port = NewLabel(page, QStringLiteral("lblBigInfo"), QStringLiteral("Port:"),
+                                Qt::AlignRight | Qt::AlignVCenter, false, system);
+        mBigInfo.insert(3, port);
+        mPlaced.append({port, QRect(350, 170, 33, 17), false, true});
+        mPort = NewField(page, "txtProxyPort");
+        // Six digit places: only digits can be typed.
+        mPort->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,6}")), mPort));
+        mPort->setMaxLength(6);
+        mPlaced.append({mPort, QRect(391, 167, 58, 22), false, true});
+        mProblem = NewLabel(page, QStringLiteral("lblProxyProblem"), QString(), Qt::AlignLeft | Qt::AlignTop, true,
+                            small);
+        mProblem->setStyleSheet(QStringLiteral("color: #b00000;"));
+        mProblem->setVisible(false);
+        mPlaced.append({mProblem, QRect(53, 197, 396, 42), true, false});
+
+        connect(mAddress, &TextFieldUndo::TextChange, this, [this] { txtProxyAddress_TextChange(mAddress); });
+        connect(mPort, &TextFieldUndo::TextChange, this, [this] { txtProxyPort_TextChange(mPort); });
+        setTabOrder(chkWebNoticesCheckEnabled(), chkEnableProxy());
+        setTabOrder(chkEnableProxy(), mAddress);
+        setTabOrder(mAddress, mPort);
+    }
+    PlaceControls();
+}
+
+// Pane coordinates become the tab page's, whose place inside the tab panel
+// is known only once the panel has laid itself out.
+void ccDebugSettings::PlaceControls() {
+    const int grow = width() - kDesignWidth;
+    for (const Placed& placed : mPlaced) {
+        if (!placed.control) continue;
+        QRect r = placed.place;
+        if (placed.widens) r.setWidth(r.width() + grow);
+        if (placed.followsRight) r.translate(grow, 0);
+        if (placed.control != mTabs) {
+            const QWidget* page = placed.control->parentWidget();
+            r.translate(-page->mapTo(this, QPoint(0, 0)));
+        }
+        placed.control->setGeometry(r);
+    }
+}
+
+bool ccDebugSettings::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize) PlaceControls();
+    return ContainerVDL::eventFilter(watched, event);
+}
+
+void ccDebugSettings::RaiseOpen() {
+    resize(width(), 441);
+    PlaceControls();
+    ContainerVDL::RaiseOpen();
+}
+
+void ccDebugSettings::RaiseResized() {
+    PlaceControls();
+    ContainerVDL::RaiseResized();
+}
+
+void ccDebugSettings::RaiseResizing() {
+    PlaceControls();
+    ContainerVDL::RaiseResizing();
+}
+
+// --- Loading ---
+
+void ccDebugSettings::LoadSettings() {
+    const bool saved = assigningValues;
+    assigningValues = true;
+    for (const auto& row : kLoadOrder) {
+        const QString key = QLatin1String(row.key);
+        // Read where the start-up reads it.
+        const bool value = key == kAllUsers ? CorePreferences::GetAllUsersPrefsBoolValue(key)
+                                            : CorePreferences::GetPrefsBoolValue(key);
+        (this->*row.box)()->setChecked(value);
+    }
+    mAddress->setText(CorePreferences::GetPrefsStrValue(QStringLiteral("ProxyAddress"), false));
+    mPort->setText(QString::number(CorePreferences::GetPrefsNumberValue(QStringLiteral("ProxyPort"))));
+    assigningValues = saved;
+}
+
+// --- Handlers ---
+
+void ccDebugSettings::StoreBox(QCheckBox* box, const QString& key) {
+    if (assigningValues) return;
+    CorePreferences::SetPrefsValue(key, box->isChecked());
+}
+
+void ccDebugSettings::chkEnableLiveSearch_Action(QCheckBox* box) { StoreBox(box, QStringLiteral("EnableLiveSearch")); }
+void ccDebugSettings::chkAppStoreRateDontAskAgain_Action(QCheckBox* box) {
+    StoreBox(box, QStringLiteral("AppStoreRateDontAskAgain"));
+}
+void ccDebugSettings::chkAppStoreRateHasRated_Action(QCheckBox* box) { StoreBox(box, QStringLiteral("AppStoreRateHasRated")); }
+void ccDebugSettings::chkResolveFileLocationsExtensively_Action(QCheckBox* box) {
+    StoreBox(box, QStringLiteral("ResolveFileLocationsExtensively"));
+}
+void ccDebugSettings::chkWarnLargeXML_Action(QCheckBox* box) { StoreBox(box, QStringLiteral("WarnLargeXML")); }
+void ccDebugSettings::chkSkipLargeXML_Action(QCheckBox* box) { StoreBox(box, QStringLiteral("SkipLargeXML")); }
+void ccDebugSettings::chkShowUnsupportedWarning_Action(QCheckBox* box) {
+    StoreBox(box, QStringLiteral("ShowUnsupportedWarning"));
+}
+void ccDebugSettings::chkCompletedInitialSetup_Action(QCheckBox* box) {
+    StoreBox(box, QStringLiteral("CompletedInitialSetup"));
+}
+void ccDebugSettings::chkShowDebugMenu_Action(QCheckBox* box) { StoreBox(box, QStringLiteral("ShowDebugMenu")); }
+void ccDebugSettings::chkUltraDebugMode_Action(QCheckBox* box) { StoreBox(box, QStringLiteral("UltraDebugMode")); }
+void ccDebugSettings::chkWebNoticesCheckEnabled_Action(QCheckBox* box) {
+    StoreBox(box, QStringLiteral("WebNoticesCheckEnabled"));
+}
+
+// The start-up reads this key in the all-users scope only, so it is written
+// there; an ordinary user may not write that scope, and then nothing changes.
+void ccDebugSettings::chkSavePreferencesForAllUsers_Action(QCheckBox* box) {
+    if (assigningValues) return;
+    const bool on = box->isChecked();
+    if (CorePreferences::SetAllUsersPrefsValue(kAllUsers, on)) return;
+    const bool saved = assigningValues;
+    assigningValues = true;
+    box->setChecked(!on);
+    assigningValues = saved;
+    GlobalMethods::MsgBoxVDL(
+        QStringLiteral("The preferences could not be saved for all users.\n\nThe settings shared by every user of "
+                       "this computer are kept in %1, which only an administrator may change. Your own settings "
+                       "are unchanged.")
+            .arg(QFileInfo(CorePreferences::AllUsersFilePath()).absolutePath()),
+        false, false);
+}
+
+void ccDebugSettings::chkEnableProxy_Action(QCheckBox* box) {
+    mAddress->setEnabled(box->isChecked());
+    mPort->setEnabled(box->isChecked());
+    StoreBox(box, QStringLiteral("ProxyEnabled"));
+}
+
+void ccDebugSettings::txtProxyAddress_TextChange(TextFieldUndo* field) {
+    ShowProxyProblems();
+    if (assigningValues || !ProxyAddressProblem(field->text()).isEmpty()) return;
+    CorePreferences::SetPrefsValue(QStringLiteral("ProxyAddress"), field->text(), false);
+}
+
+void ccDebugSettings::txtProxyPort_TextChange(TextFieldUndo* field) {
+    ShowProxyProblems();
+    if (assigningValues || !ProxyPortProblem(field->text()).isEmpty()) return;
+    CorePreferences::SetPrefsValue(QStringLiteral("ProxyPort"), field->text(), false);
+}
+
+void ccDebugSettings::ShowProxyProblems() {
+    if (!mProblem || !mAddress || !mPort) return;
+    QStringList problems;
+    if (const QString why = ProxyAddressProblem(mAddress->text()); !why.isEmpty()) problems << why;
+    if (const QString why = ProxyPortProblem(mPort->text()); !why.isEmpty()) problems << why;
+    mProblem->setText(problems.join(u'\n'));
+    mProblem->setVisible(!problems.isEmpty());
+}
+
+// --- Checks of the proxy fields ---
+
+QString ccDebugSettings::ProxyAddressProblem(const QString& text) {
+    if (text.isEmpty()) return QString();
+    static const QString why = QStringLiteral(
+        "Address not saved: enter a host name or an IP address only, such as proxy.example.net or 192.0.2.10.");
+    if (QHostAddress address; address.setAddress(text)) return QString();
+    // A name in any script, in the form it takes on the wire.
+    const QByteArray ace = QUrl::toAce(text);
+    if (ace.isEmpty() || ace.size() > 253) return why;
+    static const QRegularExpression label(QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?$"));
+    QList<QByteArray> labels = ace.split('.');
+    if (ace.endsWith('.')) labels.removeLast();
+    if (labels.isEmpty()) return why;
+    for (const QByteArray& part : labels)
+        if (!label.match(QString::fromLatin1(part)).hasMatch()) return why;
+    // A name whose last part is all digits would be read as an address.
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    if (digits.match(QString::fromLatin1(labels.last())).hasMatch()) return why;
+    return QString();
+}
+
+QString ccDebugSettings::ProxyPortProblem(const QString& text) {
+    if (text.isEmpty()) return QString();
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,6}$"));
+    bool ok = false;
+    const int port = text.toInt(&ok);
+    if (digits.match(text).hasMatch() && ok && port >= 1 && port <= 65535) return QString();
+    return QStringLiteral("Port not saved: a port is a number from 1 to 65535.");
+}

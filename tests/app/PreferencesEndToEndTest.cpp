@@ -1,0 +1,123 @@
+// The real program's preferences window, driven like a player in a home of
+// its own: Options on the title screen opens it, a click on a check box
+// writes its setting at once, Ctrl+W closes it, Ctrl+, opens it again from
+// the title screen, showing the box as it was left; asking again brings the
+// same window back rather than a second one.
+#include <QColor>
+#include <QFile>
+#include <algorithm>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include "Driving.h"
+
+namespace {
+
+// The Options choice of the title picture, in the picture.
+const QPoint kOptions(475, 355);
+// The General page's height and its hop-on-turn check box, in the page.
+constexpr int kGeneralPage = 161;
+const QRect kHopTurnBox(112, 68, 20, 20);
+
+std::optional<ProgramWindow> PreferencesWindow(const QProcess& program) {
+    for (const ProgramWindow& w : ProgramWindows(program.processId()))
+        if (w.rect.width() == 501) return w;
+    return std::nullopt;
+}
+
+std::optional<bool> StoredBool(const QString& home, const char* key) {
+    QFile file(PreferencesFile(home));
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const auto decoded = Framework::PreferencesFormat::Decode(file.readAll());
+    if (!decoded.values.contains(QLatin1String(key))) return std::nullopt;
+    return decoded.values.value(QLatin1String(key)).toBool();
+}
+
+// The check box as the screen shows it, in a window showing the General page.
+QImage BoxOnScreen(const ProgramWindow& w) {
+    const QPoint page(w.rect.left(), w.rect.bottom() + 1 - kGeneralPage);
+    return Screen().copy(kHopTurnBox.translated(page));
+}
+
+// Pixels of a strong colour, as the toolbar pictures have and the window's
+// grey ground and black text have not.
+int ColouredPixels(const QImage& area) {
+    int coloured = 0;
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x) {
+            const QColor c = area.pixelColor(x, y);
+            coloured += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 80;
+        }
+    return coloured;
+}
+
+int Differences(const QImage& a, const QImage& b) {
+    int differing = 0;
+    for (int y = 0; y < a.height() && y < b.height(); ++y)
+        for (int x = 0; x < a.width() && x < b.width(); ++x) differing += !Near(a.pixel(x, y), b.pixel(x, y));
+    return differing;
+}
+
+} // namespace
+
+TEST(PreferencesEndToEnd, OptionsOpensTheWindowASettingIsKeptAndCtrlCommaReopensIt) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QProcessEnvironment environment = HomeEnvironment(home.path());
+    QProcess program;
+    ASSERT_TRUE(StartProgram(program, environment)) << "no title screen";
+    ASSERT_TRUE(WaitUntil([&] { return ProgramWindows(program.processId()).size() == 1; }, 10000));
+    const QString title = ProgramWindows(program.processId()).value(0).id;
+
+    Click(PictureCorner() + kOptions);
+    ASSERT_TRUE(WaitUntil([&] { return PreferencesWindow(program).has_value(); }, 10000)) << "Options opened nothing";
+    QThread::msleep(500);
+    ProgramWindow w = *PreferencesWindow(program);
+    // Above the page stand the menu bar and the toolbar with its coloured
+    // button pictures.
+    const QImage shot = Screen();
+    const QImage bars = shot.copy(QRect(w.rect.left(), w.rect.top(), w.rect.width(), w.rect.height() - kGeneralPage));
+    EXPECT_GT(ColouredPixels(bars), 200) << "no button pictures in the toolbar";
+    EXPECT_GT(DarkPixels(shot.copy(QRect(w.rect.left() + 112, w.rect.bottom() + 1 - kGeneralPage + 44, 300, 70))), 100)
+        << "no check box texts on the page";
+
+    const QImage unticked = BoxOnScreen(w);
+    EXPECT_FALSE(StoredBool(home.path(), "VedoHopTurn").has_value());
+    Click(w.rect.topLeft() + QPoint(kHopTurnBox.left() + 60, w.rect.height() - kGeneralPage + kHopTurnBox.top() + 10));
+    EXPECT_TRUE(WaitUntil([&] { return StoredBool(home.path(), "VedoHopTurn") == true; }, 5000))
+        << "the click was not written at once";
+
+    Xdotool({"windowfocus", w.id});
+    QThread::msleep(300);
+    Xdotool({"key", "ctrl+w"});
+    ASSERT_TRUE(WaitUntil([&] { return !PreferencesWindow(program).has_value(); }, 5000)) << "Ctrl+W did not close it";
+
+    Xdotool({"windowfocus", title});
+    QThread::msleep(300);
+    Xdotool({"key", "ctrl+comma"});
+    ASSERT_TRUE(WaitUntil([&] { return PreferencesWindow(program).has_value(); }, 10000)) << "Ctrl+, opened nothing";
+    QThread::msleep(500);
+    w = *PreferencesWindow(program);
+    const QImage ticked = BoxOnScreen(w);
+    EXPECT_GT(Differences(unticked, ticked), 10) << "the box does not show the stored setting";
+
+    // Asked again, the same window comes forward: still one.
+    Xdotool({"windowfocus", title});
+    QThread::msleep(300);
+    Xdotool({"key", "ctrl+comma"});
+    QThread::msleep(1000);
+    EXPECT_EQ(ProgramWindows(program.processId()).size(), 2);
+
+    Xdotool({"windowfocus", title});
+    QThread::msleep(300);
+    Xdotool({"key", "ctrl+q"});
+    if (!program.waitForFinished(15000)) {
+        program.kill();
+        program.waitForFinished(5000);
+        FAIL() << "Ctrl+Q did not quit";
+    }
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(StoredBool(home.path(), "VedoHopTurn"), true);
+}
