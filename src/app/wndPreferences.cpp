@@ -203,17 +203,18 @@ void wndPreferences::resizeEvent(QResizeEvent* event) {
 
 void wndPreferences::ToolbarInitialize() {
     const WindowPrefs record = CorePreferences::GetPrefsWindowValue(kRecord);
-    const PictureVDL general(Pictures::picToolbarGeneral(), Pictures::picToolbarGeneral2x());
+    const PictureVDLPtr general = PictureVDL::FromSources(Pictures::picToolbarGeneral, Pictures::picToolbarGeneral2x);
     ToolbarExtension::AddButtonVDL(mToolbar, QStringLiteral("btnGeneral"), QStringLiteral("General"), QVariant(),
-                                   &general, ToolbarExtension::ToggleButton, true, false);
-    const PictureVDL update(Pictures::picToolbarSoftwareUpdate(), Pictures::picToolbarSoftwareUpdate2x());
+                                   general.get(), ToolbarExtension::ToggleButton, true, false);
+    const PictureVDLPtr update =
+        PictureVDL::FromSources(Pictures::picToolbarSoftwareUpdate, Pictures::picToolbarSoftwareUpdate2x);
     ToolbarExtension::AddButtonVDL(mToolbar, QStringLiteral("btnSoftwareUpdate"), QStringLiteral("Software Update"),
-                                   QVariant(), &update, ToolbarExtension::ToggleButton, true, false);
+                                   QVariant(), update.get(), ToolbarExtension::ToggleButton, true, false);
     // Fixed for the window's life, as debugging mode is now.
     if (GlobalMethods::DebuggingEnabledVDL()) {
-        const PictureVDL debug(Pictures::picToolbarDebug(), Pictures::picToolbarDebug2x());
+        const PictureVDLPtr debug = PictureVDL::FromSources(Pictures::picToolbarDebug, Pictures::picToolbarDebug2x);
         ToolbarExtension::AddButtonVDL(mToolbar, QStringLiteral("btnDebug"), QStringLiteral("Debug"), QVariant(),
-                                       &debug, ToolbarExtension::ToggleButton, true, false);
+                                       debug.get(), ToolbarExtension::ToggleButton, true, false);
     }
     mToolbar->setVisible(true);
     SetToolbarViewModeVDL(record.ToolbarViewMode);
