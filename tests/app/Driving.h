@@ -106,6 +106,7 @@ inline std::optional<ProgramWindow> SetupAssistant(const QProcess& program) {
 // sheet that asks, then Return for Done. False when a window did not come.
 inline bool WalkSetupAssistant(const QProcess& program) {
     if (!WaitUntil([&] { return SetupAssistant(program).has_value(); }, 15000)) return false;
+    QThread::msleep(500);
     const QPoint corner = SetupAssistant(program)->rect.topLeft();
     const QPoint forward = corner + QPoint(506 + 46, 380 + 10);
     for (int i = 0; i < 3; ++i) {
