@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QTimer>
@@ -11,7 +12,8 @@
 #include "online/VandrelUpdates.h"
 #include "online/VandrelWebNotices.h"
 #include "platform/system/SystemLog.h"
-#include "prefs/CorePreferences.h"
+#include "wndInitialSetup.h"
+#include "wndSuggestUpgrade.h"
 
 namespace {
 
@@ -41,14 +43,21 @@ QString DesktopStartupSystem::ExecutableFile() { return QCoreApplication::applic
 
 QDateTime DesktopStartupSystem::BuildDate() { return ::BuildDate(); }
 
-// There is no assistant yet: a first run has nothing to walk through, so it
-// counts as done.
 void DesktopStartupSystem::ShowInitialSetup() {
-    CorePreferences::SetPrefsValue(QStringLiteral("CompletedInitialSetup"), true);
+    const QPointer<wndInitialSetup> window = new wndInitialSetup;
+    window->Constructor();
+    window->ConfigureControls();
+    window->ShowModal();
+    // Closed for good: it goes now, not at the next turn of the event loop.
+    if (window) delete window.data();
 }
 
-// Every Linux system counts as supported, so the warning is never asked for.
-void DesktopStartupSystem::ShowSuggestUpgrade() {}
+void DesktopStartupSystem::ShowSuggestUpgrade() {
+    const QPointer<wndSuggestUpgrade> window = new wndSuggestUpgrade;
+    window->Constructor();
+    window->ShowModal();
+    if (window) delete window.data();
+}
 
 std::shared_ptr<GlobalMethods::WebNoticeChecker> DesktopStartupSystem::MakeWebNoticeChecker() {
     Online::InstallNoticeWindows();

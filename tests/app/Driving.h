@@ -2,8 +2,10 @@
 // Driving the real program like a player: starting it, the mouse and the
 // keys through xdotool (its XTEST form, as a real device would), and where
 // its pictures lie on the screen.
-#include <QGuiApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QList>
 #include <QPair>
@@ -12,6 +14,7 @@
 #include <QScreen>
 #include <QStringList>
 #include <QThread>
+#include <optional>
 
 #include "ProgramWindows.h"
 #include "Waiting.h"
@@ -54,15 +57,76 @@ inline bool TitleShows() {
     return Matches(Screen(), title, PictureCorner(), 11) > 0.8;
 }
 
-// Starts the program (in the environment given, else the test's own) and
-// waits for its title screen.
-inline bool StartProgram(QProcess& program, const QProcessEnvironment& environment = QProcessEnvironment()) {
+// The settings file of a program run in the environment (empty: the test's own).
+inline QString PreferencesFileIn(const QProcessEnvironment& environment) {
+    const QProcessEnvironment e = environment.isEmpty() ? QProcessEnvironment::systemEnvironment() : environment;
+    QString config = e.value(QStringLiteral("XDG_CONFIG_HOME"));
+    if (config.isEmpty()) config = e.value(QStringLiteral("HOME")) + QStringLiteral("/.config");
+    return config + QStringLiteral("/merivane/preferences.json");
+}
+
+// Marks the first-run setup as done in the environment's settings, keeping
+// whatever else they hold, so the program goes straight to its title.
+inline void PresetSetupDone(const QProcessEnvironment& environment) {
+    const QString path = PreferencesFileIn(environment);
+    QVariantMap values;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) values = Framework::PreferencesFormat::Decode(file.readAll()).values;
+    file.close();
+    values.insert(QStringLiteral("CompletedInitialSetup"), true);
+    QDir().mkpath(QFileInfo(path).path());
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(Framework::PreferencesFormat::Encode(values));
+}
+
+// Starts the program (in the environment given, else the test's own).
+inline bool LaunchProgram(QProcess& program, const QProcessEnvironment& environment = QProcessEnvironment()) {
     program.setProgram(QStringLiteral(MERIVANE_BINARY));
     if (!environment.isEmpty()) program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start();
-    if (!program.waitForStarted(10000)) return false;
+    return program.waitForStarted(10000);
+}
+
+// Starts the program past its first-run setup and waits for its title screen.
+inline bool StartProgram(QProcess& program, const QProcessEnvironment& environment = QProcessEnvironment()) {
+    PresetSetupDone(environment);
+    if (!LaunchProgram(program, environment)) return false;
     return WaitUntil([] { return TitleShows(); }, 15000);
+}
+
+// The first-run setup assistant's window (621 x 418) on the screen.
+inline std::optional<ProgramWindow> SetupAssistant(const QProcess& program) {
+    for (const ProgramWindow& w : ProgramWindows(program.processId()))
+        if (w.rect.size() == QSize(621, 418)) return w;
+    return std::nullopt;
+}
+
+// Walks the setup assistant to its end as a player would: Continue past the
+// introduction and the release notes, Continue on the licence, Agree in the
+// sheet that asks, then Return for Done. False when a window did not come.
+inline bool WalkSetupAssistant(const QProcess& program) {
+    if (!WaitUntil([&] { return SetupAssistant(program).has_value(); }, 15000)) return false;
+    QThread::msleep(500);
+    const QPoint corner = SetupAssistant(program)->rect.topLeft();
+    const QPoint forward = corner + QPoint(506 + 46, 380 + 10);
+    for (int i = 0; i < 3; ++i) {
+        Click(forward);
+        QThread::msleep(400);
+    }
+    // The agreement sheet (505 x 178) stands centred at the top of the assistant.
+    auto sheet = [&]() -> std::optional<ProgramWindow> {
+        for (const ProgramWindow& w : ProgramWindows(program.processId()))
+            if (w.rect.size() == QSize(505, 178)) return w;
+        return std::nullopt;
+    };
+    if (!WaitUntil([&] { return sheet().has_value(); }, 10000)) return false;
+    Click(sheet()->rect.topLeft() + QPoint(390 + 47, 138 + 10)); // Agree
+    if (!WaitUntil([&] { return !sheet().has_value(); }, 10000)) return false;
+    QThread::msleep(300);
+    Xdotool({"windowfocus", SetupAssistant(program)->id});
+    QThread::msleep(300);
+    Xdotool({"key", "Return"}); // Done, the default button on the last step
+    return WaitUntil([&] { return !SetupAssistant(program).has_value(); }, 10000);
 }
 
 // The environment of a program run in a home of its own, its settings

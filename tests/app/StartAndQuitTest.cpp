@@ -9,8 +9,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 
-#include "ProgramWindows.h"
-#include "Waiting.h"
+#include "Driving.h"
 #include "harness/TestEnvironment.h"
 
 namespace {
@@ -77,7 +76,10 @@ TEST(StartAndQuit, ASaveThatFailsAtQuitIsShownAndTheProgramStillQuits) {
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(QStringLiteral(MERIVANE_BINARY), QStringList());
     ASSERT_TRUE(program.waitForStarted(10000));
-    ASSERT_TRUE(WaitUntil([&] { return !VisibleWindows(program).isEmpty(); }, 15000)) << "the program did not show";
+    // Nothing can be stored, so the first-run assistant comes; its answers
+    // hold for this run.
+    ASSERT_TRUE(WalkSetupAssistant(program)) << "the setup assistant could not be walked";
+    ASSERT_TRUE(WaitUntil([] { return TitleShows(); }, 15000)) << "no title screen";
     QThread::msleep(500);
 
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
@@ -102,8 +104,8 @@ TEST(StartAndQuit, AMissingSoundEffectIsToldInAModalBoxAndTheProgramEnds) {
     ASSERT_TRUE(support.isValid());
     ASSERT_TRUE(QFile::copy(resources + QStringLiteral("/ResourceInventory.txt"),
                             support.path() + QStringLiteral("/ResourceInventory.txt")));
-    for (const char* folder : {"Pictures", "Music", "HTML"})
-        ASSERT_TRUE(QFile::link(resources + u'/' + QLatin1String(folder), support.path() + u'/' + QLatin1String(folder)));
+    for (const char* item : {"Pictures", "Music", "HTML", "License.txt"})
+        ASSERT_TRUE(QFile::link(resources + u'/' + QLatin1String(item), support.path() + u'/' + QLatin1String(item)));
     ASSERT_TRUE(QDir(support.path()).mkdir(QStringLiteral("Sound FX")));
     ASSERT_TRUE(QFile::copy(resources + QStringLiteral("/Sound FX/sndPresentSaved.wav"),
                             support.path() + QStringLiteral("/Sound FX/sndPresentSaved.wav")));
@@ -113,6 +115,7 @@ TEST(StartAndQuit, AMissingSoundEffectIsToldInAModalBoxAndTheProgramEnds) {
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("MERIVANE_SUPPORT_FOLDER"), support.path());
+    PresetSetupDone(environment);
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(QStringLiteral(MERIVANE_BINARY), QStringList());

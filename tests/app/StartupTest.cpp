@@ -71,9 +71,11 @@ public:
     QDateTime BuildDate() override { return buildDate; }
     void ShowInitialSetup() override {
         ++setupShown;
-        CorePreferences::SetPrefsValue(QStringLiteral("CompletedInitialSetup"), true);
+        CorePreferences::SetPrefsValue(QStringLiteral("CompletedInitialSetup"), completeSetup);
     }
-    void ShowSuggestUpgrade() override {}
+    void ShowSuggestUpgrade() override { ++upgradeShown; }
+    bool completeSetup = true;
+    int upgradeShown = 0;
     std::shared_ptr<GlobalMethods::WebNoticeChecker> MakeWebNoticeChecker() override {
         return std::make_shared<IdleChecker>();
     }
@@ -177,6 +179,61 @@ TEST_F(Startup_, AnInventoryOfEmptyLinesWithAnyLineEndsPasses) {
     app.Event_Open();
     EXPECT_TRUE(mShown.isEmpty()) << mShown.value(0).headline.toStdString();
     EXPECT_EQ(app.ExitStatus(), -1);
+}
+
+TEST_F(Startup_, ACancelledSetupEndsTheProgramWithoutAWordOrAWarning) {
+    GlobalMethods::OverrideSystemVersionVDL(0x1050);
+    App& app = MakeApp();
+    mSystem->completeSetup = false;
+    app.Event_Open();
+    EXPECT_EQ(mSystem->setupShown, 1);
+    EXPECT_TRUE(mShown.isEmpty()) << mShown.value(0).headline.toStdString();
+    EXPECT_EQ(app.ExitStatus(), 1);
+    EXPECT_EQ(mSystem->upgradeShown, 0);
+    EXPECT_TRUE(VisibleWindows().isEmpty());
+}
+
+TEST_F(Startup_, ACompletedSetupIsNotShownAgain) {
+    CorePreferences::Load();
+    CorePreferences::SetPrefsValue(QStringLiteral("CompletedInitialSetup"), true);
+    App& app = MakeApp();
+    app.Event_Open();
+    EXPECT_EQ(mSystem->setupShown, 0);
+    EXPECT_EQ(app.ExitStatus(), -1);
+}
+
+TEST_F(Startup_, TheSystemWarningComesOnlyForAnUnsupportedSystemWhileItIsWanted) {
+    const struct {
+        const char* name;
+        bool overridden;
+        std::optional<std::uint32_t> version;
+        std::optional<bool> wanted;
+        int shown;
+    } cases[] = {
+        {"this system, as it is", false, std::nullopt, std::nullopt, 0},
+        {"this system, the warning wanted", false, std::nullopt, true, 0},
+        {"an older system", true, 0x1058, std::nullopt, 1},
+        {"an older system, the warning turned off", true, 0x1058, false, 0},
+        {"an unreadable version counts as older", true, std::nullopt, true, 1},
+        {"the oldest supported system", true, 0x1060, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A fresh run with nothing stored.
+        Restart();
+        QFile::remove(Framework::Preferences::FilePath(Framework::PreferencesUser::Current,
+                                                       Framework::PreferencesHost::Any));
+        Framework::Paths::SetSupportFolder(Resources());
+        if (c.overridden) GlobalMethods::OverrideSystemVersionVDL(c.version);
+        App& app = MakeApp();
+        if (c.wanted) CorePreferences::SetPrefsValue(QStringLiteral("ShowUnsupportedWarning"), *c.wanted);
+        app.Event_Open();
+        EXPECT_EQ(mSystem->upgradeShown, c.shown);
+        EXPECT_EQ(app.ExitStatus(), -1);
+        mApp.reset();
+        while (WindowVDL* w = WindowVDL::Window(0)) delete w;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 struct Refusal {

@@ -28,7 +28,8 @@ bool WriteFile(const QString& path, const QByteArray& bytes, QString* error) {
 } // namespace
 
 QStringList InventoryEntries() {
-    return {QStringLiteral("HTML"), QStringLiteral("Music"), QStringLiteral("Pictures"), QStringLiteral("Sound FX")};
+    return {QStringLiteral("HTML"), QStringLiteral("Music"), QStringLiteral("Pictures"), QStringLiteral("Sound FX"),
+            QStringLiteral("License.txt")};
 }
 
 QByteArray InventoryText() { return InventoryEntries().join(QLatin1Char('\n')).toUtf8() + '\n'; }
@@ -64,6 +65,12 @@ bool GenerateAll(const QString& root, QString* error) {
     for (const Tune& t : AllTunes())
         if (!WriteFile(dir.filePath(QStringLiteral("Music/") + t.file), t.make(), error)) return false;
     if (!WriteFile(dir.filePath(QStringLiteral("HTML/releasenotes.html")), ReleaseNotesHtml(), error)) return false;
+    QFile license(QStringLiteral(MERIVANE_LICENSE_FILE));
+    if (!license.open(QIODevice::ReadOnly)) {
+        if (error) *error = QStringLiteral("cannot read %1: %2").arg(license.fileName(), license.errorString());
+        return false;
+    }
+    if (!WriteFile(dir.filePath(QStringLiteral("License.txt")), LicenseAgreement(license.readAll()), error)) return false;
     if (!WriteFile(dir.filePath(QStringLiteral("ResourceInventory.txt")), InventoryText(), error)) return false;
     if (!WriteFile(dir.filePath(QStringLiteral("desktop/merivane.desktop")), DesktopEntry(), error)) return false;
     if (!WriteFile(dir.filePath(QStringLiteral("desktop/merivane.metainfo.xml")), MetaInfo(), error)) return false;

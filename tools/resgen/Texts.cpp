@@ -1,5 +1,7 @@
 #include "Texts.h"
 
+#include <QByteArrayList>
+
 namespace ResGen {
 
 QByteArray ReleaseNotesHtml() {
@@ -55,6 +57,7 @@ QByteArray MetaInfo() {
 <component type="desktop-application">
   <id>merivane</id>
   <metadata_license>CC0-1.0</metadata_license>
+  <project_license>GPL-3.0-or-later AND CC-BY-SA-4.0</project_license>
   <name>Merivane</name>
   <summary>Hop a frog across winter traffic and an icy sea to reach its gift</summary>
   <description>
@@ -68,6 +71,24 @@ QByteArray MetaInfo() {
   </categories>
 </component>
 )";
+}
+
+QByteArray LicenseAgreement(const QByteArray& license) {
+    // The text area wraps at its own width, so each paragraph of the licence
+    // (lines up to a blank one) becomes one line.
+    QByteArrayList paragraphs;
+    QByteArrayList words;
+    auto endParagraph = [&] {
+        if (!words.isEmpty()) paragraphs.append(words.join(' '));
+        words.clear();
+    };
+    for (const QByteArray& line : license.split('\n')) {
+        const QByteArray text = line.simplified();
+        if (text.isEmpty()) endParagraph();
+        else words.append(text);
+    }
+    endParagraph();
+    return "Vandrel\nSoftware License Agreement\n\n" + paragraphs.join("\n\n") + '\n';
 }
 
 } // namespace ResGen

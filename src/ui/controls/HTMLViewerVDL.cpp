@@ -51,7 +51,9 @@ void HTMLViewerVDL::LoadPage(const Framework::FolderItem& file) {
     // A temporary page's folder is everybody's temporary folder.
     mResourceFolder = xLoadTempPages.contains(file) ? std::nullopt : file.Parent();
     clearHistory();
-    setSource(mPage, QTextDocument::HtmlResource);
+    // The same file again is read again: it may have changed.
+    if (source() == mPage) reload();
+    else setSource(mPage, QTextDocument::HtmlResource);
 }
 
 void HTMLViewerVDL::LoadTemporaryPageVDL(const QString& html) {

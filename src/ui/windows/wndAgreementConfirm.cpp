@@ -2,6 +2,7 @@
 
 #include "prefs/CorePreferences.h"
 #include "ui/windows/DialogLabels.h"
+#include "ui/windows/PushButtons.h"
 #include "ui/windows/WindowFonts.h"
 #include "ui/windows/WindowStyle.h"
 
@@ -37,14 +38,9 @@ void wndAgreementConfirm::_CreateControls0() {
         label->setText(QString::fromUtf8(texts[i]));
         mBigInfo[std::size_t(i)] = label;
     }
-    auto button = [this, &system](const char* name, const char* text, QRect where, void (wndAgreementConfirm::*action)()) {
-        auto* b = new QPushButton(QString::fromUtf8(text), this);
-        b->setObjectName(QLatin1String(name));
-        b->setGeometry(where);
-        WindowFonts::Apply(b, system);
-        // Neither default nor cancel button: no key presses it.
-        b->setAutoDefault(false);
-        b->setDefault(false);
+    // Neither default nor cancel button: no key presses one.
+    auto button = [this](const char* name, const char* text, QRect where, void (wndAgreementConfirm::*action)()) {
+        QPushButton* b = PushButtons::Make(this, name, QString::fromUtf8(text), where);
         connect(b, &QPushButton::clicked, this, action);
         return b;
     };

@@ -252,6 +252,18 @@ TEST_F(HTMLViewer, APageFromAFileReadsOnlyRegularFilesInItsFolder) {
     EXPECT_FALSE(ShowsPicture(v, QUrl::fromLocalFile(folder + QStringLiteral("/big.png"))));
 }
 
+TEST_F(HTMLViewer, AFileLoadedAgainIsReadAgain) {
+    const QString page = elsewhere.path() + QStringLiteral("/notes.html");
+    Write(page, "<p>first</p>");
+    HTMLViewerVDL* v = Viewer();
+    const Framework::FolderItem file = *Framework::FolderItem::FromPath(page);
+    v->LoadPage(file);
+    EXPECT_EQ(v->toPlainText(), QStringLiteral("first"));
+    Write(page, "<p>second</p>");
+    v->LoadPage(file);
+    EXPECT_EQ(v->toPlainText(), QStringLiteral("second"));
+}
+
 // --- Links ---
 
 TEST_F(HTMLViewer, OnlyAClickedWebLinkOpensAndOnlyInTheBrowser) {

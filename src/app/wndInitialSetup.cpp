@@ -1,0 +1,487 @@
+#include "wndInitialSetup.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPalette>
+
+#include "platform/system/SystemLog.h"
+#include "platform/text/UniversalExtension.h"
+#include "prefs/CorePreferences.h"
+#include "support/FolderItemExtension.h"
+#include "support/GlobalImages.h"
+#include "support/GlobalMethods.h"
+#include "support/OnlineCheckers.h"
+#include "support/PictureVDL.h"
+#include "support/Pictures.h"
+#include "ui/windows/DefaultButton.h"
+#include "ui/windows/DialogLabels.h"
+#include "ui/windows/DialogPlacement.h"
+#include "ui/windows/PushButtons.h"
+#include "ui/windows/WindowFonts.h"
+#include "ui/windows/WindowStyle.h"
+
+namespace {
+
+const QString kCompleted = QStringLiteral("CompletedInitialSetup");
+const QString kDebugMenu = QStringLiteral("ShowDebugMenu");
+const QString kCheckAtStartup = QStringLiteral("CheckUpdatesAtStartup");
+const QString kSystem = QStringLiteral("System");
+const QString kSmallSystem = QStringLiteral("SmallSystem");
+const QString kEasterEgg = QStringLiteral("Kerfunkle! Easter-Egg Alert!");
+
+// The page area: page controls are laid out in window points.
+const QPoint kPagesAt(181, 37);
+
+// The link's text colour: blue, red while the mouse is held on it.
+void SetLinkColour(QLabel* link, const QColor& colour) {
+    QPalette palette = link->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    link->setPalette(palette);
+}
+
+// A step label: black, greyed while its step lies ahead.
+void SetUpStepLabel(QLabel* label) {
+    DialogLabels::SetUp(label, Qt::AlignLeft, false, false);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Disabled, QPalette::WindowText,
+                     QApplication::palette().color(QPalette::Disabled, QPalette::WindowText));
+    label->setPalette(palette);
+}
+
+QString VersionText() { return QStringLiteral("Version ") + QCoreApplication::applicationVersion(); }
+
+// The maker's support page on the server the build names; empty without one.
+QString SupportAddress() {
+    QString server = GlobalMethods::ServerAddress();
+    if (server.isEmpty()) return {};
+    while (server.endsWith(u'/')) server.chop(1);
+    return server + QStringLiteral("/support/");
+}
+
+// The agreement shipped in the support folder; empty (and logged) when it
+// cannot be read.
+QString AgreementText() {
+    using namespace FolderItemExtension;
+    const OptionalItem file = GetLocalSupportFile(false, QString::fromLatin1(wndInitialSetup::kAgreementFile));
+    Framework::TaggedText text;
+    if (!file || !file->Exists() || !ReadContentsSmartVDL(file, text, std::nullopt, false, true, true)) {
+        Framework::SystemLog::Write(QStringLiteral("The licence agreement could not be read."));
+        return {};
+    }
+    return QString::fromUtf8(text.bytes);
+}
+
+} // namespace
+
+lblSmallInfo::lblSmallInfo(std::int32_t index, QWidget* parent) : QLabel(parent), mIndex(index) {
+    DialogLabels::SetUp(this, Qt::AlignLeft | Qt::AlignTop, true, false);
+}
+
+wndInitialSetup::~wndInitialSetup() {
+    if (wMsg) wMsg->deleteLater();
+}
+
+::lblBigInfo* wndInitialSetup::lblBigInfo(std::int32_t index) const {
+    return index == 0 || index == 1 ? mBigInfo[std::size_t(index)] : nullptr;
+}
+
+// --- Construction ---
+
+void wndInitialSetup::Layout() {
+    Frame = WindowStyle::FrameDocument;
+    setWindowTitle(QStringLiteral("First Time Setup"));
+    resize(621, 418);
+    CloseBox = true;
+    MinimizeButton = false;
+    MaximizeButton = false;
+    Resizeable = false;
+    // The program's menu bar is left off: none of its commands may run
+    // before the start-up has finished.
+    HasMenuBar = false;
+    DialogPlacement::CentreOnParentScreen(this);
+}
+
+void wndInitialSetup::CreateControls() {
+    _CreateControls0();
+    _CreateControls1();
+}
+
+void wndInitialSetup::_CreateControls0() {
+    // Only the window's default button answers Return (step 3).
+    auto button = [this](const char* name, const char* text, QRect place, void (wndInitialSetup::*action)()) {
+        QPushButton* b = PushButtons::Make(this, name, QString::fromUtf8(text), place);
+        connect(b, &QPushButton::clicked, this, action);
+        return b;
+    };
+    mForward = button("btnForward", "Continue", QRect(506, 380, 93, 20), &wndInitialSetup::btnForward_Action);
+    mBack = button("btnBack", "Go Back", QRect(406, 380, 88, 20), &wndInitialSetup::btnBack_Action);
+    mBack->setVisible(false);
+
+    auto stepLabel = [this](std::int32_t step, const char* name, const char* text, int top) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QLatin1String(name));
+        SetUpStepLabel(l);
+        WindowFonts::Apply(l, kSystem, 12, true);
+        l->setText(QString::fromUtf8(text));
+        l->setGeometry(41, top, 128, 17);
+        mStepLabels[std::size_t(step)] = l;
+    };
+    auto bullet = [this](std::int32_t step, const char* name, int top) {
+        auto* c = new CanvasVDL(this);
+        c->setObjectName(QLatin1String(name));
+        c->setGeometry(23, top, 11, 11);
+        c->setFocusPolicy(Qt::NoFocus);
+        mBullets[std::size_t(step)] = c;
+    };
+    stepLabel(0, "lblIntroduction", "Introduction", 60);
+    stepLabel(2, "lblLicenseAgreement", "License Agreement", 110);
+    stepLabel(3, "lblAdditional", "Additional", 160);
+    bullet(0, "cvsIntroduction", 63);
+    bullet(2, "cvsLicenseAgreement", 113);
+    bullet(3, "cvsAdditional", 163);
+
+    mPages = new QStackedWidget(this);
+    mPages->setObjectName(QStringLiteral("panMain"));
+    mPages->setGeometry(QRect(kPagesAt, QSize(418, 336)));
+    for (int i = 0; i < 3; ++i) {
+        auto* page = new QWidget(mPages);
+        page->setAutoFillBackground(false);
+        mPages->addWidget(page);
+    }
+    mPages->setCurrentIndex(0);
+    auto onPage = [this](QWidget* control, int page, QRect windowPlace) {
+        control->setParent(mPages->widget(page));
+        control->setGeometry(windowPlace.translated(-kPagesAt));
+    };
+
+    mAgreement = new TextAreaUndo(this);
+    mAgreement->setObjectName(QStringLiteral("txtSLA"));
+    onPage(mAgreement, 1, QRect(181, 37, 418, 331));
+    WindowFonts::Apply(mAgreement, kSystem);
+    mAgreement->SetMultiLine(true);
+    mAgreement->SetStyled(true);
+    mAgreement->setReadOnly(true);
+    mAgreement->setFrameShape(QFrame::NoFrame);
+    mAgreement->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mAgreement->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    mAgreement->setLineWrapMode(QTextEdit::WidgetWidth);
+    mAgreement->setTabChangesFocus(true);
+    mAgreement->SetKeepSelectionOnLosingFocus(true);
+    QPalette paper = mAgreement->palette();
+    paper.setColor(QPalette::Base, Qt::white);
+    paper.setColor(QPalette::Text, Qt::black);
+    mAgreement->setPalette(paper);
+    mAgreement->SetText(AgreementText());
+
+    auto pageLabel = [&](auto* l, const char* name, const QString& text, int page, QRect place, const QString& font,
+                         double size, bool bold, Qt::Alignment align) {
+        l->setObjectName(QLatin1String(name));
+        DialogLabels::SetUp(l, align | Qt::AlignTop, true, false);
+        WindowFonts::Apply(l, font, size, bold);
+        l->setText(text);
+        onPage(l, page, place);
+        return l;
+    };
+    mCheckAtStartup = new QCheckBox(QStringLiteral("Automatically check for product updates"), this);
+    mCheckAtStartup->setObjectName(QStringLiteral("chkSUCheckAtStartup"));
+    WindowFonts::Apply(mCheckAtStartup, kSystem);
+    onPage(mCheckAtStartup, 2, QRect(193, 112, 394, 20));
+    connect(mCheckAtStartup, &QCheckBox::toggled, this, &wndInitialSetup::chkSUCheckAtStartup_Action);
+    mCheckDescription = pageLabel(new QLabel(this), "lblSUDescrition",
+                                  QStringLiteral("Uses the active internet connection, if available, to contact our "
+                                                 "web site to inform you if a new version is available."),
+                                  2, QRect(213, 137, 374, 28), kSmallSystem, 0, false, Qt::AlignLeft);
+    mSmallInfo = pageLabel(new ::lblSmallInfo(4, this), "lblSmallInfo",
+                           QStringLiteral("May expose alpha/beta features, expose hidden features, log more "
+                                          "information to the console, and report more errors."),
+                           2, QRect(213, 74, 374, 28), kSmallSystem, 0, false, Qt::AlignLeft);
+    mDebugEnabled = new QCheckBox(QStringLiteral("Enable extra debugging options"), this);
+    mDebugEnabled->setObjectName(QStringLiteral("chkDebugEnabled"));
+    WindowFonts::Apply(mDebugEnabled, kSystem);
+    onPage(mDebugEnabled, 2, QRect(193, 49, 394, 20));
+    connect(mDebugEnabled, &QCheckBox::toggled, this, &wndInitialSetup::chkDebugEnabled_Action);
+
+    mAppIcon = new ApplicationIconCanvas(this);
+    mAppIcon->setObjectName(QStringLiteral("cvsAppIcon"));
+    onPage(mAppIcon, 0, QRect(354, 49, 64, 64));
+    mApplicationName = pageLabel(new QLabel(this), "lblApplicationName", QStringLiteral("APPLICATION NAME"), 0,
+                                 QRect(193, 122, 394, 16), kSystem, 12, true, Qt::AlignHCenter);
+    mBigInfo[0] = pageLabel(new ::lblBigInfo(0, this), "lblBigInfo",
+                            QStringLiteral("This appears to be the first time this application has been launched "
+                                           "on this computer. Before we begin, please complete the steps in this "
+                                           "setup assistant."),
+                            0, QRect(193, 170, 394, 48), kSystem, 12, false, Qt::AlignLeft);
+}
+
+void wndInitialSetup::_CreateControls1() {
+    auto onPage = [this](QWidget* control, QRect windowPlace) {
+        control->setParent(mPages->widget(0));
+        control->setGeometry(windowPlace.translated(-kPagesAt));
+        control->show();
+    };
+    mBigInfo[1] = new ::lblBigInfo(1, this);
+    mBigInfo[1]->setObjectName(QStringLiteral("lblBigInfo"));
+    WindowFonts::Apply(mBigInfo[1], kSystem, 12);
+    mBigInfo[1]->setText(QStringLiteral("Should you need help later, choose Merivane Help in the Help menu of the "
+                                        "menu bar, or visit our support page below."));
+    onPage(mBigInfo[1], QRect(193, 230, 394, 32));
+
+    mHelpURL = new QLabel(this);
+    mHelpURL->setObjectName(QStringLiteral("lblHelpURL"));
+    DialogLabels::SetUp(mHelpURL, Qt::AlignLeft | Qt::AlignTop, true, false);
+    QFont link = WindowFonts::Font(kSystem, 12, false);
+    link.setUnderline(true);
+    mHelpURL->setFont(link);
+    mHelpURL->setProperty("TextFont", kSystem);
+    mHelpURL->setProperty("TextSize", 12);
+    SetLinkColour(mHelpURL, QColor(0, 0, 255));
+    mHelpURL->setText(SupportAddress());
+    mHelpURL->setCursor(Qt::PointingHandCursor);
+    mHelpURL->installEventFilter(this);
+    onPage(mHelpURL, QRect(193, 274, 394, 16));
+
+    mAppVersion = new QLabel(this);
+    mAppVersion->setObjectName(QStringLiteral("lblAppVersion"));
+    DialogLabels::SetUp(mAppVersion, Qt::AlignHCenter | Qt::AlignTop, false, false);
+    WindowFonts::Apply(mAppVersion, kSmallSystem, 10);
+    mAppVersion->setText(QStringLiteral("Version ^0"));
+    mAppVersion->installEventFilter(this);
+    onPage(mAppVersion, QRect(193, 144, 394, 13));
+
+    auto* bullet = new CanvasVDL(this);
+    bullet->setObjectName(QStringLiteral("cvsReleaseNotes"));
+    bullet->setGeometry(23, 88, 11, 11);
+    bullet->setFocusPolicy(Qt::NoFocus);
+    mBullets[1] = bullet;
+    auto* label = new QLabel(this);
+    label->setObjectName(QStringLiteral("lblReleaseNotes"));
+    SetUpStepLabel(label);
+    WindowFonts::Apply(label, kSystem, 12, true);
+    label->setText(QStringLiteral("Release Notes"));
+    label->setGeometry(41, 85, 128, 17);
+    mStepLabels[1] = label;
+
+    mPage = new HTMLViewerVDL(this);
+    mPage->setObjectName(QStringLiteral("htmlPage"));
+    mPage->setGeometry(0, 427, 418, 331);
+
+    // Tab order: the page area, the step list, then the buttons.
+    QList<QWidget*> order{mPages, mPage};
+    for (std::size_t i = 0; i < 4; ++i) order << mBullets[i] << mStepLabels[i];
+    order << mBack << mForward;
+    for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+    setTabOrder(mDebugEnabled, mCheckAtStartup);
+}
+
+// --- Filling and the steps ---
+
+void wndInitialSetup::ConfigureControls() {
+    const bool saved = assigningValues;
+    assigningValues = true;
+    mApplicationName->setText(QStringLiteral("Merivane"));
+    mAppVersion->setText(VersionText());
+    mDebugEnabled->setChecked(CorePreferences::GetPrefsBoolValue(kDebugMenu));
+    mCheckAtStartup->setChecked(CorePreferences::GetPrefsBoolValue(kCheckAtStartup));
+    SetWindowFileVDL(QFileInfo(QCoreApplication::applicationDirPath()));
+    // The unsaved-changes mark is left off: a title here shows it only as a
+    // "*" in the title, and the title reads "Merivane Setup".
+    setWindowTitle(QStringLiteral("Merivane Setup"));
+    for (std::int32_t step = 0; step < 4; ++step) SetBullet(step, Bullet::NotYet);
+    for (QLabel* label : mStepLabels) label->setEnabled(false);
+    ResetUndo();
+    ChangePane(0);
+    assigningValues = saved;
+}
+
+void wndInitialSetup::SetBullet(std::int32_t step, Bullet state) {
+    Framework::PicturePtr pic, pic2x;
+    switch (state) {
+    case Bullet::Active:
+        pic = Pictures::picSetupActive();
+        pic2x = Pictures::picSetupActive2x();
+        break;
+    case Bullet::Finished:
+        pic = Pictures::picSetupFinished();
+        pic2x = Pictures::picSetupFinished2x();
+        break;
+    case Bullet::NotYet:
+        pic = Pictures::picSetupFinishedNot();
+        pic2x = Pictures::picSetupFinishedNot2x();
+        break;
+    }
+    mBullets[std::size_t(step)]->SetBackdropVDL(std::make_shared<PictureVDL>(pic, pic2x));
+}
+
+void wndInitialSetup::ChangePane(std::int32_t step) {
+    if (step >= 0 && step <= 3) {
+        const QPoint outside = step == 0 ? QPoint(width(), height()) : QPoint(-mPage->width(), -mPage->height());
+        if (step == 1) {
+            mPages->setVisible(false);
+            mPage->move(mPages->pos());
+            LoadReleaseNotes();
+        } else {
+            mPage->move(outside);
+            mPages->setCurrentIndex(step == 0 ? 0 : step - 1);
+            mPages->setVisible(true);
+        }
+        mBack->setVisible(step != 0);
+        mForward->setText(step == 3 ? QStringLiteral("Done") : QStringLiteral("Continue"));
+        mForward->setDefault(step == 3);
+        for (std::int32_t i = 0; i < 4; ++i) {
+            SetBullet(i, i < step ? Bullet::Finished : i == step ? Bullet::Active : Bullet::NotYet);
+            mStepLabels[std::size_t(i)]->setEnabled(i <= step);
+        }
+    }
+    currentIndex = step;
+}
+
+void wndInitialSetup::LoadReleaseNotes() {
+    using namespace FolderItemExtension;
+    const OptionalItem notes = GetLocalSupportFile(false, QStringLiteral("HTML"), QStringLiteral("releasenotes.html"));
+    if (!notes || !notes->Exists() || !notes->IsReadable()) {
+        mPage->LoadTemporaryPageVDL(QStringLiteral(
+            "<html><head><title></title></head><body>Release notes are unavailable.</body></html>"));
+        return;
+    }
+    mPage->LoadPage(*notes);
+}
+
+// --- The buttons ---
+
+void wndInitialSetup::btnForward_Action() {
+    switch (currentIndex) {
+    case 0:
+        ChangePane(1);
+        break;
+    case 1:
+        ChangePane(2);
+        break;
+    case 2:
+        if (!HasAgreed) {
+            auto* sheet = new wndAgreementConfirm;
+            sheet->Constructor();
+            sheet->wParent = this;
+            sheet->ShowModalWithin(this);
+        }
+        // The sheet's Disagree may have closed this window meanwhile.
+        if (HasAgreed && !bClosedForSure) ChangePane(3);
+        break;
+    case 3:
+        Finished = true;
+        close();
+        break;
+    default:
+        break;
+    }
+}
+
+void wndInitialSetup::btnBack_Action() {
+    if (currentIndex >= 1 && currentIndex <= 3) ChangePane(currentIndex - 1);
+}
+
+void wndInitialSetup::chkSUCheckAtStartup_Action() {
+    if (assigningValues) return;
+    CorePreferences::SetPrefsValue(kCheckAtStartup, mCheckAtStartup->isChecked());
+}
+
+void wndInitialSetup::chkDebugEnabled_Action() {
+    if (assigningValues) return;
+    CorePreferences::SetPrefsValue(kDebugMenu, mDebugEnabled->isChecked());
+}
+
+bool wndInitialSetup::lblHelpURL_MouseDown() {
+    SetLinkColour(mHelpURL, QColor(255, 0, 0));
+    return true;
+}
+
+void wndInitialSetup::lblHelpURL_MouseUp() {
+    // Only a web address is handed to the desktop.
+    const QUrl address = GlobalMethods::WebAddress(mHelpURL->text());
+    if (!address.isEmpty() && !GlobalMethods::ShowURL(address))
+        Framework::SystemLog::Write(QStringLiteral("Could not open ") + address.toString());
+    SetLinkColour(mHelpURL, QColor(0, 0, 255));
+}
+
+bool wndInitialSetup::lblAppVersion_MouseDown() {
+    if (mAppVersion->text() == VersionText()) mAppVersion->setText(kEasterEgg);
+    else if (mAppVersion->text() == kEasterEgg) mAppVersion->setText(VersionText());
+    return false;
+}
+
+bool wndInitialSetup::eventFilter(QObject* watched, QEvent* event) {
+    const bool left = (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) &&
+                      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+    if (left && watched == mHelpURL) {
+        if (event->type() == QEvent::MouseButtonPress) lblHelpURL_MouseDown();
+        else lblHelpURL_MouseUp();
+        return true;
+    }
+    if (left && watched == mAppVersion && event->type() == QEvent::MouseButtonPress) {
+        lblAppVersion_MouseDown();
+        return true;
+    }
+    return WindowVDL::eventFilter(watched, event);
+}
+
+void wndInitialSetup::keyPressEvent(QKeyEvent* event) {
+    if (mForward->isDefault() && DefaultButton::PressFor(event, mForward)) return;
+    WindowVDL::keyPressEvent(event);
+}
+
+// --- Closing ---
+
+bool wndInitialSetup::Event_CancelClose() {
+    if (wMsg) return true;
+    for (std::int32_t i = WindowVDL::WindowCount() - 1; i >= 0; --i) {
+        auto* sheet = qobject_cast<wndAgreementConfirm*>(WindowVDL::Window(i));
+        if (sheet && sheet->wParent == this) sheet->close();
+    }
+    if (Finished) {
+        CorePreferences::SetPrefsValue(kCompleted, true);
+        return false;
+    }
+    auto* box = new QMessageBox(this);
+    wMsg = box;
+    box->setWindowModality(Qt::WindowModal);
+    box->setTextFormat(Qt::PlainText);
+    box->setIcon(QMessageBox::Critical);
+    box->setText(QStringLiteral("If you cancel setup this software will exit."));
+    box->setInformativeText(QStringLiteral("Setup will resume next time this software is launched."));
+    QPushButton* quit = box->addButton(QStringLiteral("Quit"), QMessageBox::RejectRole);
+    QPushButton* resume = box->addButton(QStringLiteral("Resume Setup"), QMessageBox::AcceptRole);
+    box->setDefaultButton(resume);
+    box->setEscapeButton(quit);
+    box->exec();
+    const bool quitting = box->clickedButton() == quit;
+    box->deleteLater();
+    wMsg = nullptr;
+    if (!quitting) return true;
+    CorePreferences::SetPrefsValue(kCompleted, false);
+    return false;
+}
+
+// --- Painting ---
+
+void wndInitialSetup::RaisePaint(QPainter* g) {
+    const int w = width(), h = height();
+    g->save();
+    g->fillRect(QRect(0, 0, w - 1, h - 1), QColor(232, 232, 232));
+    const QRect pages = mPages->geometry();
+    g->fillRect(QRect(pages.left(), pages.top(), pages.width(), pages.height() - 5), QColor(245, 245, 245));
+    // The large icon, faded, reaching past the left edge; nothing when its
+    // pictures are missing.
+    const PictureVDL faded(GlobalImages::MakeDisabledVDL(Pictures::picAppIcon_384x384(), true),
+                           GlobalImages::MakeDisabledVDL(Pictures::picAppIcon_384x3842x(), true));
+    GlobalImages::DrawPictureVDL(g, &faded, -114, static_cast<std::int32_t>((h - 384) / 2.0),
+                                 static_cast<std::int32_t>(UniversalExtension::BackingScaleFactorVDL(this)));
+    g->setPen(palette().color(QPalette::Dark));
+    g->setBrush(Qt::NoBrush);
+    // A pen of one pixel strokes one pixel past the rectangle's size.
+    g->drawRect(QRect(pages.left() - 1, pages.top() - 1, pages.width() + 2 - 1, pages.height() - 3 - 1));
+    g->restore();
+    WindowVDL::RaisePaint(g);
+}

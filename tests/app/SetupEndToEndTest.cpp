@@ -1,0 +1,119 @@
+// The real program's first start in a home of its own: the setup assistant
+// comes before anything else, is walked to its end with the mouse and the
+// keyboard, and the title screen follows; the next start goes straight to
+// the title. Cancelling the assistant ends the program, and it comes back
+// at the next start.
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include "Driving.h"
+
+namespace {
+
+bool QuitsWithCtrlQ(QProcess& program, const QString& window) {
+    Xdotool({"windowfocus", window});
+    QThread::msleep(300);
+    Xdotool({"key", "ctrl+q"});
+    if (program.waitForFinished(15000)) return true;
+    program.kill();
+    program.waitForFinished(5000);
+    return false;
+}
+
+std::optional<bool> StoredSetupDone(const QString& home) {
+    QFile file(PreferencesFile(home));
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const auto decoded = Framework::PreferencesFormat::Decode(file.readAll());
+    if (!decoded.values.contains(QStringLiteral("CompletedInitialSetup"))) return std::nullopt;
+    return decoded.values.value(QStringLiteral("CompletedInitialSetup")).toBool();
+}
+
+bool Grey(QRgb p, int level) { return Near(p, qRgb(level, level, level)); }
+
+} // namespace
+
+// A first start in a home of its own, up to the setup assistant on the screen.
+class SetupEndToEnd : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        environment = HomeEnvironment(home.path());
+        ASSERT_TRUE(LaunchProgram(program, environment));
+        ASSERT_TRUE(WaitUntil([&] { return SetupAssistant(program).has_value(); }, 15000)) << "no setup assistant";
+        QThread::msleep(500);
+    }
+    void TearDown() override {
+        if (program.state() == QProcess::NotRunning) return;
+        program.kill();
+        program.waitForFinished(5000);
+    }
+    QTemporaryDir home;
+    QProcessEnvironment environment;
+    QProcess program;
+};
+
+TEST_F(SetupEndToEnd, AFirstStartWalksTheAssistantToTheTitleAndTheNextGoesStraightThere) {
+    EXPECT_EQ(ProgramWindows(program.processId()).size(), 1) << "the assistant comes alone";
+    EXPECT_FALSE(TitleShows()) << "the title came before the setup was done";
+
+    // The assistant as drawn: its grey, the lighter page area with the
+    // introduction's text on it, and the step list's bold labels.
+    const QPoint at = SetupAssistant(program)->rect.topLeft();
+    const QImage shot = Screen().copy(QRect(at, QSize(621, 418)));
+    EXPECT_TRUE(Grey(shot.pixel(610, 10), 232)) << std::hex << shot.pixel(610, 10);
+    EXPECT_TRUE(Grey(shot.pixel(590, 45), 245)) << std::hex << shot.pixel(590, 45);
+    EXPECT_GT(DarkPixels(shot.copy(193, 170, 394, 48)), 200) << "the introduction's text";
+    EXPECT_GT(DarkPixels(shot.copy(41, 60, 128, 17)), 40) << "the step list";
+
+    ASSERT_TRUE(WalkSetupAssistant(program)) << "the assistant could not be walked to its end";
+    ASSERT_TRUE(WaitUntil([] { return TitleShows(); }, 15000)) << "no title screen after the setup";
+    EXPECT_EQ(StoredSetupDone(home.path()), std::optional<bool>(true));
+    ASSERT_TRUE(WaitUntil([&] { return ProgramWindows(program.processId()).size() == 1; }, 10000));
+    ASSERT_TRUE(QuitsWithCtrlQ(program, ProgramWindows(program.processId()).value(0).id));
+    EXPECT_EQ(program.exitCode(), 0);
+
+    // The second start shows no assistant.
+    QProcess again;
+    ASSERT_TRUE(LaunchProgram(again, environment));
+    bool assistantSeen = false;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            assistantSeen = assistantSeen || SetupAssistant(again).has_value();
+            return TitleShows();
+        },
+        15000))
+        << "no title screen the second time";
+    EXPECT_FALSE(assistantSeen);
+    ASSERT_TRUE(WaitUntil([&] { return ProgramWindows(again.processId()).size() == 1; }, 10000));
+    ASSERT_TRUE(QuitsWithCtrlQ(again, ProgramWindows(again.processId()).value(0).id));
+    EXPECT_EQ(again.exitCode(), 0);
+}
+
+TEST_F(SetupEndToEnd, QuittingTheAssistantEndsTheProgramAndItComesBackNextTime) {
+    // Ctrl+Q asks the assistant to close: it asks first.
+    Xdotool({"windowfocus", SetupAssistant(program)->id});
+    QThread::msleep(300);
+    Xdotool({"key", "ctrl+q"});
+    ASSERT_TRUE(WaitUntil([&] { return ProgramWindows(program.processId()).size() == 2; }, 10000))
+        << "no confirmation";
+    std::optional<ProgramWindow> confirmation;
+    for (const ProgramWindow& w : ProgramWindows(program.processId()))
+        if (w.rect.size() != QSize(621, 418)) confirmation = w;
+    ASSERT_TRUE(confirmation.has_value());
+    // Escape answers Quit.
+    Xdotool({"windowfocus", confirmation->id});
+    QThread::msleep(300);
+    Xdotool({"key", "Escape"});
+    ASSERT_TRUE(program.waitForFinished(15000)) << "the program went on";
+    EXPECT_FALSE(TitleShows());
+    EXPECT_EQ(StoredSetupDone(home.path()), std::optional<bool>(false));
+
+    QProcess again;
+    ASSERT_TRUE(LaunchProgram(again, environment));
+    EXPECT_TRUE(WaitUntil([&] { return SetupAssistant(again).has_value(); }, 15000)) << "no assistant the next time";
+    again.kill();
+    again.waitForFinished(5000);
+}
