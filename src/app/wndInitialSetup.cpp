@@ -298,22 +298,23 @@ void wndInitialSetup::ConfigureControls() {
 }
 
 void wndInitialSetup::SetBullet(std::int32_t step, Bullet state) {
-    Framework::PicturePtr pic, pic2x;
+    // Each file is read when first drawn, the double-resolution one only on a screen that shows it.
+    PictureVDL::Source pic, pic2x;
     switch (state) {
     case Bullet::Active:
-        pic = Pictures::picSetupActive();
-        pic2x = Pictures::picSetupActive2x();
+        pic = Pictures::picSetupActive;
+        pic2x = Pictures::picSetupActive2x;
         break;
     case Bullet::Finished:
-        pic = Pictures::picSetupFinished();
-        pic2x = Pictures::picSetupFinished2x();
+        pic = Pictures::picSetupFinished;
+        pic2x = Pictures::picSetupFinished2x;
         break;
     case Bullet::NotYet:
-        pic = Pictures::picSetupFinishedNot();
-        pic2x = Pictures::picSetupFinishedNot2x();
+        pic = Pictures::picSetupFinishedNot;
+        pic2x = Pictures::picSetupFinishedNot2x;
         break;
     }
-    mBullets[std::size_t(step)]->SetBackdropVDL(std::make_shared<PictureVDL>(pic, pic2x));
+    mBullets[std::size_t(step)]->SetBackdropVDL(PictureVDL::FromSources(pic, pic2x));
 }
 
 void wndInitialSetup::ChangePane(std::int32_t step) {
@@ -474,9 +475,15 @@ void wndInitialSetup::RaisePaint(QPainter* g) {
     g->fillRect(QRect(pages.left(), pages.top(), pages.width(), pages.height() - 5), QColor(245, 245, 245));
     // The large icon, faded, reaching past the left edge; nothing when its
     // pictures are missing.
-    const PictureVDL faded(GlobalImages::MakeDisabledVDL(Pictures::picAppIcon_384x384(), true),
-                           GlobalImages::MakeDisabledVDL(Pictures::picAppIcon_384x3842x(), true));
-    GlobalImages::DrawPictureVDL(g, &faded, -114, static_cast<std::int32_t>((h - 384) / 2.0),
+    const auto fadedOf = [](Framework::PicturePtr (*constant)()) {
+        return [constant]() -> Framework::PicturePtr {
+            const Framework::PicturePtr picture = constant();
+            return picture ? GlobalImages::MakeDisabledVDL(picture, true) : nullptr;
+        };
+    };
+    const PictureVDLPtr faded =
+        PictureVDL::FromSources(fadedOf(Pictures::picAppIcon_384x384), fadedOf(Pictures::picAppIcon_384x3842x));
+    GlobalImages::DrawPictureVDL(g, faded.get(), -114, static_cast<std::int32_t>((h - 384) / 2.0),
                                  static_cast<std::int32_t>(UniversalExtension::BackingScaleFactorVDL(this)));
     g->setPen(palette().color(QPalette::Dark));
     g->setBrush(Qt::NoBrush);

@@ -216,7 +216,7 @@ TEST_F(SetupAssistant, EachStepShowsItsPageButtonsBulletsAndLabels) {
             for (int b = 0; b < 4; ++b) {
                 ASSERT_NE(bullets[b]->BackdropVDL(), nullptr);
                 const Framework::PicturePtr want = b < s.step ? finished : b == s.step ? active : notYet;
-                EXPECT_EQ(bullets[b]->BackdropVDL()->Pic, want) << "bullet " << b;
+                EXPECT_EQ(bullets[b]->BackdropVDL()->Pic(), want) << "bullet " << b;
                 EXPECT_EQ(labels[b]->isEnabled(), b <= s.step) << "label " << b;
                 // A label of a step ahead is drawn greyed, the others black.
                 const QColor text = labels[b]->palette().color(
