@@ -24,7 +24,6 @@ namespace {
 // stay disabled whatever the enabling pass says.
 const char* const kNotOffered[] = {
     "EditPreferences", "ViewHideShowToolbar", "ViewCustomizeToolbar",                        // the preferences window
-    "HelpReportaBug",                                                                        // the bug reporter
 };
 
 // Gives every window the shortcuts of the menu bar's items, so they work in
