@@ -311,11 +311,12 @@ TEST_F(MenuBar, WithNoWindowOfTheProgramInFrontOnlyTheApplicationsItemsAreEnable
     EXPECT_TRUE(Enabled("HelpReleaseNotes"));
     EXPECT_TRUE(Enabled("HelpHelp"));
     EXPECT_TRUE(Enabled("HelpCheckForUpdates"));
+    EXPECT_TRUE(Enabled("HelpReportaBug"));
     for (const char* name : {"FileClose", "WindowMinimize", "WindowZoom", "WindowBringAlltoFront"})
         EXPECT_FALSE(Enabled(name)) << name;
     // Offered by the title window alone, or by parts of the program still to come.
     for (const char* name : {"FileNewGame", "FileShowScores", "FileClearScores", "EditUndo", "EditCopy",
-                             "EditPreferences", "ViewHideShowToolbar", "HelpReportaBug"})
+                             "EditPreferences", "ViewHideShowToolbar"})
         EXPECT_FALSE(Enabled(name)) << name;
     EXPECT_FALSE(Item(QStringLiteral("WindowArray"), 0)->isVisible()) << "the design-time entry";
 }
