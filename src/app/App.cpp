@@ -20,6 +20,7 @@
 #include "platform/storage/PlayerNotice.h"
 #include "platform/system/SystemLog.h"
 #include "prefs/CorePreferences.h"
+#include "reporter/BugReporter.h"
 #include "support/GlobalMethods.h"
 #include "support/OnlineCheckers.h"
 #include "ui/windows/WindowVDL.h"
@@ -101,12 +102,7 @@ void App::Event_EnableMenuItems() { MenuCommands::Event_EnableMenuItems(); }
 void App::Event_Close() { Current()->PerformAlmostQuit(); }
 
 bool App::Event_UnhandledException(std::exception_ptr error) {
-    // The crash report in its least form: the log and a message.
-    const QString what = QStringLiteral("RuntimeException: ") + Framework::DescribeException(error);
-    Framework::SystemLog::Write(QStringLiteral("Unhandled exception: ") + what);
-    GlobalMethods::MsgBoxVDL(QStringLiteral("Merivane has run into a problem it cannot recover from and must quit.\n\n") +
-                                 what,
-                             false, true);
+    BugReporter::HandleCrash(QStringLiteral("RuntimeException"), error);
     mExit(1);
     return true;
 }

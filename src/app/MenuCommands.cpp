@@ -24,7 +24,6 @@ namespace {
 // nothing offers here: they stay disabled whatever the enabling pass says.
 const char* const kNotOffered[] = {
     "ViewCustomizeToolbar",                                                                  // no toolbar is customisable
-    "HelpReportaBug",                                                                        // the bug reporter
 };
 
 // Gives every window the shortcuts of the menu bar's items, so they work in

@@ -13,6 +13,7 @@
 #include "platform/app/ProcessState.h"
 #include "platform/system/SystemLog.h"
 #include "prefs/CorePreferences.h"
+#include "reporter/BugReporter.h"
 #include "support/FolderItemExtension.h"
 #include "support/GlobalMethods.h"
 
@@ -57,6 +58,7 @@ void StandardInitialize_LoadColors() {
 bool LoadEssentials() {
     StandardInitialize_LoadColors();
     GlobalMethods::SetMasterRandom(std::make_shared<Framework::Random>());
+    BugReporter::Initialize();
     using namespace FolderItemExtension;
     const OptionalItem inventory = GetLocalSupportFile(false, QStringLiteral("ResourceInventory.txt"));
     Framework::TaggedText text;

@@ -12,6 +12,8 @@
 #include "online/VandrelUpdates.h"
 #include "online/VandrelWebNotices.h"
 #include "platform/system/SystemLog.h"
+#include "prefs/CorePreferences.h"
+#include "reporter/BugReporter.h"
 #include "wndInitialSetup.h"
 #include "wndSuggestUpgrade.h"
 
@@ -73,11 +75,9 @@ std::unique_ptr<QTimer> DesktopStartupSystem::MakeWebNoticeTimer() {
     return std::make_unique<TimerWebNoticeCheck>();
 }
 
-// No crash log is kept yet, so there is none to offer.
-void DesktopStartupSystem::CrashLogCheck() {}
+void DesktopStartupSystem::CrashLogCheck() { BugReporter::CrashLogCheck(); }
 
-// There is no report form yet; its menu item stays disabled.
-void DesktopStartupSystem::ShowInteractiveBugReporter() {}
+void DesktopStartupSystem::ShowInteractiveBugReporter() { BugReporter::ShowInteractiveBugReporter(true, 0, QString()); }
 
 QDateTime BuildDate() {
     return QDateTime::fromString(QStringLiteral(MERIVANE_BUILD_DATE), Qt::ISODate);

@@ -5,8 +5,11 @@
 #include "App.h"
 #include "gl/PlatformContext.h"
 #include "platform/app/Application.h"
+#include "reporter/CrashRecords.h"
 
 int main(int argc, char** argv) {
+    // Before anything else can fail: a fatal signal leaves a crash record.
+    BugReporter::InstallFatalSignalHandlers(QStringLiteral(MERIVANE_VERSION));
     // Every GL context of the program is a 2.1 compatibility context.
     QSurfaceFormat::setDefaultFormat(RBGL::FormatFromAttributes(RBGL::AttributeList({}, false)));
     Framework::Application framework(argc, argv);

@@ -87,8 +87,8 @@ TEST(EndToEnd, TheHelpMenuOpensTheAboutWindowOnceAndEscapeClosesIt) {
         return found;
     };
     // Help (its access key) opens on Merivane Help; down past Release Notes
-    // (Report a Bug is not offered yet) to About.
-    auto chooseAbout = [&] { ChooseInMenu(title.id, QStringLiteral("alt+h"), 2); };
+    // and Report a Bug to About.
+    auto chooseAbout = [&] { ChooseInMenu(title.id, QStringLiteral("alt+h"), 3); };
     chooseAbout();
     ASSERT_TRUE(WaitUntil([&] { return aboutWindows().size() == 1; }, 10000)) << "no About window";
     const ProgramWindow about = aboutWindows().first();

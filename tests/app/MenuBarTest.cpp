@@ -312,12 +312,13 @@ TEST_F(MenuBar, WithNoWindowOfTheProgramInFrontOnlyTheApplicationsItemsAreEnable
     EXPECT_TRUE(Enabled("HelpHelp"));
     EXPECT_TRUE(Enabled("HelpCheckForUpdates"));
     EXPECT_TRUE(Enabled("EditPreferences"));
+    EXPECT_TRUE(Enabled("HelpReportaBug"));
     for (const char* name : {"FileClose", "WindowMinimize", "WindowZoom", "WindowBringAlltoFront"})
         EXPECT_FALSE(Enabled(name)) << name;
-    // Offered by the title window or the preferences window alone, or by
-    // parts of the program still to come.
+    // Offered by the title window or the preferences window alone, or
+    // nowhere (no toolbar can be customised).
     for (const char* name : {"FileNewGame", "FileShowScores", "FileClearScores", "EditUndo", "EditCopy",
-                             "ViewHideShowToolbar", "ViewCustomizeToolbar", "HelpReportaBug"})
+                             "ViewHideShowToolbar", "ViewCustomizeToolbar"})
         EXPECT_FALSE(Enabled(name)) << name;
     EXPECT_FALSE(Item(QStringLiteral("WindowArray"), 0)->isVisible()) << "the design-time entry";
 }

@@ -25,6 +25,7 @@
 #include "platform/system/Paths.h"
 #include "platform/system/SystemLog.h"
 #include "prefs/CorePreferences.h"
+#include "reporter/wndBugReporter.h"
 #include "support/GlobalMethods.h"
 #include "ui/windows/WindowVDL.h"
 
@@ -423,8 +424,23 @@ TEST_F(Startup_, AnExceptionNothingCatchesIsShownAndEndsTheProgramWithoutSaving)
     CorePreferences::Load();
     ASSERT_EQ(LocalPreferences::xHighScores().size(), 1);
     GlobalMethods::SetWindowCommands(std::make_unique<EchoingWindows>(&mShown));
+    // The child shows real windows: a fresh process, not a fork that shares
+    // the display connection.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
+            // The crash form shows the report; the player quits from it.
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [] {
+                for (QWidget* widget : QApplication::topLevelWidgets()) {
+                    auto* window = qobject_cast<wndBugReporter*>(widget);
+                    if (!window || !window->isVisible()) continue;
+                    std::fprintf(stderr, "crash form: %s | %s\n", qPrintable(window->windowTitle()),
+                                 qPrintable(window->myBugReporter()->TheCrashLog.replace(u'\n', u' ')));
+                    window->myBugReporter()->btnCloseQuitLeft()->click();
+                }
+            });
+            poll.start(20);
             // A table changed in this run, then the fault.
             LocalPreferences::xHighScores().clear();
             Faulty faulty;
@@ -433,7 +449,8 @@ TEST_F(Startup_, AnExceptionNothingCatchesIsShownAndEndsTheProgramWithoutSaving)
             std::fprintf(stderr, "went on after the exception\n");
             std::_Exit(0);
         },
-        testing::ExitedWithCode(1), "message: .*lane index out of range");
+        testing::ExitedWithCode(1),
+        "crash form: Merivane has crashed! \\| .*Exception Type: std.runtime_error Message: lane index out of range");
     EXPECT_FALSE(OnDisk(QStringLiteral("LastVersion")).has_value()) << "the quit path ran";
     const auto scores = OnDisk(QStringLiteral("HighScores"));
     ASSERT_TRUE(scores.has_value());

@@ -92,9 +92,18 @@ void LoopbackHttpServer::Read(QTcpSocket* socket) {
     const qsizetype end = pending.indexOf("\r\n\r\n");
     if (end < 0) return;
     const QByteArray head = pending.left(end);
+    // A request with a body is answered once the whole body is in.
+    qsizetype length = 0;
+    for (const QByteArray& field : head.split('\n')) {
+        if (field.trimmed().toLower().startsWith("content-length:"))
+            length = field.mid(field.indexOf(':') + 1).trimmed().toLongLong();
+    }
+    if (pending.size() - (end + 4) < length) return;
+    const QByteArray body = pending.mid(end + 4, length);
     pending.clear();
     const QByteArray line = head.left(head.indexOf("\r\n") < 0 ? head.size() : head.indexOf("\r\n"));
     mRequestLines << QString::fromLatin1(line);
+    mRequestBodies << body;
     Answer(socket, line.split(' ').value(1));
 }
 

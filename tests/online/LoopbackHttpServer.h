@@ -71,6 +71,8 @@ public:
     const QStringList& RequestLines() const { return mRequestLines; }
     // The request targets (the middle part of each request line).
     QStringList Targets() const;
+    // The body of each request (empty for none), in the same order.
+    const QList<QByteArray>& RequestBodies() const { return mRequestBodies; }
     // Bytes of streamed bodies actually written.
     qint64 StreamedBytes() const { return mStreamed; }
     // Whether a stalled or streamed connection is still open.
@@ -86,6 +88,7 @@ private:
     bool mTls = false;
     QHash<QString, Script> mScripts;
     QStringList mRequestLines;
+    QList<QByteArray> mRequestBodies;
     QHash<QTcpSocket*, QByteArray> mPending;
     // Streams under way: bytes still to send.
     QHash<QTcpSocket*, qint64> mStreams;

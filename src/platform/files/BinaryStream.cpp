@@ -10,7 +10,9 @@
 namespace Framework {
 
 IOException::IOException(int errorNumber)
-    : RuntimeException(std::strerror(errorNumber)), mErrorNumber(errorNumber) {}
+    : RuntimeException(std::strerror(errorNumber)), mErrorNumber(errorNumber) {
+    SetErrorNumber(errorNumber);
+}
 
 namespace {
 

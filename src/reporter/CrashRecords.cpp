@@ -1,0 +1,222 @@
+#include "CrashRecords.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtGlobal>
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <execinfo.h>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/app/ProcessState.h"
+#include "platform/system/SystemLog.h"
+
+namespace BugReporter {
+namespace {
+
+struct CrashFolderState {
+    std::optional<QString> folder;
+};
+
+CrashFolderState& State() { return Framework::ProcessState::Get<CrashFolderState>(); }
+
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+// What the signal handler needs, prepared before it is installed: a signal
+// handler may not allocate, format with Qt or read process state, so this
+// one lives in static storage of fixed size.
+struct SignalRecordSetup {
+    char folder[4096];
+    char version[64];
+    bool ready;
+};
+SignalRecordSetup gSetup{};
+// 64 KiB of stack for the handler, apart from the stack that may have
+// overflowed.
+alignas(16) char gAlternateStack[64 * 1024];
+volatile sig_atomic_t gHandling = 0;
+
+// --- Async-signal-safe text building ---
+
+struct Line {
+    char text[512];
+    size_t length = 0;
+    void Add(const char* s) {
+        while (*s && length + 1 < sizeof(text)) text[length++] = *s++;
+    }
+    void AddNumber(unsigned long long value) {
+        char digits[24];
+        int n = 0;
+        do {
+            digits[n++] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value && n < 24);
+        while (n > 0 && length + 1 < sizeof(text)) text[length++] = digits[--n];
+    }
+};
+
+void WriteAll(int fd, const char* data, size_t length) {
+    while (length > 0) {
+        const ssize_t written = ::write(fd, data, length);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        data += written;
+        length -= static_cast<size_t>(written);
+    }
+}
+
+void WriteLine(int fd, const Line& line) { WriteAll(fd, line.text, line.length); }
+
+extern "C" void OnFatalSignal(int signal, siginfo_t*, void*) {
+    if (!gHandling && gSetup.ready) {
+        gHandling = 1;
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        Line path;
+        path.Add(gSetup.folder);
+        path.Add("/Merivane_");
+        path.AddNumber(static_cast<unsigned long long>(now.tv_sec));
+        path.Add("_");
+        path.AddNumber(static_cast<unsigned long long>(::getpid()));
+        path.Add(".crash");
+        path.text[path.length] = '\0';
+        const int fd = ::open(path.text, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd >= 0) {
+            Line head;
+            head.Add("Merivane crash record\nVersion: ");
+            head.Add(gSetup.version);
+            head.Add("\nSignal: ");
+            head.AddNumber(static_cast<unsigned long long>(signal));
+            const char* name = FatalSignalName(signal);
+            if (name) {
+                head.Add(" (");
+                head.Add(name);
+                head.Add(")");
+            }
+            head.Add("\n\nBacktrace:\n");
+            WriteLine(fd, head);
+            void* frames[64];
+            const int count = ::backtrace(frames, 64);
+            if (count > 0) ::backtrace_symbols_fd(frames, count, fd);
+            ::fsync(fd);
+            ::close(fd);
+        }
+    }
+    // The signal's own action ends the process once this handler returns.
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    ::sigaction(signal, &standard, nullptr);
+    ::raise(signal);
+}
+
+bool MakeFolder(const QString& folder) {
+    if (!QDir().mkpath(folder)) return false;
+    // Crash records may hold what the player typed: theirs alone.
+    return QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+} // namespace
+
+QString CrashLogFolder() {
+    if (const std::optional<QString>& set = State().folder; set && !set->isEmpty()) return *set;
+    const QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    // A relative XDG path is to be ignored.
+    if (!state.isEmpty() && QDir::isAbsolutePath(state)) return QDir::cleanPath(state + QStringLiteral("/merivane"));
+    return QDir::cleanPath(QDir::homePath() + QStringLiteral("/.local/state/merivane"));
+}
+
+void SetCrashLogFolder(const QString& folder) {
+    if (folder.isEmpty()) State().folder.reset();
+    else State().folder = folder;
+}
+
+QString WriteCrashRecord(const QString& text) {
+    const QString folder = CrashLogFolder();
+    if (!MakeFolder(folder)) {
+        Framework::SystemLog::Write(QStringLiteral("The crash record could not be kept: the folder ") + folder +
+                                    QStringLiteral(" cannot be made."));
+        return QString();
+    }
+    const QString base = folder + QStringLiteral("/Merivane_") +
+                         QString::number(QDateTime::currentSecsSinceEpoch()) + u'_' +
+                         QString::number(QCoreApplication::applicationPid());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString path = base + (attempt ? u'_' + QString::number(attempt) : QString()) + QStringLiteral(".crash");
+        const QByteArray local = QFile::encodeName(path);
+        const int fd = ::open(local.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            break;
+        }
+        const QByteArray bytes = text.toUtf8();
+        WriteAll(fd, bytes.constData(), static_cast<size_t>(bytes.size()));
+        const bool written = ::fsync(fd) == 0;
+        ::close(fd);
+        if (written) return path;
+        break;
+    }
+    Framework::SystemLog::Write(QStringLiteral("The crash record could not be written in ") + folder +
+                                QStringLiteral("."));
+    return QString();
+}
+
+void InstallFatalSignalHandlers(const QString& version) {
+    const QString folder = CrashLogFolder();
+    MakeFolder(folder);
+    const QByteArray folderBytes = QFile::encodeName(folder);
+    const QByteArray versionBytes = version.toUtf8();
+    gSetup.ready = false;
+    if (folderBytes.size() + 64 >= static_cast<qsizetype>(sizeof(gSetup.folder))) {
+        Framework::SystemLog::Write(QStringLiteral("The crash folder's path is too long; crashes are not recorded."));
+        return;
+    }
+    std::memset(gSetup.folder, 0, sizeof(gSetup.folder));
+    std::memcpy(gSetup.folder, folderBytes.constData(), static_cast<size_t>(folderBytes.size()));
+    std::memset(gSetup.version, 0, sizeof(gSetup.version));
+    std::memcpy(gSetup.version, versionBytes.constData(),
+                std::min(static_cast<size_t>(versionBytes.size()), sizeof(gSetup.version) - 1));
+    gSetup.ready = true;
+
+    // The first back-trace loads what it needs; done here, the handler's
+    // own does not allocate.
+    void* warm[4];
+    ::backtrace(warm, 4);
+
+    stack_t stack{};
+    stack.ss_sp = gAlternateStack;
+    stack.ss_size = sizeof(gAlternateStack);
+    stack.ss_flags = 0;
+    ::sigaltstack(&stack, nullptr);
+
+    struct sigaction action {};
+    action.sa_sigaction = OnFatalSignal;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : kFatalSignals) ::sigaction(signal, &action, nullptr);
+}
+
+const char* FatalSignalName(int signal) {
+    switch (signal) {
+    case SIGSEGV: return "SIGSEGV";
+    case SIGBUS: return "SIGBUS";
+    case SIGFPE: return "SIGFPE";
+    case SIGILL: return "SIGILL";
+    case SIGABRT: return "SIGABRT";
+    default: return nullptr;
+    }
+}
+
+} // namespace BugReporter

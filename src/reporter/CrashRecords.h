@@ -1,0 +1,36 @@
+#pragma once
+// Crash records: the files in which a crash of Merivane is kept until the
+// next start offers it. They live in the XDG state folder
+// ($XDG_STATE_HOME/merivane, by default ~/.local/state/merivane, mode
+// 0700), and every record's name begins with "Merivane".
+//
+// A fatal signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) cannot show a
+// window: Qt is not safe to call from a signal handler. Its handler runs on
+// an alternate stack (so a stack overflow is caught too), writes a small
+// record with the signal and a back-trace using write(2) only, and raises
+// the signal again, so the process still ends as the signal would end it.
+#include <QString>
+
+namespace BugReporter {
+
+// The folder of the crash records: the one set by SetCrashLogFolder, else
+// $XDG_STATE_HOME/merivane when that variable holds an absolute path, else
+// $HOME/.local/state/merivane.
+QString CrashLogFolder();
+// Replaces the folder for this process (a test's own); empty restores it.
+void SetCrashLogFolder(const QString& folder);
+
+// Writes the text as a new record in the folder (made 0700 when missing);
+// answers the record's path, or empty when it could not be written (the
+// reason goes to the system log).
+QString WriteCrashRecord(const QString& text);
+
+// Installs the fatal-signal handlers for the folder of the moment, with the
+// version given for the records. Installing again moves them to the folder
+// of the moment.
+void InstallFatalSignalHandlers(const QString& version);
+
+// The name of a fatal signal ("SIGSEGV"), or nullptr for another.
+const char* FatalSignalName(int signal);
+
+} // namespace BugReporter

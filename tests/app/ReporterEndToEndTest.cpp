@@ -1,0 +1,141 @@
+// The real program's bug reporter, driven like a player: Help > Report a Bug
+// opens the form (and a copy with no server sends nothing), and a run that
+// dies of a fatal signal leaves a crash record that the next start offers
+// once.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include "Driving.h"
+
+namespace {
+
+QImage ReportIcon() {
+    return QImage(TestEnvironment::SourceDir() + QStringLiteral("/resources/Pictures/picReportABug.png"));
+}
+
+// The program's windows other than the title window.
+QList<ProgramWindow> OtherWindows(const QProcess& program, const QString& title) {
+    QList<ProgramWindow> others;
+    for (const ProgramWindow& w : ProgramWindows(program.processId()))
+        if (w.id != title) others << w;
+    return others;
+}
+
+// A home without a server setting, for a program that dumps no core.
+QProcessEnvironment Home(const QString& home) {
+    QProcessEnvironment environment = HomeEnvironment(home);
+    environment.remove(QStringLiteral("MERIVANE_SERVER_ADDRESS"));
+    return environment;
+}
+
+void NoCoreFiles(QProcess& program) {
+    program.setChildProcessModifier([] {
+        rlimit none{0, 0};
+        ::setrlimit(RLIMIT_CORE, &none);
+    });
+}
+
+QStringList CrashRecords(const QString& home) {
+    return QDir(home + QStringLiteral("/state/merivane")).entryList({QStringLiteral("Merivane*")}, QDir::Files);
+}
+
+bool Quit(QProcess& program, const QString& window) {
+    Xdotool({"windowfocus", window});
+    QThread::msleep(300);
+    Xdotool({"key", "ctrl+q"});
+    if (program.waitForFinished(15000)) return true;
+    program.kill();
+    program.waitForFinished(5000);
+    return false;
+}
+
+TEST(ReporterEndToEnd, ReportABugShowsTheFormAndACopyWithoutAServerSendsNothing) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcess program;
+    ASSERT_TRUE(StartProgram(program, Home(home.path()))) << "no title screen";
+    ASSERT_TRUE(WaitUntil([&] { return ProgramWindows(program.processId()).size() == 1; }, 10000));
+    const QString title = ProgramWindows(program.processId()).value(0).id;
+
+    // Help opens on its first item; two down, past the separator.
+    ChooseInMenu(title, QStringLiteral("alt+h"), 2);
+    ASSERT_TRUE(WaitUntil([&] { return OtherWindows(program, title).size() == 1; }, 10000)) << "no report form";
+    const ProgramWindow form = OtherWindows(program, title).value(0);
+    EXPECT_EQ(form.rect.size(), QSize(523, 499));
+    QThread::msleep(500);
+    EXPECT_GT(IconMatches(Screen(), ReportIcon(), form.rect.topLeft() + QPoint(20, 14)), 0.8)
+        << "the form's icon is not on the screen";
+
+    // A filled-in form, submitted: the program says it has nowhere to send it.
+    Click(form.rect.topLeft() + QPoint(200, 165));
+    Xdotool({"type", "player@example.org"});
+    Click(form.rect.topLeft() + QPoint(200, 300));
+    Xdotool({"type", "The frog froze."});
+    Click(form.rect.topLeft() + QPoint(440, 469));
+    EXPECT_TRUE(WaitUntil([&] { return OtherWindows(program, title).size() == 2; }, 10000)) << "no message";
+    const QList<ProgramWindow> now = OtherWindows(program, title);
+    for (const ProgramWindow& w : now) {
+        if (w.id == form.id) continue;
+        Xdotool({"windowfocus", w.id});
+        QThread::msleep(200);
+        Xdotool({"key", "Return"});
+    }
+    EXPECT_TRUE(WaitUntil([&] { return OtherWindows(program, title).size() == 1; }, 10000));
+    EXPECT_TRUE(Quit(program, title));
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
+TEST(ReporterEndToEnd, ARunKilledByASignalIsOfferedOnceAtTheNextStart) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    {
+        QProcess program;
+        NoCoreFiles(program);
+        ASSERT_TRUE(StartProgram(program, Home(home.path()))) << "no title screen";
+        ::kill(static_cast<pid_t>(program.processId()), SIGSEGV);
+        ASSERT_TRUE(program.waitForFinished(15000));
+        EXPECT_EQ(program.exitStatus(), QProcess::CrashExit);
+    }
+    const QStringList records = CrashRecords(home.path());
+    ASSERT_EQ(records.size(), 1);
+    QFile record(home.path() + QStringLiteral("/state/merivane/") + records.first());
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(record.readAll().contains("Signal: 11 (SIGSEGV)"));
+    record.close();
+
+    {
+        QProcess program;
+        program.setProgram(QStringLiteral(MERIVANE_BINARY));
+        program.setProcessEnvironment(Home(home.path()));
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start();
+        ASSERT_TRUE(program.waitForStarted(10000));
+        // The title window, and the offer in front of it.
+        ASSERT_TRUE(WaitUntil([&] { return ProgramWindows(program.processId()).size() == 2; }, 20000))
+            << "the crash record was not offered";
+        EXPECT_TRUE(CrashRecords(home.path()).isEmpty()) << "deleted as it is offered";
+        QThread::msleep(500);
+        ProgramWindow offer;
+        for (const ProgramWindow& w : ProgramWindows(program.processId()))
+            if (w.rect.size() == QSize(523, 499)) offer = w;
+        ASSERT_FALSE(offer.id.isEmpty());
+        EXPECT_GT(IconMatches(Screen(), ReportIcon(), offer.rect.topLeft() + QPoint(20, 14)), 0.8);
+        // Close, at the form's bottom left.
+        Click(offer.rect.topLeft() + QPoint(136, 469));
+        ASSERT_TRUE(WaitUntil([&] { return ProgramWindows(program.processId()).size() == 1; }, 10000));
+        EXPECT_TRUE(Quit(program, ProgramWindows(program.processId()).value(0).id));
+    }
+
+    QProcess program;
+    ASSERT_TRUE(StartProgram(program, Home(home.path()))) << "no title screen";
+    QThread::msleep(1500);
+    EXPECT_EQ(ProgramWindows(program.processId()).size(), 1) << "offered a second time";
+    EXPECT_TRUE(Quit(program, ProgramWindows(program.processId()).value(0).id));
+}
+
+} // namespace
