@@ -1,5 +1,6 @@
 #include "wndGame.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMenuBar>
 
@@ -36,6 +37,12 @@ void wndGame::_CreateControls0() {
     mGame->SetSurfaceHeight(480);
     mGame->SetClickToStop(false);
     mGame->setFocusPolicy(Qt::StrongFocus);
+    // A window of its own, so each frame composes and presents only the
+    // play field's 640 x 480 rather than the whole black screen around it.
+    // Its siblings stay painted by the game window: a native menu bar would
+    // be flushed through the game window's GL composition, which it cannot take.
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    mGame->setAttribute(Qt::WA_NativeWindow);
     connect(mGame, &SpriteSurfaceVedo::Open, this, &wndGame::ssGame_Open);
     connect(mGame, &SpriteSurfaceVedo::GameStateChanged, this, &wndGame::ssGame_GameStateChanged);
     connect(mGame, &SpriteSurfaceVedo::MenuBarVisibleRequested, this, &wndGame::ssGame_MenuBarVisibleRequested);
