@@ -39,7 +39,9 @@ public:
         if (event->type() == QEvent::ShortcutOverride) {
             // Sent to the focus widget, then to its parents: one pass.
             if (watched != QGuiApplication::focusObject()) return false;
-            const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+            const auto* key = dynamic_cast<const QKeyEvent*>(event);
+            if (!key) return false;
+            const QKeySequence pressed(key->keyCombination());
             for (QAction* item : menuMain::Items()) {
                 if (item->shortcut() == pressed) {
                     EnableMenuItems();
