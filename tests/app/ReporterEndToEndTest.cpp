@@ -4,6 +4,7 @@
 // once.
 #include <QDir>
 #include <QFile>
+#include <QNetworkInterface>
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
@@ -90,7 +91,21 @@ TEST(ReporterEndToEnd, ReportABugShowsTheFormAndACopyWithoutAServerSendsNothing)
     EXPECT_EQ(program.exitCode(), 0);
 }
 
+// The start-up offer waits for a network connection: an interface other
+// than loopback that is up, running and has an address.
+bool MachineIsConnected() {
+    for (const QNetworkInterface& net : QNetworkInterface::allInterfaces()) {
+        const auto flags = net.flags();
+        if (flags.testFlag(QNetworkInterface::IsLoopBack) || !flags.testFlag(QNetworkInterface::IsUp) ||
+            !flags.testFlag(QNetworkInterface::IsRunning))
+            continue;
+        if (!net.addressEntries().isEmpty()) return true;
+    }
+    return false;
+}
+
 TEST(ReporterEndToEnd, ARunKilledByASignalIsOfferedOnceAtTheNextStart) {
+    if (!MachineIsConnected()) GTEST_SKIP() << "this machine has no network connection, so no start offers a record";
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     {
