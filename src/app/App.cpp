@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <cstdlib>
+#include <functional>
 
 #include "AppWindowCommands.h"
 #include "MenuCommands.h"
@@ -155,6 +156,35 @@ bool App::_HelpReportaBug_Action() {
     return true;
 }
 
+namespace {
+
+// Runs the action once, after the widget's first paint has reached the
+// screen, or after a second at the latest (a window that is never painted).
+class AfterFirstPaint : public QObject {
+public:
+    AfterFirstPaint(QWidget* widget, std::function<void()> action) : QObject(widget), mAction(std::move(action)) {
+        widget->installEventFilter(this);
+        QTimer::singleShot(1000, this, [this] { Run(); });
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        // Posted, so the painted frame is flushed first.
+        if (event->type() == QEvent::Paint) QTimer::singleShot(0, this, [this] { Run(); });
+        return false;
+    }
+
+private:
+    void Run() {
+        if (!mAction) return;
+        const std::function<void()> action = std::move(mAction);
+        mAction = nullptr;
+        deleteLater();
+        action();
+    }
+    std::function<void()> mAction;
+};
+
+} // namespace
+
 void App::EventLoadedPrefs() {
     if (wndMain* title = CoreEngine::TitleWindow()) {
         title->Show(true);
@@ -162,7 +192,9 @@ void App::EventLoadedPrefs() {
     }
     auto* title = new wndMain;
     title->Constructor();
-    title->configureControls();
+    // Opening the synthesiser takes a noticeable moment: the title tune
+    // starts once the title screen is on the screen, not before it.
+    new AfterFirstPaint(title, [title] { title->configureControls(); });
     title->Show(true);
 }
 

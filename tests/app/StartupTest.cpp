@@ -5,6 +5,7 @@
 // catches ends the program with status 1 and saves nothing.
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSessionManager>
 #include <QTemporaryDir>
@@ -19,6 +20,7 @@
 #include "app/Startup.h"
 #include "game/CoreEngine.h"
 #include "game/LocalPreferences.h"
+#include "game/wndMain.h"
 #include "harness/CorePreferencesFixture.h"
 #include "harness/TestEnvironment.h"
 #include "platform/app/Application.h"
@@ -172,6 +174,19 @@ TEST_F(Startup_, EveryStepSucceedingOpensOneTitleWindowAndTellsNothing) {
     EXPECT_TRUE(Logged(QStringLiteral("Failed to load Sparkle updater framework as it could not be found!")));
     app.EventLoadedPrefs();
     EXPECT_EQ(VisibleWindows().size(), 1) << "an open title window is brought forward, not made again";
+}
+
+TEST_F(Startup_, TheTitleTuneStartsOnceTheTitleIsOnTheScreen) {
+    App& app = MakeApp();
+    CorePreferences::SetPrefsValue(QStringLiteral("MusicEnabled"), true);
+    app.EventLoadedPrefs();
+    wndMain* title = CoreEngine::TitleWindow();
+    ASSERT_NE(title, nullptr);
+    EXPECT_FALSE(title->MusicIsPlaying) << "the synthesiser is not opened before the title is painted";
+    QElapsedTimer waited;
+    waited.start();
+    while (!title->MusicIsPlaying && waited.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(title->MusicIsPlaying);
 }
 
 TEST_F(Startup_, AnInventoryOfEmptyLinesWithAnyLineEndsPasses) {
