@@ -19,13 +19,13 @@
 
 namespace {
 
-struct Run {
+struct ToolRun {
     int exitCode = -1;
     QString output;
 };
 
 // Runs a tool to its end; its standard output and error together.
-Run RunTool(const QString& program, const QStringList& arguments) {
+ToolRun RunTool(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
@@ -50,7 +50,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(mStaging.isValid() && mMoved.isValid());
         const QString staged = mStaging.path() + QStringLiteral("/prefix");
-        const Run install = RunTool(QStringLiteral(MERIVANE_CMAKE_COMMAND),
+        const ToolRun install = RunTool(QStringLiteral(MERIVANE_CMAKE_COMMAND),
                                     {"--install", QStringLiteral(MERIVANE_BUILD_DIR), "--prefix", staged});
         ASSERT_EQ(install.exitCode, 0) << install.output.toStdString();
         // Moved, as a package's files are: nothing may point back at the
@@ -79,13 +79,13 @@ TEST_F(Installed, HoldsTheProgramItsSupportFolderAndItsDesktopIntegration) {
 }
 
 TEST_F(Installed, DesktopEntryAndMetainfoPassTheirValidators) {
-    const Run entry = RunTool(QStringLiteral("desktop-file-validate"), {Path("share/applications/merivane.desktop")});
+    const ToolRun entry = RunTool(QStringLiteral("desktop-file-validate"), {Path("share/applications/merivane.desktop")});
     EXPECT_EQ(entry.exitCode, 0) << entry.output.toStdString();
     EXPECT_FALSE(entry.output.contains(QLatin1String("error"), Qt::CaseInsensitive)) << entry.output.toStdString();
     EXPECT_FALSE(entry.output.contains(QLatin1String("warning"), Qt::CaseInsensitive)) << entry.output.toStdString();
 
     // --no-net: the check must not depend on reaching the addresses it names.
-    const Run metainfo =
+    const ToolRun metainfo =
         RunTool(QStringLiteral("appstreamcli"), {"validate", "--no-net", Path("share/metainfo/merivane.metainfo.xml")});
     EXPECT_EQ(metainfo.exitCode, 0) << metainfo.output.toStdString();
 }
