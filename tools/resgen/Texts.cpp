@@ -53,7 +53,7 @@ Keywords=frog;arcade;traffic;
 QByteArray MetaInfo() {
     return R"(<?xml version="1.0" encoding="UTF-8"?>
 <component type="desktop-application">
-  <id>merivane</id>
+  <id>org.merivane.Merivane</id>
   <metadata_license>CC0-1.0</metadata_license>
   <name>Merivane</name>
   <summary>Hop a frog across winter traffic and an icy sea to reach its gift</summary>
