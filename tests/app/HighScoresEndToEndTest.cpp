@@ -100,7 +100,7 @@ TEST(HighScoresEndToEnd, AWonLevelIsNamedListedAtItsRankAndKept) {
         Click(PictureCorner() + kNewGame);
         ASSERT_TRUE(WaitUntil([&] { return Matches(Screen(), field, PictureCorner(), 7) > 0.5; }, 15000))
             << "no play field";
-        const FieldPlayer::Outcome outcome = player.PlayToTheGift(45000);
+        const FieldPlayer::Outcome outcome = player.PlayToTheGift(45000 * Patience());
         if (outcome == FieldPlayer::Outcome::GameOver) continue;
         ASSERT_EQ(outcome, FieldPlayer::Outcome::TookTheGift) << "the frog never reached the gift";
         // Escape ends the game with the level's bonus in the score.

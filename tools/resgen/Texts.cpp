@@ -55,7 +55,7 @@ Keywords=frog;arcade;traffic;
 QByteArray MetaInfo() {
     return R"(<?xml version="1.0" encoding="UTF-8"?>
 <component type="desktop-application">
-  <id>merivane</id>
+  <id>org.merivane.Merivane</id>
   <metadata_license>CC0-1.0</metadata_license>
   <project_license>GPL-3.0-or-later AND CC-BY-SA-4.0</project_license>
   <name>Merivane</name>
