@@ -112,6 +112,7 @@ TEST_F(Installed, StartsToItsTitleScreenAndQuitsWithTheSourceTreeOutOfSight) {
     QProcessEnvironment environment = HomeEnvironment(home.path());
     environment.remove(QStringLiteral("MERIVANE_SUPPORT_FOLDER"));
     environment.remove(QStringLiteral("MERIVANE_SOURCE_DIR"));
+    PresetSetupDone(environment);
     // A leak checker's suppressions in the source tree go along in a copy.
     QStringList leakOptions = environment.value(QStringLiteral("LSAN_OPTIONS")).split(u':', Qt::SkipEmptyParts);
     for (QString& option : leakOptions)
