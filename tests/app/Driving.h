@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QStringList>
 #include <QThread>
+#include <algorithm>
 #include <optional>
 
 #include "ProgramWindows.h"
@@ -167,4 +168,88 @@ inline void ChooseInMenu(const QString& window, const QString& accessKey, int do
         QThread::msleep(200);
     }
     Xdotool({"key", "Return"});
+}
+
+// The program's window of that size, if it shows one.
+inline std::optional<ProgramWindow> WindowOfSize(const QProcess& program, QSize size) {
+    for (const ProgramWindow& w : ProgramWindows(program.processId()))
+        if (w.rect.size() == size) return w;
+    return std::nullopt;
+}
+
+// A stored setting of the program run in the home, if it has one.
+inline std::optional<QVariant> StoredValue(const QString& home, const QString& key) {
+    QFile file(PreferencesFile(home));
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const auto decoded = Framework::PreferencesFormat::Decode(file.readAll());
+    if (!decoded.values.contains(key)) return std::nullopt;
+    return decoded.values.value(key);
+}
+
+// Ctrl+Q in the window; false (and the program killed) when it did not end.
+inline bool QuitsWithCtrlQ(QProcess& program, const QString& window) {
+    Xdotool({"windowfocus", window});
+    QThread::msleep(300);
+    Xdotool({"key", "ctrl+q"});
+    if (program.waitForFinished(15000)) return true;
+    program.kill();
+    program.waitForFinished(5000);
+    return false;
+}
+
+// Where the title picture's choices lie, in the picture.
+inline const QPoint kNewGame(476, 260);
+inline const QPoint kHighScores(475, 306);
+inline const QPoint kOptions(475, 355);
+inline const QPoint kQuit(474, 400);
+
+// The preferences window: the one 501 wide.
+inline std::optional<ProgramWindow> PreferencesWindow(const QProcess& program) {
+    for (const ProgramWindow& w : ProgramWindows(program.processId()))
+        if (w.rect.width() == 501) return w;
+    return std::nullopt;
+}
+
+// How many pixels of two pictures differ.
+inline int Differences(const QImage& a, const QImage& b) {
+    int differing = 0;
+    for (int y = 0; y < a.height() && y < b.height(); ++y)
+        for (int x = 0; x < a.width() && x < b.width(); ++x) differing += !Near(a.pixel(x, y), b.pixel(x, y));
+    return differing;
+}
+
+// Fills in the Report a Bug form (523 x 499) with an address and what
+// happened, as a player must before it sends, and presses Submit.
+inline void FillAndSubmitBugReport(const ProgramWindow& form) {
+    Click(form.rect.topLeft() + QPoint(200, 165));
+    Xdotool({"type", "player@example.org"});
+    Click(form.rect.topLeft() + QPoint(200, 300));
+    Xdotool({"type", "The frog froze."});
+    Click(form.rect.topLeft() + QPoint(440, 469));
+}
+
+// The widths of the lines of text in the Name column of the high-score
+// list (382 x 305), from the top: the heading first, then one for each row.
+// A dark band only a scanline or two tall is a rule under the headings,
+// not text.
+inline QList<int> NameWidths(const QImage& list) {
+    QList<int> widths;
+    int width = -1;
+    int tall = 0;
+    for (int y = 11; y < 257; ++y) {
+        int right = -1;
+        for (int x = 14; x < 186; ++x) {
+            const QRgb p = list.pixel(x, y);
+            if (qRed(p) + qGreen(p) + qBlue(p) < 240) right = x;
+        }
+        if (right >= 0) {
+            width = std::max(width, right);
+            ++tall;
+        } else if (width >= 0) {
+            if (tall > 2) widths.append(width);
+            width = -1;
+            tall = 0;
+        }
+    }
+    return widths;
 }

@@ -26,6 +26,45 @@ class FieldPlayer {
 public:
     enum class Outcome { TookTheGift, GameOver, OutOfTime };
 
+    // Where the frog starts, in the play field, and how far one hop takes it.
+    static constexpr QPoint kStart{300, 444};
+    static constexpr int kHop = 12;
+
+    // The play field as the screen shows it.
+    static QImage Look() { return Screen().copy(QRect(PictureCorner(), QSize(640, 480))); }
+
+    // The frog's greens; its light green shows only while it lives.
+    static bool Green(QRgb p) { return qGreen(p) > qRed(p) + 30 && qGreen(p) > qBlue(p) + 30; }
+    static bool LightGreen(QRgb p) { return Green(p) && qGreen(p) > 160; }
+
+    // The frog's top-left corner on the hop grid from the start, found by
+    // its light green near where it was last seen.
+    static std::optional<QPoint> FindFrog(const QImage& shot, QPoint near) {
+        const QRect area = QRect(near, QSize(kFrog, kFrog)).adjusted(-20, -20, 20, 20) & shot.rect();
+        long sx = 0, sy = 0, n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (LightGreen(shot.pixel(x, y))) {
+                    sx += x;
+                    sy += y;
+                    ++n;
+                }
+        if (n < 30) return std::nullopt;
+        // The light green's middle lies near the middle of the frog, however it turns.
+        const double left = static_cast<double>(sx) / n - 10, top = static_cast<double>(sy) / n - 9;
+        return QPoint(kStart.x() + kHop * static_cast<int>(std::lround((left - kStart.x()) / kHop)),
+                      kStart.y() + kHop * static_cast<int>(std::lround((top - kStart.y()) / kHop)));
+    }
+
+    // A frog in its greens without the light one: run over.
+    static bool DeadFrog(const QImage& shot, QPoint near) {
+        const QRect area = QRect(near, QSize(kFrog, kFrog)).adjusted(-14, -14, 14, 14) & shot.rect();
+        int green = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) green += Green(shot.pixel(x, y));
+        return green >= 40;
+    }
+
     FieldPlayer() : mBackdrop(ShippedPicture("picObjectBackdrop")) {
         // The sea strip in each of its frames, over the backdrop.
         for (const char* frame : {"picOceanFrame1", "picOceanFrame2", "picOceanFrame3"}) {
@@ -81,10 +120,8 @@ public:
     }
 
 private:
-    static constexpr int kHop = 12;
     static constexpr int kFrog = 22;
-    // Where the frog starts, and the row from which nothing can reach it.
-    static constexpr QPoint kStart{300, 444};
+    // The row from which nothing can reach the frog.
     static constexpr int kTopRow = 72;
     static constexpr int kSeaTop = 100;
     // How far the rows ahead must be clear on the side things come from,
@@ -100,40 +137,6 @@ private:
     static void Step(const QString& key) {
         Tap(key, kHold);
         QThread::msleep(70);
-    }
-
-    static QImage Look() { return Screen().copy(QRect(PictureCorner(), QSize(640, 480))); }
-
-    // The frog's greens; its light green shows only while it lives.
-    static bool Green(QRgb p) { return qGreen(p) > qRed(p) + 30 && qGreen(p) > qBlue(p) + 30; }
-    static bool LightGreen(QRgb p) { return Green(p) && qGreen(p) > 160; }
-
-    // The frog's top-left corner on the hop grid from the start, found by
-    // its light green near where it was last seen.
-    static std::optional<QPoint> FindFrog(const QImage& shot, QPoint near) {
-        const QRect area = QRect(near, QSize(kFrog, kFrog)).adjusted(-20, -20, 20, 20) & shot.rect();
-        long sx = 0, sy = 0, n = 0;
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            for (int x = area.left(); x <= area.right(); ++x)
-                if (LightGreen(shot.pixel(x, y))) {
-                    sx += x;
-                    sy += y;
-                    ++n;
-                }
-        if (n < 30) return std::nullopt;
-        // The light green's middle lies near the middle of the frog, however it turns.
-        const double left = static_cast<double>(sx) / n - 10, top = static_cast<double>(sy) / n - 9;
-        return QPoint(kStart.x() + kHop * static_cast<int>(std::lround((left - kStart.x()) / kHop)),
-                      kStart.y() + kHop * static_cast<int>(std::lround((top - kStart.y()) / kHop)));
-    }
-
-    // A frog in its greens without the light one: run over.
-    static bool DeadFrog(const QImage& shot, QPoint near) {
-        const QRect area = QRect(near, QSize(kFrog, kFrog)).adjusted(-14, -14, 14, 14) & shot.rect();
-        int green = 0;
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            for (int x = area.left(); x <= area.right(); ++x) green += Green(shot.pixel(x, y));
-        return green >= 40;
     }
 
     // Which way what moves in a row of the field goes: the two lanes of the

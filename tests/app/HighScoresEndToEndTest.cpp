@@ -14,11 +14,6 @@
 
 namespace {
 
-// Where the title picture's choices lie, in the picture.
-const QPoint kNewGame(476, 260);
-const QPoint kHighScores(475, 306);
-const QPoint kQuit(474, 400);
-
 struct Seed {
     const char* name;
     int score, level;
@@ -43,37 +38,6 @@ QProcessEnvironment Home(const QString& home) {
                                                          {QStringLiteral("GameSpeedModifier"), -1},
                                                          {QStringLiteral("VedoHopTurn"), true}}));
     return HomeEnvironment(home);
-}
-
-std::optional<ProgramWindow> WindowOfSize(const QProcess& program, QSize size) {
-    for (const ProgramWindow& w : ProgramWindows(program.processId()))
-        if (w.rect.size() == size) return w;
-    return std::nullopt;
-}
-
-// The widths of the lines of text in the list's Name column, from the
-// top: the heading first, then one for each row. A dark band only a
-// scanline or two tall is a rule under the headings, not text.
-QList<int> NameWidths(const QImage& list) {
-    QList<int> widths;
-    int width = -1;
-    int tall = 0;
-    for (int y = 11; y < 257; ++y) {
-        int right = -1;
-        for (int x = 14; x < 186; ++x) {
-            const QRgb p = list.pixel(x, y);
-            if (qRed(p) + qGreen(p) + qBlue(p) < 240) right = x;
-        }
-        if (right >= 0) {
-            width = std::max(width, right);
-            ++tall;
-        } else if (width >= 0) {
-            if (tall > 2) widths.append(width);
-            width = -1;
-            tall = 0;
-        }
-    }
-    return widths;
 }
 
 bool Quits(QProcess& program) {

@@ -33,14 +33,6 @@ void KeyIn(const QString& window, const QString& key) {
     Xdotool({"key", key});
 }
 
-bool QuitsWithCtrlQ(QProcess& program, const QString& window) {
-    KeyIn(window, QStringLiteral("ctrl+q"));
-    if (program.waitForFinished(15000)) return true;
-    program.kill();
-    program.waitForFinished(5000);
-    return false;
-}
-
 } // namespace
 
 TEST(MenusEndToEnd, EachMenuOpensAndClosesAndAClearedTableOutlivesARestart) {

@@ -15,24 +15,13 @@
 
 namespace {
 
-// The Options choice of the title picture, in the picture.
-const QPoint kOptions(475, 355);
 // The General page's height and its hop-on-turn check box, in the page.
 constexpr int kGeneralPage = 161;
 const QRect kHopTurnBox(112, 68, 20, 20);
 
-std::optional<ProgramWindow> PreferencesWindow(const QProcess& program) {
-    for (const ProgramWindow& w : ProgramWindows(program.processId()))
-        if (w.rect.width() == 501) return w;
-    return std::nullopt;
-}
-
 std::optional<bool> StoredBool(const QString& home, const char* key) {
-    QFile file(PreferencesFile(home));
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const auto decoded = Framework::PreferencesFormat::Decode(file.readAll());
-    if (!decoded.values.contains(QLatin1String(key))) return std::nullopt;
-    return decoded.values.value(QLatin1String(key)).toBool();
+    const std::optional<QVariant> value = StoredValue(home, QLatin1String(key));
+    return value ? std::optional<bool>(value->toBool()) : std::nullopt;
 }
 
 // The check box as the screen shows it, in a window showing the General page.
@@ -51,13 +40,6 @@ int ColouredPixels(const QImage& area) {
             coloured += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 80;
         }
     return coloured;
-}
-
-int Differences(const QImage& a, const QImage& b) {
-    int differing = 0;
-    for (int y = 0; y < a.height() && y < b.height(); ++y)
-        for (int x = 0; x < a.width() && x < b.width(); ++x) differing += !Near(a.pixel(x, y), b.pixel(x, y));
-    return differing;
 }
 
 } // namespace

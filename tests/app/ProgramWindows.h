@@ -26,16 +26,19 @@ inline QList<ProgramWindow> ProgramWindows(qint64 pid) {
     search.waitForFinished(5000);
     QList<ProgramWindow> windows;
     for (const QString& id : QString::fromLatin1(search.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
+        // xwininfo, since xdotool's position of a window in a frame is off
+        // by the window's place in the frame.
         QProcess geometry;
-        geometry.start(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", id});
+        geometry.start(QStringLiteral("xwininfo"), {"-id", id});
         geometry.waitForFinished(5000);
         int x = 0, y = 0, w = 0, h = 0;
         for (const QString& line : QString::fromLatin1(geometry.readAllStandardOutput()).split(u'\n')) {
-            const QString value = line.section(u'=', 1);
-            if (line.startsWith(QLatin1String("X="))) x = value.toInt();
-            if (line.startsWith(QLatin1String("Y="))) y = value.toInt();
-            if (line.startsWith(QLatin1String("WIDTH="))) w = value.toInt();
-            if (line.startsWith(QLatin1String("HEIGHT="))) h = value.toInt();
+            const QString item = line.trimmed();
+            const int value = item.section(u':', 1).trimmed().toInt();
+            if (item.startsWith(QLatin1String("Absolute upper-left X:"))) x = value;
+            if (item.startsWith(QLatin1String("Absolute upper-left Y:"))) y = value;
+            if (item.startsWith(QLatin1String("Width:"))) w = value;
+            if (item.startsWith(QLatin1String("Height:"))) h = value;
         }
         if (w > 1 && h > 1) windows.append({id, QRect(x, y, w, h)});
     }

@@ -45,16 +45,6 @@ QStringList CrashRecords(const QString& home) {
     return QDir(home + QStringLiteral("/state/merivane")).entryList({QStringLiteral("Merivane*")}, QDir::Files);
 }
 
-bool Quit(QProcess& program, const QString& window) {
-    Xdotool({"windowfocus", window});
-    QThread::msleep(300);
-    Xdotool({"key", "ctrl+q"});
-    if (program.waitForFinished(15000)) return true;
-    program.kill();
-    program.waitForFinished(5000);
-    return false;
-}
-
 TEST(ReporterEndToEnd, ReportABugShowsTheFormAndACopyWithoutAServerSendsNothing) {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
@@ -73,11 +63,7 @@ TEST(ReporterEndToEnd, ReportABugShowsTheFormAndACopyWithoutAServerSendsNothing)
         << "the form's icon is not on the screen";
 
     // A filled-in form, submitted: the program says it has nowhere to send it.
-    Click(form.rect.topLeft() + QPoint(200, 165));
-    Xdotool({"type", "player@example.org"});
-    Click(form.rect.topLeft() + QPoint(200, 300));
-    Xdotool({"type", "The frog froze."});
-    Click(form.rect.topLeft() + QPoint(440, 469));
+    FillAndSubmitBugReport(form);
     EXPECT_TRUE(WaitUntil([&] { return OtherWindows(program, title).size() == 2; }, 10000)) << "no message";
     const QList<ProgramWindow> now = OtherWindows(program, title);
     for (const ProgramWindow& w : now) {
@@ -87,7 +73,7 @@ TEST(ReporterEndToEnd, ReportABugShowsTheFormAndACopyWithoutAServerSendsNothing)
         Xdotool({"key", "Return"});
     }
     EXPECT_TRUE(WaitUntil([&] { return OtherWindows(program, title).size() == 1; }, 10000));
-    EXPECT_TRUE(Quit(program, title));
+    EXPECT_TRUE(QuitsWithCtrlQ(program, title));
     EXPECT_EQ(program.exitCode(), 0);
 }
 
@@ -143,14 +129,14 @@ TEST(ReporterEndToEnd, ARunKilledByASignalIsOfferedOnceAtTheNextStart) {
         // Close, at the form's bottom left.
         Click(offer.rect.topLeft() + QPoint(136, 469));
         ASSERT_TRUE(WaitUntil([&] { return ProgramWindows(program.processId()).size() == 1; }, 10000));
-        EXPECT_TRUE(Quit(program, ProgramWindows(program.processId()).value(0).id));
+        EXPECT_TRUE(QuitsWithCtrlQ(program, ProgramWindows(program.processId()).value(0).id));
     }
 
     QProcess program;
     ASSERT_TRUE(StartProgram(program, Home(home.path()))) << "no title screen";
     QThread::msleep(1500);
     EXPECT_EQ(ProgramWindows(program.processId()).size(), 1) << "offered a second time";
-    EXPECT_TRUE(Quit(program, ProgramWindows(program.processId()).value(0).id));
+    EXPECT_TRUE(QuitsWithCtrlQ(program, ProgramWindows(program.processId()).value(0).id));
 }
 
 } // namespace

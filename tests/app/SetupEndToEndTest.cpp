@@ -13,22 +13,9 @@
 
 namespace {
 
-bool QuitsWithCtrlQ(QProcess& program, const QString& window) {
-    Xdotool({"windowfocus", window});
-    QThread::msleep(300);
-    Xdotool({"key", "ctrl+q"});
-    if (program.waitForFinished(15000)) return true;
-    program.kill();
-    program.waitForFinished(5000);
-    return false;
-}
-
 std::optional<bool> StoredSetupDone(const QString& home) {
-    QFile file(PreferencesFile(home));
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const auto decoded = Framework::PreferencesFormat::Decode(file.readAll());
-    if (!decoded.values.contains(QStringLiteral("CompletedInitialSetup"))) return std::nullopt;
-    return decoded.values.value(QStringLiteral("CompletedInitialSetup")).toBool();
+    const std::optional<QVariant> done = StoredValue(home, QStringLiteral("CompletedInitialSetup"));
+    return done ? std::optional<bool>(done->toBool()) : std::nullopt;
 }
 
 bool Grey(QRgb p, int level) { return Near(p, qRgb(level, level, level)); }
