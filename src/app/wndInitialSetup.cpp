@@ -475,14 +475,9 @@ void wndInitialSetup::RaisePaint(QPainter* g) {
     g->fillRect(QRect(pages.left(), pages.top(), pages.width(), pages.height() - 5), QColor(245, 245, 245));
     // The large icon, faded, reaching past the left edge; nothing when its
     // pictures are missing.
-    const auto fadedOf = [](Framework::PicturePtr (*constant)()) {
-        return [constant]() -> Framework::PicturePtr {
-            const Framework::PicturePtr picture = constant();
-            return picture ? GlobalImages::MakeDisabledVDL(picture, true) : nullptr;
-        };
-    };
     const PictureVDLPtr faded =
-        PictureVDL::FromSources(fadedOf(Pictures::picAppIcon_384x384), fadedOf(Pictures::picAppIcon_384x3842x));
+        PictureVDL::FromSources(GlobalImages::MakeDisabledSourceVDL(Pictures::picAppIcon_384x384, true),
+                                GlobalImages::MakeDisabledSourceVDL(Pictures::picAppIcon_384x3842x, true));
     GlobalImages::DrawPictureVDL(g, faded.get(), -114, static_cast<std::int32_t>((h - 384) / 2.0),
                                  static_cast<std::int32_t>(UniversalExtension::BackingScaleFactorVDL(this)));
     g->setPen(palette().color(QPalette::Dark));

@@ -92,4 +92,11 @@ Framework::PicturePtr MakeDisabledVDL(const Framework::PicturePtr& picture, bool
     return result;
 }
 
+PictureVDL::Source MakeDisabledSourceVDL(PictureVDL::Source picture, bool lighter) {
+    return [picture = std::move(picture), lighter]() -> Framework::PicturePtr {
+        const Framework::PicturePtr given = picture ? picture() : nullptr;
+        return given ? MakeDisabledVDL(given, lighter) : nullptr;
+    };
+}
+
 } // namespace GlobalImages

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "platform/graphics/Picture.h"
+#include "support/PictureVDL.h"
 
-class PictureVDL;
 class QPainter;
 
 namespace GlobalImages {
@@ -34,5 +34,9 @@ void DrawPictureVDL(QPainter* g, const PictureVDL* pair, std::int32_t x, std::in
 // by 220/255 of the way with lighter, else by 150/255; the same size and
 // the same mask. No picture: Framework::NilObjectException.
 Framework::PicturePtr MakeDisabledVDL(const Framework::PicturePtr& picture, bool lighter);
+
+// A source for a picture pair: the disabled look of what the given source
+// gives, made when first asked for; nothing when that picture is missing.
+PictureVDL::Source MakeDisabledSourceVDL(PictureVDL::Source picture, bool lighter);
 
 } // namespace GlobalImages

@@ -141,16 +141,10 @@ void UtilityButtonBar::Event_Paint(Framework::Graphics& g) {
         if (!pIcon) emit ProvideIcons(pIcon);
     }
     // Faded only when drawn; a member the icon lacks stays absent rather than failing the paint.
-    pIconDisabled = nullptr;
-    if (pIcon) {
-        const auto faded = [icon = pIcon](const Framework::PicturePtr& (PictureVDL::*member)() const) {
-            return [icon, member]() -> Framework::PicturePtr {
-                const Framework::PicturePtr& picture = ((*icon).*member)();
-                return picture ? GlobalImages::MakeDisabledVDL(picture, false) : nullptr;
-            };
-        };
-        pIconDisabled = PictureVDL::FromSources(faded(&PictureVDL::Pic), faded(&PictureVDL::Pic2x));
-    }
+    pIconDisabled = pIcon ? PictureVDL::FromSources(
+                                GlobalImages::MakeDisabledSourceVDL([icon = pIcon] { return icon->Pic(); }, false),
+                                GlobalImages::MakeDisabledSourceVDL([icon = pIcon] { return icon->Pic2x(); }, false))
+                          : nullptr;
     const int W = g.Width();
     const int H = g.Height();
     if (!g.Painter() || W < 1 || H < 1) return;

@@ -385,6 +385,25 @@ TEST(DisabledPicture, IsALighterCopyOfTheSameSizeAndTransparency) {
     EXPECT_THROW(GlobalImages::MakeDisabledVDL(nullptr, false), Framework::NilObjectException);
 }
 
+TEST(DisabledSource, FadesWhenAskedAndGivesNothingForAMissingPicture) {
+    auto source = Framework::Picture::New(4, 4);
+    source->Fill(qRgb(0, 0, 0));
+    int reads = 0;
+    const PictureVDL::Source faded = GlobalImages::MakeDisabledSourceVDL(
+        [&] {
+            ++reads;
+            return source;
+        },
+        true);
+    EXPECT_EQ(reads, 0) << "nothing is read before the pair asks";
+    const Framework::PicturePtr made = faded();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(reads, 1);
+    EXPECT_GT(qRed(made->Pixel(1, 1)), 200) << "black made much lighter";
+    EXPECT_EQ(GlobalImages::MakeDisabledSourceVDL([] { return Framework::PicturePtr(); }, false)(), nullptr);
+    EXPECT_EQ(GlobalImages::MakeDisabledSourceVDL(nullptr, false)(), nullptr);
+}
+
 TEST_F(Bar, AResizerWithoutItsPicturesPaintsTheRest) {
     QTemporaryDir empty;
     Framework::Paths::SetSupportFolder(empty.path());
