@@ -25,7 +25,7 @@ struct UpdatesState {
     VandrelUpdates::WindowOpener opener;
 };
 
-UpdatesState& State() { return Framework::ProcessState::Get<UpdatesState>(); }
+UpdatesState& Updates() { return Framework::ProcessState::Get<UpdatesState>(); }
 
 // The pane's answered or failed state; the date only with an answer.
 void ShowOutcome(const QDateTime& answeredAt) {
@@ -53,7 +53,7 @@ void ForEachSoftwareUpdatePane(const std::function<void(GlobalMethods::SoftwareU
 
 VandrelUpdates::VandrelUpdates(QObject* parent) : HTTPSocketVDL(parent) {}
 
-void VandrelUpdates::SetWindowOpener(WindowOpener opener) { State().opener = std::move(opener); }
+void VandrelUpdates::SetWindowOpener(WindowOpener opener) { Updates().opener = std::move(opener); }
 
 QString VandrelUpdates::ReleaseNotesPage(const QString& releaseNotes) {
     return QStringLiteral("<html><head><title>Update Available</title>") +
@@ -129,7 +129,7 @@ QString VandrelUpdates::ParsePage(const QString& content) {
                 const QString ignored = CorePreferences::GetPrefsStrValue(kIgnoreVersion, false);
                 const bool skipped = version.compare(ignored, Qt::CaseInsensitive) == 0;
                 if (!skipped || showAllNotices) {
-                    if (const WindowOpener& opener = State().opener)
+                    if (const WindowOpener& opener = Updates().opener)
                         opener({version, macpath, ReleaseNotesPage(releaseNotes), ignored == version});
                 }
                 return QStringLiteral("An update to version ") + version + QStringLiteral(" is available.");

@@ -15,7 +15,7 @@ struct NoticesState {
     VandrelWebNotices::NoticeWindows windows;
 };
 
-NoticesState& State() { return Framework::ProcessState::Get<NoticesState>(); }
+NoticesState& Notices() { return Framework::ProcessState::Get<NoticesState>(); }
 
 QList<std::int32_t> List(const QString& key) {
     return UniversalExtension::SplitIntegerArrayVDL(CorePreferences::GetPrefsStrValue(key, false),
@@ -24,7 +24,7 @@ QList<std::int32_t> List(const QString& key) {
 
 } // namespace
 
-void VandrelWebNotices::SetNoticeWindows(NoticeWindows windows) { State().windows = std::move(windows); }
+void VandrelWebNotices::SetNoticeWindows(NoticeWindows windows) { Notices().windows = std::move(windows); }
 
 std::int32_t VandrelWebNotices::NoticeIdentifier(const QString& text) {
     const QString trimmed = text.trimmed();
@@ -52,7 +52,7 @@ void VandrelWebNotices::Event_PageReceived(const QString& url, int httpStatus, c
     const QList<std::int32_t> ignored = List(QStringLiteral("WebNoticesIgnored"));
     const std::int32_t id = NoticeIdentifier(notice.GetRawString(QStringLiteral("UUID"), QString()));
     if (acknowledged.contains(id) || ignored.contains(id)) return;
-    const NoticeWindows& windows = State().windows;
+    const NoticeWindows& windows = Notices().windows;
     if (windows.isShowing && windows.isShowing(id)) return;
     if (windows.open) windows.open(id, notice.GetRawString(QStringLiteral("message"), QString()));
 }

@@ -36,7 +36,7 @@ struct ReporterState {
     std::function<bool()> connectionTest;
 };
 
-ReporterState& State() { return Framework::ProcessState::Get<ReporterState>(); }
+ReporterState& ReporterShared() { return Framework::ProcessState::Get<ReporterState>(); }
 
 [[noreturn]] void OnTerminate() {
     HandleCrash(QStringLiteral("C++ exception"), nullptr);
@@ -114,7 +114,7 @@ bool RealConnectionTest() {
 } // namespace
 
 void Initialize() {
-    ReporterState& s = State();
+    ReporterState& s = ReporterShared();
     if (s.xBugReporterBuffer) return;
     s.xBugReporterBuffer = std::make_unique<std::byte[]>(kReserveBytes);
     // Untouched memory is never committed: the reserve must be real.
@@ -122,9 +122,9 @@ void Initialize() {
     std::set_terminate(OnTerminate);
 }
 
-const std::byte* ReserveBlock() { return State().xBugReporterBuffer.get(); }
+const std::byte* ReserveBlock() { return ReporterShared().xBugReporterBuffer.get(); }
 
-bool AppCrashed() { return State().appCrashed; }
+bool AppCrashed() { return ReporterShared().appCrashed; }
 
 QString GetObjectClassNameMBS(const std::type_info& type) {
     return Demangled(type.name()).replace(QStringLiteral("::"), QStringLiteral("."));
@@ -175,7 +175,7 @@ QStringList CrashReportLines(const QString& kind, std::exception_ptr error) {
 }
 
 void HandleCrash(const QString& kind, std::exception_ptr error) {
-    ReporterState& s = State();
+    ReporterState& s = ReporterShared();
     if (s.appCrashed) return;
     s.appCrashed = true;
     const QString text = CrashReportLines(kind, error).join(u'\n');
@@ -199,11 +199,11 @@ void HandleCrash(const QString& kind, std::exception_ptr error) {
 }
 
 bool IsConnected() {
-    const std::function<bool()>& test = State().connectionTest;
+    const std::function<bool()>& test = ReporterShared().connectionTest;
     return test ? test() : RealConnectionTest();
 }
 
-void SetConnectionTest(std::function<bool()> test) { State().connectionTest = std::move(test); }
+void SetConnectionTest(std::function<bool()> test) { ReporterShared().connectionTest = std::move(test); }
 
 void CrashLogCheck() {
     if (!IsConnected()) return;

@@ -28,7 +28,7 @@ struct CrashFolderState {
     std::optional<QString> folder;
 };
 
-CrashFolderState& State() { return Framework::ProcessState::Get<CrashFolderState>(); }
+CrashFolderState& CrashFolder() { return Framework::ProcessState::Get<CrashFolderState>(); }
 
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
@@ -131,7 +131,7 @@ bool MakeFolder(const QString& folder) {
 } // namespace
 
 QString CrashLogFolder() {
-    if (const std::optional<QString>& set = State().folder; set && !set->isEmpty()) return *set;
+    if (const std::optional<QString>& set = CrashFolder().folder; set && !set->isEmpty()) return *set;
     const QString state = qEnvironmentVariable("XDG_STATE_HOME");
     // A relative XDG path is to be ignored.
     if (!state.isEmpty() && QDir::isAbsolutePath(state)) return QDir::cleanPath(state + QStringLiteral("/merivane"));
@@ -139,8 +139,8 @@ QString CrashLogFolder() {
 }
 
 void SetCrashLogFolder(const QString& folder) {
-    if (folder.isEmpty()) State().folder.reset();
-    else State().folder = folder;
+    if (folder.isEmpty()) CrashFolder().folder.reset();
+    else CrashFolder().folder = folder;
 }
 
 QString WriteCrashRecord(const QString& text) {

@@ -36,7 +36,7 @@ struct OnlineCheckersState {
     std::optional<QString> homePage;
 };
 
-OnlineCheckersState& State() { return Framework::ProcessState::Get<OnlineCheckersState>(); }
+OnlineCheckersState& Checkers() { return Framework::ProcessState::Get<OnlineCheckersState>(); }
 
 // The address as a base for request paths, or "" when it is not an http or
 // https URL of a host (with no query or fragment to confuse the paths).
@@ -79,22 +79,22 @@ void ShowCheckingInPanes() {
 
 } // namespace
 
-void SetUpdateChecker(std::shared_ptr<UpdateChecker> checker) { State().updateChecker = std::move(checker); }
-std::shared_ptr<UpdateChecker> xUpdateChecker() { return State().updateChecker; }
+void SetUpdateChecker(std::shared_ptr<UpdateChecker> checker) { Checkers().updateChecker = std::move(checker); }
+std::shared_ptr<UpdateChecker> xUpdateChecker() { return Checkers().updateChecker; }
 
 void SetSparkleChecker(std::shared_ptr<SparkleUpdater> checker, bool loaded) {
-    State().sparkleChecker = std::move(checker);
-    State().sparkleLoaded = loaded;
+    Checkers().sparkleChecker = std::move(checker);
+    Checkers().sparkleLoaded = loaded;
 }
-std::shared_ptr<SparkleUpdater> xSparkleChecker() { return State().sparkleChecker; }
+std::shared_ptr<SparkleUpdater> xSparkleChecker() { return Checkers().sparkleChecker; }
 
-void SetWebNoticeChecker(std::shared_ptr<WebNoticeChecker> checker) { State().webNoticeChecker = std::move(checker); }
-std::shared_ptr<WebNoticeChecker> xWebNoticeChecker() { return State().webNoticeChecker; }
+void SetWebNoticeChecker(std::shared_ptr<WebNoticeChecker> checker) { Checkers().webNoticeChecker = std::move(checker); }
+std::shared_ptr<WebNoticeChecker> xWebNoticeChecker() { return Checkers().webNoticeChecker; }
 
-QDateTime LastWebNoticeCheck() { return State().lastWebNoticeCheck; }
+QDateTime LastWebNoticeCheck() { return Checkers().lastWebNoticeCheck; }
 
 QString ServerAddress() {
-    const std::optional<QString>& set = State().serverAddress;
+    const std::optional<QString>& set = Checkers().serverAddress;
     if (set) return UsableServer(*set);
     // The environment may name another server (a test's own); it is held to
     // the same rules as the build setting.
@@ -102,14 +102,14 @@ QString ServerAddress() {
     return UsableServer(fromEnvironment.isEmpty() ? QStringLiteral(MERIVANE_SERVER_ADDRESS) : fromEnvironment);
 }
 
-void SetServerAddress(const QString& address) { State().serverAddress = address; }
+void SetServerAddress(const QString& address) { Checkers().serverAddress = address; }
 
 QString HomePageURL() {
-    const std::optional<QString>& set = State().homePage;
+    const std::optional<QString>& set = Checkers().homePage;
     return WebAddress(set ? *set : QStringLiteral(MERIVANE_HOME_PAGE_URL)).toString(QUrl::FullyEncoded);
 }
 
-void SetHomePageURL(const QString& address) { State().homePage = address; }
+void SetHomePageURL(const QString& address) { Checkers().homePage = address; }
 
 QUrl WebAddress(const QString& address) {
     const QUrl url(address.trimmed(), QUrl::StrictMode);
@@ -137,8 +137,8 @@ QString WebNoticesRequestURL(const QString& server, const QString& productName, 
 }
 
 void ShowCheckForUpdates(bool userAsked) {
-    const std::shared_ptr<SparkleUpdater> sparkle = State().sparkleChecker;
-    if (sparkle && State().sparkleLoaded) {
+    const std::shared_ptr<SparkleUpdater> sparkle = Checkers().sparkleChecker;
+    if (sparkle && Checkers().sparkleLoaded) {
         if (!sparkle->updateInProgress()) {
             try {
                 if (userAsked) sparkle->checkForUpdates();
@@ -154,7 +154,7 @@ void ShowCheckForUpdates(bool userAsked) {
         return;
     }
 
-    const std::shared_ptr<UpdateChecker> checker = State().updateChecker;
+    const std::shared_ptr<UpdateChecker> checker = Checkers().updateChecker;
     if (!checker) {
         MsgBoxVDL(QStringLiteral("Cannot check for updates as this copy of Merivane is damaged.\n\n"
                                  "Please redownload this product from our web site."),
@@ -185,14 +185,14 @@ void ShowCheckForUpdates(bool userAsked) {
 
 void CheckForWebNotices() {
     if (!CorePreferences::GetPrefsBoolValue(QStringLiteral("WebNoticesCheckEnabled"))) return;
-    const std::shared_ptr<WebNoticeChecker> checker = State().webNoticeChecker;
+    const std::shared_ptr<WebNoticeChecker> checker = Checkers().webNoticeChecker;
     if (!checker || checker->IsConnected()) return;
     const QString url = WebNoticesRequestURL(ServerAddress(), kProductName, ShortVersion(),
                                              Framework::SystemInformation::OSName(),
                                              Framework::SystemInformation::OSVersionString());
     if (url.isEmpty()) return;
     checker->Get(url);
-    State().lastWebNoticeCheck = Framework::Now().toUTC();
+    Checkers().lastWebNoticeCheck = Framework::Now().toUTC();
 }
 
 } // namespace GlobalMethods

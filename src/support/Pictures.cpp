@@ -52,10 +52,10 @@ struct PicturesState {
     std::array<bool, kCount> logged{};
 };
 
-PicturesState& State() { return Framework::ProcessState::Get<PicturesState>(); }
+PicturesState& PictureStore() { return Framework::ProcessState::Get<PicturesState>(); }
 
 Framework::PicturePtr Loaded(Index index, const char* file) {
-    PicturesState& s = State();
+    PicturesState& s = PictureStore();
     Framework::PicturePtr& cached = s.pictures[index];
     if (cached) return cached;
     // Only a successful read is kept, so a missing file is looked for again.

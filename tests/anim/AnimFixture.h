@@ -11,6 +11,7 @@
 #include <ostream>
 
 #include "anim/AKCore.h"
+#include "anim/AKMoveTask.h"
 #include "platform/system/Clock.h"
 
 namespace AKCore {
@@ -18,6 +19,13 @@ inline void PrintTo(const AKRect& r, std::ostream* os) {
     *os << "{Left " << r.Left << ", Top " << r.Top << ", Width " << r.Width << ", Height " << r.Height << "}";
 }
 } // namespace AKCore
+
+// A move task that can be given any item.
+class AnyItemMoveTask : public AKMoveTask {
+public:
+    using AKMoveTask::AKMoveTask;
+    using AKMoveTask::SetItem;
+};
 
 class AnimFixture : public testing::Test {
 protected:

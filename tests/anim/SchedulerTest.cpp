@@ -48,12 +48,6 @@ private:
     double mFrameCost;
 };
 
-class AnyItemMoveTask : public AKMoveTask {
-public:
-    using AKMoveTask::AKMoveTask;
-    using AKMoveTask::SetItem;
-};
-
 class Scheduler : public AnimFixture {
 protected:
     // One firing of the timer.

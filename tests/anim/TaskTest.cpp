@@ -22,13 +22,6 @@ public:
     using AKTask::SetItem;
 };
 
-// A move task that can be given any item.
-class AnyItemMoveTask : public AKMoveTask {
-public:
-    using AKMoveTask::AKMoveTask;
-    using AKMoveTask::SetItem;
-};
-
 // Counts its Started events and the start time each one saw.
 class StartedProbe : public AKTask {
 public:

@@ -8,9 +8,6 @@ namespace ColliderTest {
 
 namespace {
 
-constexpr float kHalfTurn = 3.14159265358979f;
-constexpr float kQuarterTurn = 1.57079632679490f;
-
 struct Built {
     bool thisH, thisV, otherH, otherV;
     bool operator==(const Built&) const = default;

@@ -8,9 +8,6 @@ namespace ColliderTest {
 
 namespace {
 
-constexpr float kHalfTurn = 3.14159265358979f;
-constexpr float kQuarterTurn = 1.57079632679490f;
-
 // The same set moved by (dx, dy).
 Set Moved(Set set, double dx, double dy) {
     for (std::size_t i = 0; i + 1 < set.size(); i += 2) {

@@ -54,6 +54,9 @@ using Probe = RBGLSprites::private_sprite_collider_probe;
 using Shape = RBGLSprites::private_sprite_collider;
 using Set = std::vector<double>;
 
+constexpr float kHalfTurn = 3.14159265358979f;
+constexpr float kQuarterTurn = 1.57079632679490f;
+
 // Table rows print as their names.
 template <class Case>
 requires requires(const Case& c) {

@@ -19,10 +19,6 @@
 
 namespace {
 
-QAction* MenuItem(const char* name) {
-    return Framework::MenuItems::Item(QLatin1String(name));
-}
-
 std::int32_t AlignmentNumber(const QTextBlockFormat& format) {
     if (!format.hasProperty(QTextFormat::BlockAlignment)) return 0;
     const Qt::Alignment a = format.alignment() & Qt::AlignHorizontal_Mask;
@@ -306,7 +302,7 @@ bool TextAreaUndo::Event_KeyDown(const QString& key) {
 }
 
 void TextAreaUndo::Event_EnableMenuItems() {
-    if (QAction* undo = MenuItem("EditUndo"); undo && !isReadOnly()) {
+    if (QAction* undo = Framework::MenuItems::Item(QStringLiteral("EditUndo")); undo && !isReadOnly()) {
         const bool canUndo =
             mMultiLine ? isUndoRedoEnabled() && document()->isUndoAvailable() : UndoString.size() > 1;
         if (canUndo) undo->setEnabled(true);

@@ -14,10 +14,6 @@
 
 namespace {
 
-QAction* MenuItem(const char* name) {
-    return Framework::MenuItems::Item(QLatin1String(name));
-}
-
 // The length of the one line break that ends the text: CR LF, else CR,
 // else LF; 0 for none.
 qsizetype TrailingBreak(const QString& text) {
@@ -159,7 +155,7 @@ bool TextFieldUndo::Event_KeyDown(const QString& key) {
 }
 
 void TextFieldUndo::Event_EnableMenuItems() {
-    if (QAction* undo = MenuItem("EditUndo"); undo && !isReadOnly() && undoString.size() >= 2)
+    if (QAction* undo = Framework::MenuItems::Item(QStringLiteral("EditUndo")); undo && !isReadOnly() && undoString.size() >= 2)
         undo->setEnabled(true);
     FocusMenuCommands::EnableTextItems(text().size(), SelLength());
     RaiseEnableMenuItems();

@@ -8,17 +8,17 @@
 
 namespace {
 
-struct Look {
+struct FaceLook {
     QRgb outline, topLine, first, last, shadow;
 };
-constexpr Look kNormal{0x6A6A6A, 0xFFFFFE, 0xFDFEFD, 0xBBB9B9, 0xDCDCDC};
-constexpr Look kPressed{0x6A6A6A, 0x565456, 0x7A787A, 0xB2B3B3, 0xC5C5C5};
+constexpr FaceLook kNormalFace{0x6A6A6A, 0xFFFFFE, 0xFDFEFD, 0xBBB9B9, 0xDCDCDC};
+constexpr FaceLook kPressedFace{0x6A6A6A, 0x565456, 0x7A787A, 0xB2B3B3, 0xC5C5C5};
 constexpr QRgb kDisabledText = 0x606060;
 constexpr int kArc = 8;
 
 // The face, width by height pixels: a top line and a gradient below it,
 // shown only inside a rounded rectangle of arcs arc.
-QImage Face(int width, int height, int arc, const Look& look) {
+QImage Face(int width, int height, int arc, const FaceLook& look) {
     QImage face(width, height, QImage::Format_ARGB32_Premultiplied);
     face.fill(Qt::transparent);
     QImage shape(width, height, QImage::Format_ARGB32_Premultiplied);
@@ -113,7 +113,7 @@ void TexturedButtonVDL::Event_Paint(Framework::Graphics& g) {
     InitializeControl();
     if (!g.Painter() || g.Width() < 1 || g.Height() < 1) return;
     const int H = small_version ? 19 : 23;
-    const Look& look = (MouseIn && MousePressed) || mDrawPressed ? kPressed : kNormal;
+    const FaceLook& look = (MouseIn && MousePressed) || mDrawPressed ? kPressedFace : kNormalFace;
     // isEnabled() is false also inside a disabled container.
     const bool enabled = isActiveWindow() && isEnabled();
     const int s = g.BackingScale();

@@ -10,18 +10,18 @@
 
 namespace {
 
-struct Look {
+struct BarLook {
     QRgb first, second, rest;
 };
-constexpr Look kNormal{0xFEFEFE, 0xF6F6F6, 0xEBEBEB};
-constexpr Look kPressed{0xC5C5C5, 0xC1C1C1, 0xBABABA};
+constexpr BarLook kNormalBar{0xFEFEFE, 0xF6F6F6, 0xEBEBEB};
+constexpr BarLook kPressedBar{0xC5C5C5, 0xC1C1C1, 0xBABABA};
 constexpr int kGradientRows = 10;
 constexpr int kDoubleClickTicks = 30;
 
 // The background, width by height points: ten gradient rows from row top,
 // one colour below them. Made at one pixel a point and drawn enlarged, so
 // every row covers its whole point on any screen.
-QImage Background(int width, int height, int top, const Look& look) {
+QImage Background(int width, int height, int top, const BarLook& look) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
@@ -156,7 +156,7 @@ void UtilityButtonBar::Event_Paint(Framework::Graphics& g) {
     g.Underline = mTextUnderline;
     const bool pressed = (MouseIn && MousePressed) || mDrawPressed;
     const int t = HasTopBorder ? 1 : 0;
-    g.Painter()->drawImage(QRect(0, 0, W, H), Background(W, H, t, pressed ? kPressed : kNormal));
+    g.Painter()->drawImage(QRect(0, 0, W, H), Background(W, H, t, pressed ? kPressedBar : kNormalBar));
 
     if (IsPopupButton) {
         const int m = Framework::ToInt32(H / 2.0 - 1);
