@@ -60,6 +60,10 @@ int main(int argc, char** argv) {
     }
     setenv("XDG_CONFIG_DIRS", (h + "/etc-xdg").constData(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // Nor the user's session bus (the audio library asks it for a real-time
+    // thread). An address that leads nowhere means "no bus" at once; left
+    // unset, the bus library would try to start a bus of its own.
+    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + h + "/no-session-bus").constData(), 1);
 #ifdef MERIVANE_TEST_HEADLESS
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
 #else
