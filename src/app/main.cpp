@@ -10,6 +10,7 @@
 int main(int argc, char** argv) {
     // Before anything else can fail: a fatal signal leaves a crash record.
     BugReporter::InstallFatalSignalHandlers(QStringLiteral(MERIVANE_VERSION));
+    RBGL::PreferOneSoftwareRasteriserThread();
     // Every GL context of the program is a 2.1 compatibility context.
     QSurfaceFormat::setDefaultFormat(RBGL::FormatFromAttributes(RBGL::AttributeList({}, false)));
     Framework::Application framework(argc, argv);

@@ -124,6 +124,10 @@ std::vector<std::uint32_t> AttributeList(const RBGLContextOptions& o, bool offsc
     return list;
 }
 
+void PreferOneSoftwareRasteriserThread() {
+    if (!qEnvironmentVariableIsSet("LP_NUM_THREADS")) qputenv("LP_NUM_THREADS", "1");
+}
+
 QSurfaceFormat FormatFromAttributes(const std::vector<std::uint32_t>& attributes) {
     QSurfaceFormat format;
     format.setRenderableType(QSurfaceFormat::OpenGL);

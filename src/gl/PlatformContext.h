@@ -39,6 +39,12 @@ public:
 std::vector<std::uint32_t> AttributeList(const RBGLContextOptions& options, bool offscreen);
 // The surface format the list asks for: a 2.1 compatibility context.
 QSurfaceFormat FormatFromAttributes(const std::vector<std::uint32_t>& attributes);
+// Asks Mesa's software rasteriser for a single drawing thread, unless the
+// user set LP_NUM_THREADS: the frames are small, and handing each one to a
+// thread per core cost more processor time than the threads saved. Hardware
+// drivers ignore it. Takes effect only before the first GL context is made,
+// so it is called before the application object exists.
+void PreferOneSoftwareRasteriserThread();
 // Whether a format has at least the samples, depth and stencil bits asked for.
 bool FormatMeets(const QSurfaceFormat& have, const QSurfaceFormat& wanted);
 // Gives a GL widget the format for the context Qt makes when it is first

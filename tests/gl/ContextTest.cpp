@@ -82,6 +82,28 @@ TEST(RBGLContextFormats, AFormatMeetsARequestWithAtLeastWhatWasAskedFor) {
     for (const auto& c : cases) EXPECT_EQ(FormatMeets(c.have, c.wanted), c.meets) << c.name;
 }
 
+TEST(RBGLSoftwareRasteriser, OneDrawingThreadUnlessTheUserChoseANumber) {
+    const QByteArray kept = qgetenv("LP_NUM_THREADS");
+    const bool wasSet = qEnvironmentVariableIsSet("LP_NUM_THREADS");
+    struct Case {
+        const char* name;
+        const char* before; // nullptr: unset
+        QByteArray after;
+    } cases[] = {
+        {"unset", nullptr, "1"},
+        {"the user's number", "4", "4"},
+        {"the user's zero", "0", "0"},
+    };
+    for (const auto& c : cases) {
+        if (c.before) qputenv("LP_NUM_THREADS", c.before);
+        else qunsetenv("LP_NUM_THREADS");
+        PreferOneSoftwareRasteriserThread();
+        EXPECT_EQ(qgetenv("LP_NUM_THREADS"), c.after) << c.name;
+    }
+    if (wasSet) qputenv("LP_NUM_THREADS", kept);
+    else qunsetenv("LP_NUM_THREADS");
+}
+
 TEST_F(CanvasFixture, CanvasOutsideAnyWindowIsANilObject) {
     QWidget loose;
     EXPECT_THROW(RBGLContext::NewForCanvas(&loose), Framework::NilObjectException);
