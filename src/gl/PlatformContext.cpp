@@ -5,6 +5,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLWidget>
+#include <utility>
 
 #include "platform/system/SystemLog.h"
 
@@ -20,6 +21,7 @@ public:
 
     bool MakeCurrent() override {
         if (!mWidget || !mWidget->context()) return false;
+        SoftwareRasteriserThreadsTaken();
         mWidget->makeCurrent();
         return QOpenGLContext::currentContext() == mWidget->context();
     }
@@ -124,8 +126,20 @@ std::vector<std::uint32_t> AttributeList(const RBGLContextOptions& o, bool offsc
     return list;
 }
 
+namespace {
+// Whether the program, not the user, set the rasteriser's thread count.
+bool gRasteriserThreadsChosen = false;
+} // namespace
+
 void PreferOneSoftwareRasteriserThread() {
-    if (!qEnvironmentVariableIsSet("LP_NUM_THREADS")) qputenv("LP_NUM_THREADS", "1");
+    if (qEnvironmentVariableIsSet("LP_NUM_THREADS")) return;
+    qputenv("LP_NUM_THREADS", "1");
+    gRasteriserThreadsChosen = true;
+}
+
+void SoftwareRasteriserThreadsTaken() {
+    if (!std::exchange(gRasteriserThreadsChosen, false)) return;
+    qunsetenv("LP_NUM_THREADS");
 }
 
 QSurfaceFormat FormatFromAttributes(const std::vector<std::uint32_t>& attributes) {

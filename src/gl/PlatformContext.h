@@ -45,6 +45,10 @@ QSurfaceFormat FormatFromAttributes(const std::vector<std::uint32_t>& attributes
 // drivers ignore it. Takes effect only before the first GL context is made,
 // so it is called before the application object exists.
 void PreferOneSoftwareRasteriserThread();
+// Once a context exists the driver has read the variable: the program's own
+// choice is removed again, so programs started later (a web browser) do not
+// inherit it. A user's own value stays.
+void SoftwareRasteriserThreadsTaken();
 // Whether a format has at least the samples, depth and stencil bits asked for.
 bool FormatMeets(const QSurfaceFormat& have, const QSurfaceFormat& wanted);
 // Gives a GL widget the format for the context Qt makes when it is first

@@ -36,6 +36,17 @@ const QSize kAbout(284, 226);
 const QSize kReportForm(523, 499);
 constexpr int kMessageWidth = 475;
 
+// How many of the program's threads have a name that starts with prefix.
+int ThreadsNamed(qint64 pid, const QString& prefix) {
+    int count = 0;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks + u'/' + task + QStringLiteral("/comm"));
+        if (comm.open(QIODevice::ReadOnly) && QString::fromLatin1(comm.readAll()).startsWith(prefix)) ++count;
+    }
+    return count;
+}
+
 QImage Resource(const QString& name) {
     return QImage(TestEnvironment::SourceDir() + QStringLiteral("/resources/Pictures/") + name);
 }
@@ -167,6 +178,8 @@ TEST_F(PlayerScenarios, AFirstStartSettingsAGameWithADeathAndANamedScoreAllKeptA
     QPoint frog = FieldPlayer::kStart;
     ASSERT_TRUE(WaitUntil([&] { return FieldPlayer::FindFrog(FieldPlayer::Look(), frog).has_value(); }, 5000))
         << "no frog at the start";
+    // Mesa's software renderer draws the small frames with one thread.
+    EXPECT_LE(ThreadsNamed(program.processId(), QStringLiteral("llvmpipe")), 1);
     const bool runOver = WaitUntil(
         [&] {
             const QImage shot = FieldPlayer::Look();

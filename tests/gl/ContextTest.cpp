@@ -82,23 +82,31 @@ TEST(RBGLContextFormats, AFormatMeetsARequestWithAtLeastWhatWasAskedFor) {
     for (const auto& c : cases) EXPECT_EQ(FormatMeets(c.have, c.wanted), c.meets) << c.name;
 }
 
-TEST(RBGLSoftwareRasteriser, OneDrawingThreadUnlessTheUserChoseANumber) {
+TEST(RBGLSoftwareRasteriser, OneDrawingThreadUntilAContextExistsUnlessTheUserChoseANumber) {
     const QByteArray kept = qgetenv("LP_NUM_THREADS");
     const bool wasSet = qEnvironmentVariableIsSet("LP_NUM_THREADS");
     struct Case {
         const char* name;
         const char* before; // nullptr: unset
-        QByteArray after;
+        const char* whileStarting;
+        const char* afterAContext; // nullptr: unset again
     } cases[] = {
-        {"unset", nullptr, "1"},
-        {"the user's number", "4", "4"},
-        {"the user's zero", "0", "0"},
+        {"unset", nullptr, "1", nullptr},
+        {"the user's number", "4", "4", "4"},
+        {"the user's zero", "0", "0", "0"},
+        {"set but empty", "", "", ""},
     };
     for (const auto& c : cases) {
         if (c.before) qputenv("LP_NUM_THREADS", c.before);
         else qunsetenv("LP_NUM_THREADS");
         PreferOneSoftwareRasteriserThread();
-        EXPECT_EQ(qgetenv("LP_NUM_THREADS"), c.after) << c.name;
+        EXPECT_EQ(qgetenv("LP_NUM_THREADS"), QByteArray(c.whileStarting)) << c.name;
+        SoftwareRasteriserThreadsTaken();
+        SoftwareRasteriserThreadsTaken(); // every later context changes nothing
+        EXPECT_EQ(qEnvironmentVariableIsSet("LP_NUM_THREADS"), c.afterAContext != nullptr) << c.name;
+        if (c.afterAContext) {
+            EXPECT_EQ(qgetenv("LP_NUM_THREADS"), QByteArray(c.afterAContext)) << c.name;
+        }
     }
     if (wasSet) qputenv("LP_NUM_THREADS", kept);
     else qunsetenv("LP_NUM_THREADS");
