@@ -19,7 +19,6 @@ namespace {
 
 const QString kLastMsg = QStringLiteral("SoftwareUpdateLastMsg");
 const QString kLastCheck = QStringLiteral("SoftwareUpdateLastCheck");
-const QString kIgnoreVersion = QStringLiteral("SoftwareUpdateIgnoreVersion");
 
 struct UpdatesState {
     VandrelUpdates::WindowOpener opener;
@@ -126,7 +125,7 @@ QString VandrelUpdates::ParsePage(const QString& content) {
             } else if (order < 0) {
                 outcome = QStringLiteral("This copy is newer than posted on our site!");
             } else {
-                const QString ignored = CorePreferences::GetPrefsStrValue(kIgnoreVersion, false);
+                const QString ignored = CorePreferences::GetPrefsStrValue(IgnoreVersionKey(), false);
                 const bool skipped = version.compare(ignored, Qt::CaseInsensitive) == 0;
                 if (!skipped || showAllNotices) {
                     if (const WindowOpener& opener = Updates().opener)

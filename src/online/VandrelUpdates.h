@@ -24,6 +24,9 @@ public:
     void SetShowAllNotices(bool on) override { showAllNotices = on; }
     void Get(const QString& url) override { HTTPSocketVDL::Get(url); }
 
+    // The setting that holds the version the player asked not to be reminded of.
+    static QString IgnoreVersionKey() { return QStringLiteral("SoftwareUpdateIgnoreVersion"); }
+
     // Reads the feed, acts on it and answers the outcome message.
     virtual QString ParsePage(const QString& content);
 

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "online/DialogKeys.h"
+#include "online/VandrelUpdates.h"
 #include "online/ccSoftwareUpdate.h"
 #include "platform/system/SystemLog.h"
 #include "prefs/CorePreferences.h"
@@ -17,7 +18,6 @@
 namespace {
 
 const QString kCheckAtStartup = QStringLiteral("CheckUpdatesAtStartup");
-const QString kIgnoreVersion = QStringLiteral("SoftwareUpdateIgnoreVersion");
 
 } // namespace
 
@@ -146,8 +146,8 @@ void wndUpdateAvailable::chkUpdates_Action() {
 void wndUpdateAvailable::chkDoNotRemind_Action() {
     if (assigningValues) return;
     // The empty string removes the key.
-    CorePreferences::SetPrefsValue(kIgnoreVersion, mDoNotRemind->isChecked() ? foundVersion : QString(),
-                                   false);
+    CorePreferences::SetPrefsValue(VandrelUpdates::IgnoreVersionKey(),
+                                   mDoNotRemind->isChecked() ? foundVersion : QString(), false);
 }
 
 void wndUpdateAvailable::btnIgnore_Action() {

@@ -347,11 +347,11 @@ bool RBGLSpriteSurface::private_window_visible() const {
 }
 
 float RBGLSpriteSurface::private_abs_mod(float a, float b) {
-    const std::int32_t whole = private_truncate_to_int32(b);
+    const std::int32_t whole = TruncateToInt32(b);
     if (whole == 0) return a;
-    if (a >= b) return static_cast<float>(private_truncate_to_int32(a) % whole);
+    if (a >= b) return static_cast<float>(TruncateToInt32(a) % whole);
     if (a <= -b) {
-        const std::int32_t q = private_truncate_to_int32(a) / whole;
+        const std::int32_t q = TruncateToInt32(a) / whole;
         return a - static_cast<float>(q) * b;
     }
     return a;
@@ -362,8 +362,8 @@ std::vector<private_tile> RBGLSpriteSurface::private_tile_layout(float scrollX, 
                                                                   std::int32_t width, std::int32_t height) {
     const std::int64_t tw = std::max<std::uint32_t>(1, tileWidth);
     const std::int64_t th = std::max<std::uint32_t>(1, tileHeight);
-    const std::int64_t firstColumn = private_truncate_to_int32(scrollX) / tw;
-    const std::int64_t firstRow = private_truncate_to_int32(scrollY) / th;
+    const std::int64_t firstColumn = TruncateToInt32(scrollX) / tw;
+    const std::int64_t firstRow = TruncateToInt32(scrollY) / th;
     const double offsetX = private_abs_mod(scrollX, static_cast<float>(tw));
     const double offsetY = private_abs_mod(scrollY, static_cast<float>(th));
     const std::int64_t columns = std::max<std::int32_t>(0, width) / tw;
@@ -373,8 +373,8 @@ std::vector<private_tile> RBGLSpriteSurface::private_tile_layout(float scrollX, 
     tiles.reserve(static_cast<std::size_t>((columns + 3) * (rows + 3)));
     for (std::int64_t i = -1; i <= rows + 1; ++i) {
         for (std::int64_t j = -1; j <= columns + 1; ++j) {
-            tiles.push_back({private_truncate_to_int32(static_cast<double>(j * tw) - offsetX),
-                             private_truncate_to_int32(static_cast<double>(i * th) - offsetY), ClampToInt32(firstColumn + j),
+            tiles.push_back({TruncateToInt32(static_cast<double>(j * tw) - offsetX),
+                             TruncateToInt32(static_cast<double>(i * th) - offsetY), ClampToInt32(firstColumn + j),
                              ClampToInt32(firstRow + i)});
         }
     }

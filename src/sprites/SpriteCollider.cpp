@@ -176,8 +176,8 @@ void private_sprite_collider::private_rotate_segments(private_segments& set, dou
     const double c = std::cos(angle);
     const double s = std::sin(angle);
     // The centre of the moment, with the fraction dropped.
-    const int32_t cx = private_truncate_to_int32(x + static_cast<double>(private_width) / 2);
-    const int32_t cy = private_truncate_to_int32(y + static_cast<double>(private_height) / 2);
+    const int32_t cx = TruncateToInt32(x + static_cast<double>(private_width) / 2);
+    const int32_t cy = TruncateToInt32(y + static_cast<double>(private_height) / 2);
     for (std::size_t i = 0; i + 1 < set.size(); i += 2)
         private_rotate_point(set[i], set[i + 1], c, s, cx, cy);
 }
@@ -256,11 +256,11 @@ bool private_sprite_collider::CollidingWith(private_sprite_collider* other) {
         near = private_detect_radius_collision(*other);
     else if (thisTurned)
         near =
-            IntersectingRect(private_truncate_to_int32(other->private_x), private_truncate_to_int32(other->private_y),
-                             private_truncate_to_int32(other->private_width), private_truncate_to_int32(other->private_height));
+            IntersectingRect(TruncateToInt32(other->private_x), TruncateToInt32(other->private_y),
+                             TruncateToInt32(other->private_width), TruncateToInt32(other->private_height));
     else
-        near = other->IntersectingRect(private_truncate_to_int32(private_x), private_truncate_to_int32(private_y),
-                                       private_truncate_to_int32(private_width), private_truncate_to_int32(private_height));
+        near = other->IntersectingRect(TruncateToInt32(private_x), TruncateToInt32(private_y),
+                                       TruncateToInt32(private_width), TruncateToInt32(private_height));
     if (!near) return false;
 
     // Compare runs that lie across each other: d is near 0 when both shapes
@@ -309,11 +309,11 @@ void private_sprite_collider::Draw(private_collider_graphics* g) const {
     const double r = std::sqrt(static_cast<double>(private_radius_squared));
     const double cx = private_centre_x();
     const double cy = private_centre_y();
-    g->DrawOval(private_truncate_to_int32(cx - r), private_truncate_to_int32(cy - r), private_truncate_to_int32(2 * r),
-                private_truncate_to_int32(2 * r));
+    g->DrawOval(TruncateToInt32(cx - r), TruncateToInt32(cy - r), TruncateToInt32(2 * r),
+                TruncateToInt32(2 * r));
     if (std::abs(private_orientation) <= kPoseEpsilon)
-        g->DrawRect(private_truncate_to_int32(private_x), private_truncate_to_int32(private_y), private_truncate_to_int32(private_width),
-                    private_truncate_to_int32(private_height));
+        g->DrawRect(TruncateToInt32(private_x), TruncateToInt32(private_y), TruncateToInt32(private_width),
+                    TruncateToInt32(private_height));
 
     // Only runs the last test left at this very pose; the vertical ones win.
     const private_segments* shown = nullptr;
@@ -326,8 +326,8 @@ void private_sprite_collider::Draw(private_collider_graphics* g) const {
     if (!shown) return;
     const private_segments& set = *shown;
     for (std::size_t i = 0; i + 3 < set.size(); i += 4)
-        g->DrawLine(private_truncate_to_int32(set[i]), private_truncate_to_int32(set[i + 1]), private_truncate_to_int32(set[i + 2]),
-                    private_truncate_to_int32(set[i + 3]));
+        g->DrawLine(TruncateToInt32(set[i]), TruncateToInt32(set[i + 1]), TruncateToInt32(set[i + 2]),
+                    TruncateToInt32(set[i + 3]));
 }
 
 bool private_has_mask(const Framework::PicturePtr& picture) {

@@ -17,4 +17,7 @@ inline std::int32_t private_truncate_to_int32(double v) {
     return static_cast<std::int32_t>(v);
 }
 
+// The short name the engine's drawing and collision code uses.
+inline std::int32_t TruncateToInt32(double v) { return private_truncate_to_int32(v); }
+
 } // namespace RBGLSprites

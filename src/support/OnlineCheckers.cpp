@@ -79,7 +79,9 @@ void ShowCheckingInPanes() {
 
 } // namespace
 
-void SetUpdateChecker(std::shared_ptr<UpdateChecker> checker) { Checkers().updateChecker = std::move(checker); }
+void SetUpdateChecker(std::shared_ptr<UpdateChecker> checker) {
+    Checkers().updateChecker = std::move(checker);
+}
 std::shared_ptr<UpdateChecker> xUpdateChecker() { return Checkers().updateChecker; }
 
 void SetSparkleChecker(std::shared_ptr<SparkleUpdater> checker, bool loaded) {
@@ -88,7 +90,9 @@ void SetSparkleChecker(std::shared_ptr<SparkleUpdater> checker, bool loaded) {
 }
 std::shared_ptr<SparkleUpdater> xSparkleChecker() { return Checkers().sparkleChecker; }
 
-void SetWebNoticeChecker(std::shared_ptr<WebNoticeChecker> checker) { Checkers().webNoticeChecker = std::move(checker); }
+void SetWebNoticeChecker(std::shared_ptr<WebNoticeChecker> checker) {
+    Checkers().webNoticeChecker = std::move(checker);
+}
 std::shared_ptr<WebNoticeChecker> xWebNoticeChecker() { return Checkers().webNoticeChecker; }
 
 QDateTime LastWebNoticeCheck() { return Checkers().lastWebNoticeCheck; }

@@ -155,7 +155,8 @@ bool TextFieldUndo::Event_KeyDown(const QString& key) {
 }
 
 void TextFieldUndo::Event_EnableMenuItems() {
-    if (QAction* undo = Framework::MenuItems::Item(QStringLiteral("EditUndo")); undo && !isReadOnly() && undoString.size() >= 2)
+    QAction* undo = Framework::MenuItems::Item(QStringLiteral("EditUndo"));
+    if (undo && !isReadOnly() && undoString.size() >= 2)
         undo->setEnabled(true);
     FocusMenuCommands::EnableTextItems(text().size(), SelLength());
     RaiseEnableMenuItems();
