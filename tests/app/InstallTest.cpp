@@ -8,7 +8,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
-#include <QThread>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -137,14 +136,7 @@ TEST_F(Installed, StartsToItsTitleScreenAndQuitsWithTheSourceTreeOutOfSight) {
         FAIL() << "the installed program showed no title screen";
     }
 
-    Xdotool({"windowfocus", window});
-    QThread::msleep(300);
-    Xdotool({"key", "ctrl+q"});
-    if (!program.waitForFinished(15000)) {
-        program.kill();
-        program.waitForFinished(5000);
-        FAIL() << "the installed program did not quit on Ctrl+Q";
-    }
+    ASSERT_TRUE(QuitsWithCtrlQ(program, window)) << "the installed program did not quit on Ctrl+Q";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
 }

@@ -92,14 +92,7 @@ TEST(PreferencesEndToEnd, OptionsOpensTheWindowASettingIsKeptAndCtrlCommaReopens
     QThread::msleep(1000);
     EXPECT_EQ(ProgramWindows(program.processId()).size(), 2);
 
-    Xdotool({"windowfocus", title});
-    QThread::msleep(300);
-    Xdotool({"key", "ctrl+q"});
-    if (!program.waitForFinished(15000)) {
-        program.kill();
-        program.waitForFinished(5000);
-        FAIL() << "Ctrl+Q did not quit";
-    }
+    ASSERT_TRUE(QuitsWithCtrlQ(program, title)) << "Ctrl+Q did not quit";
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_EQ(StoredBool(home.path(), "VedoHopTurn"), true);
 }
