@@ -21,7 +21,6 @@ public:
 
     bool MakeCurrent() override {
         if (!mWidget || !mWidget->context()) return false;
-        SoftwareRasteriserThreadsTaken();
         mWidget->makeCurrent();
         return QOpenGLContext::currentContext() == mWidget->context();
     }

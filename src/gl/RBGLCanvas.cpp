@@ -62,6 +62,7 @@ void RBGLCanvas::private_prepare_open() {
 }
 
 void RBGLCanvas::initializeGL() {
+    SoftwareRasteriserThreadsTaken();
     try {
         if (private_context) {
             // Qt made a new context (the canvas moved to another window).

@@ -206,7 +206,6 @@ bool IsConnected() {
 void SetConnectionTest(std::function<bool()> test) { ReporterShared().connectionTest = std::move(test); }
 
 void CrashLogCheck() {
-    if (!IsConnected()) return;
     const QFileInfo folder(CrashLogFolder());
     if (!folder.exists() || !folder.isDir() || folder.isSymLink()) return;
 
@@ -226,7 +225,9 @@ void CrashLogCheck() {
         const QDateTime modified = entry.lastModified();
         found.append({entry.absoluteFilePath(), modified.isValid() ? modified.toSecsSinceEpoch() : 0});
     }
-    if (found.isEmpty()) return;
+    // The connection is asked for only when there is a record to offer:
+    // most starts have none.
+    if (found.isEmpty() || !IsConnected()) return;
     std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.time < b.time; });
     for (qsizetype i = found.size() - 2; i >= 0; --i) {
         if (QFileInfo::exists(found.at(i).path)) QFile::remove(found.at(i).path);

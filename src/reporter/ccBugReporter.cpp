@@ -16,6 +16,7 @@
 #include "support/PictureVDL.h"
 #include "support/Pictures.h"
 #include "ui/windows/DialogLabels.h"
+#include "ui/windows/PushButtons.h"
 #include "ui/windows/WindowFonts.h"
 
 namespace {
@@ -104,13 +105,7 @@ void ccBugReporter::_CreateControls0() {
         return f;
     };
     auto button = [&](int page, const char* name, const QString& text, QRect place) {
-        auto* b = new QPushButton(text, pages[page]);
-        b->setObjectName(QLatin1String(name));
-        WindowFonts::Apply(b, kSystem);
-        b->setGeometry(place);
-        b->setAutoDefault(false);
-        b->setDefault(false);
-        return b;
+        return PushButtons::Make(pages[page], name, text, place);
     };
     auto box = [&](const char* name, const QString& text, QRect place, bool on) {
         auto* c = new QCheckBox(text, pages[0]);
