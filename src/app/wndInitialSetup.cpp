@@ -475,10 +475,11 @@ void wndInitialSetup::RaisePaint(QPainter* g) {
     g->fillRect(QRect(pages.left(), pages.top(), pages.width(), pages.height() - 5), QColor(245, 245, 245));
     // The large icon, faded, reaching past the left edge; nothing when its
     // pictures are missing.
-    const PictureVDLPtr faded =
-        PictureVDL::FromSources(GlobalImages::MakeDisabledSourceVDL(Pictures::picAppIcon_384x384, true),
-                                GlobalImages::MakeDisabledSourceVDL(Pictures::picAppIcon_384x3842x, true));
-    GlobalImages::DrawPictureVDL(g, faded.get(), -114, static_cast<std::int32_t>((h - 384) / 2.0),
+    if (!mFadedIcon)
+        mFadedIcon =
+            PictureVDL::FromSources(GlobalImages::MakeDisabledSourceVDL(Pictures::picAppIcon_384x384, true),
+                                    GlobalImages::MakeDisabledSourceVDL(Pictures::picAppIcon_384x3842x, true));
+    GlobalImages::DrawPictureVDL(g, mFadedIcon.get(), -114, static_cast<std::int32_t>((h - 384) / 2.0),
                                  static_cast<std::int32_t>(UniversalExtension::BackingScaleFactorVDL(this)));
     g->setPen(palette().color(QPalette::Dark));
     g->setBrush(Qt::NoBrush);

@@ -20,6 +20,7 @@
 #include <array>
 #include <cstdint>
 
+#include "support/PictureVDL.h"
 #include "ui/controls/ApplicationIconCanvas.h"
 #include "ui/controls/CanvasVDL.h"
 #include "ui/controls/HTMLViewerVDL.h"
@@ -130,4 +131,6 @@ private:
     QLabel* mHelpURL = nullptr;
     QLabel* mAppVersion = nullptr;
     HTMLViewerVDL* mPage = nullptr;
+    // The faded large icon, made at the first paint and kept.
+    PictureVDLPtr mFadedIcon;
 };
