@@ -94,8 +94,16 @@ TEST_F(SetupEndToEnd, QuittingTheAssistantEndsTheProgramAndItComesBackNextTime) 
     Xdotool({"windowfocus", confirmation->id});
     QThread::msleep(300);
     Xdotool({"key", "Escape"});
-    ASSERT_TRUE(program.waitForFinished(15000)) << "the program went on";
-    EXPECT_FALSE(TitleShows());
+    // The title screen must not show on the way out either.
+    bool titleSeen = false;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            titleSeen = titleSeen || TitleShows();
+            return program.waitForFinished(100);
+        },
+        15000))
+        << "the program went on";
+    EXPECT_FALSE(titleSeen);
     EXPECT_EQ(StoredSetupDone(home.path()), std::optional<bool>(false));
 
     QProcess again;
