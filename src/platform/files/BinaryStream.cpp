@@ -9,8 +9,7 @@
 
 namespace Framework {
 
-IOException::IOException(int errorNumber)
-    : RuntimeException(std::strerror(errorNumber)), mErrorNumber(errorNumber) {
+IOException::IOException(int errorNumber) : RuntimeException(std::strerror(errorNumber)) {
     SetErrorNumber(errorNumber);
 }
 

@@ -16,10 +16,6 @@ namespace Framework {
 class IOException : public RuntimeException {
 public:
     explicit IOException(int errorNumber);
-    int ErrorNumber() const { return mErrorNumber; }
-
-private:
-    int mErrorNumber;
 };
 
 class BinaryStream {
