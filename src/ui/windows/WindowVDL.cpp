@@ -16,6 +16,7 @@
 #include <QSlider>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 #include <cmath>
 #include <limits>
@@ -58,6 +59,15 @@ QList<QPointer<WindowVDL>>& OpenWindows() {
 void Forget(WindowVDL* window) {
     if (Framework::ProcessState::Exists<WindowListState>())
         Windows().windows.removeIf([window](const QPointer<WindowVDL>& w) { return w.isNull() || w == window; });
+}
+
+// The front one of the program's open full-screen windows on the screen,
+// passing over the two given.
+WindowVDL* FrontFullScreenWindow(const WindowVDL* except, const WindowVDL* alsoExcept = nullptr) {
+    for (const QPointer<WindowVDL>& w : OpenWindows()) {
+        if (w && w != except && w != alsoExcept && w->FullScreen && w->isVisible() && !w->bClosedForSure) return w;
+    }
+    return nullptr;
 }
 
 void BringToFrontOfList(WindowVDL* window) {
@@ -103,6 +113,7 @@ WindowVDL::WindowVDL(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 WindowVDL::~WindowVDL() {
+    HandOverOwnedWindows();
     Forget(this);
     if (mModalLoop) mModalLoop->quit();
 }
@@ -312,6 +323,7 @@ void WindowVDL::Event_Paint(QPainter* g, const QRegion& areas) {
 }
 
 void WindowVDL::Event_Close() {
+    HandOverOwnedWindows();
     // The floating windows this window hid come back.
     const QList<QPointer<WindowVDL>> windows = OpenWindows();
     for (const QPointer<WindowVDL>& w : windows) {
@@ -355,7 +367,40 @@ void WindowVDL::changeEvent(QEvent* event) {
 void WindowVDL::setVisible(bool visible) {
     // A window shown before anyone called its Constructor still gets one.
     if (visible && !mConstructed) Constructor();
+    if (visible && !isVisible() && !mRestyling) TakeOwner();
     QWidget::setVisible(visible);
+}
+
+// --- Standing over a full-screen window ---
+
+void WindowVDL::TakeOwner() {
+    if (mOwner && mOwner->isVisible() && !mOwner->bClosedForSure) return;
+    SetOwner(FrontFullScreenWindow(this));
+}
+
+void WindowVDL::SetOwner(WindowVDL* owner) {
+    // A sheet already belongs to its window.
+    if (FullScreen || parentWidget()) owner = nullptr;
+    if (owner == mOwner) return;
+    mOwner = owner;
+    // The window system learns whom a window belongs to only as it is
+    // shown: one on the screen is shown again.
+    const bool visible = isVisible();
+    mRestyling = true;
+    if (visible) hide();
+    if (mConstructed) ApplyStyle();
+    create();
+    if (QWindow* handle = windowHandle()) handle->setTransientParent(owner ? owner->windowHandle() : nullptr);
+    if (visible) show();
+    mRestyling = false;
+}
+
+void WindowVDL::HandOverOwnedWindows() {
+    if (!Framework::ProcessState::Exists<WindowListState>()) return;
+    const QList<QPointer<WindowVDL>> windows = OpenWindows();
+    for (const QPointer<WindowVDL>& w : windows) {
+        if (w && w != this && w->mOwner == this) w->SetOwner(FrontFullScreenWindow(this, w));
+    }
 }
 
 void WindowVDL::showEvent(QShowEvent* event) {
@@ -750,6 +795,7 @@ void WindowVDL::SetStyleBit(std::uint32_t bit, bool on) {
 
 void WindowVDL::ApplyStyle() {
     Qt::WindowFlags flags = WindowStyle::QtFlags(Frame, mStyleMask, mZoomEnabled);
+    if (mOwner) flags = WindowStyle::StandingOver(flags);
     if (windowFlags() != flags) {
         // Qt hides a window whose flags change.
         const bool visible = isVisible();

@@ -5,6 +5,7 @@
 
 #include "QtPrinters.h"
 #include "WindowTestFixture.h"
+#include "harness/Stacking.h"
 #include "harness/WindowManager.h"
 #include "support/GlobalMethods.h"
 
@@ -121,6 +122,74 @@ TEST_F(Managed, BringingTheApplicationForwardKeepsTheFrontWindowActive) {
     EXPECT_FALSE(back->IsActive);
     EXPECT_TRUE(back->isVisible() && back->windowHandle()->isExposed());
     EXPECT_TRUE(minimised->IsMinimizedVDL()) << "minimised windows stay so";
+}
+
+// --- Windows over a full-screen window ---
+
+class OverFullScreen : public Managed {
+protected:
+    // A full-screen window of the program, on the screen and active.
+    TestWindow* FullScreenWindow() {
+        TestWindow* w = Made([](TestWindow* t) { t->FullScreen = true; });
+        w->setWindowState(Qt::WindowFullScreen);
+        w->Show();
+        EXPECT_TRUE(WaitExposed(w));
+        EXPECT_TRUE(WaitFor([&] { return w->geometry() == screen && w->IsActive; }));
+        return w;
+    }
+    TestWindow* Dialog() {
+        TestWindow* w = Made([](TestWindow* t) {
+            t->MinimizeButton = false;
+            t->MaximizeButton = false;
+        });
+        w->setGeometry(200, 200, 300, 200);
+        w->Show();
+        EXPECT_TRUE(WaitExposed(w));
+        return w;
+    }
+    // The full-screen window made active again (a click on it would do the
+    // same), then whether the window manager keeps the dialog above it.
+    static bool StaysAbove(TestWindow* dialog, TestWindow* full) {
+        // Asked again until the window manager has done it: a request that
+        // comes while it still settles a window it has just mapped is let go.
+        const bool active = WaitFor([&] {
+            if (Stacking::Active() == full->winId()) return true;
+            full->activateWindow();
+            return false;
+        });
+        return active &&
+               WaitFor([&] { return Stacking::Above(dialog->winId(), full->winId()); }, 2000) &&
+               Stacking::Above(dialog->winId(), full->winId());
+    }
+};
+
+TEST_F(OverFullScreen, AWindowShownOverAFullScreenWindowStaysAboveItWhenThatIsActivated) {
+    TestWindow* full = FullScreenWindow();
+    TestWindow* dialog = Dialog();
+    EXPECT_EQ(dialog->OwnerVDL(), full);
+    EXPECT_EQ(full->OwnerVDL(), nullptr);
+    EXPECT_EQ(dialog->windowHandle()->transientParent(), full->windowHandle());
+    EXPECT_TRUE(dialog->HasCloseBoxVDL()) << "its title bar as laid out";
+    EXPECT_TRUE(StaysAbove(dialog, full));
+    EXPECT_TRUE(WaitFor([&] { return dialog->windowHandle()->isExposed(); }));
+}
+
+TEST_F(OverFullScreen, WhenItsFullScreenWindowClosesTheNextOneTakesItsPlace) {
+    TestWindow* title = FullScreenWindow();
+    TestWindow* game = FullScreenWindow();
+    TestWindow* list = Dialog();
+    ASSERT_EQ(list->OwnerVDL(), game) << "the front full-screen window";
+    game->close();
+    EXPECT_EQ(list->OwnerVDL(), title);
+    ASSERT_TRUE(WaitFor([&] { return list->isVisible() && list->windowHandle()->isExposed(); }));
+    EXPECT_TRUE(StaysAbove(list, title));
+}
+
+TEST_F(OverFullScreen, WithoutAFullScreenWindowAWindowStandsOnItsOwn) {
+    TestWindow* alone = Dialog();
+    EXPECT_EQ(alone->OwnerVDL(), nullptr);
+    EXPECT_EQ(alone->windowHandle()->transientParent(), nullptr);
+    EXPECT_EQ(alone->windowType(), Qt::Window);
 }
 
 } // namespace
