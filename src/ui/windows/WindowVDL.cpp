@@ -21,6 +21,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/app/Application.h"
 #include "platform/app/Exceptions.h"
 #include "platform/app/MenuItems.h"
 #include "platform/app/ProcessState.h"
@@ -396,7 +397,8 @@ void WindowVDL::SetOwner(WindowVDL* owner) {
 }
 
 void WindowVDL::HandOverOwnedWindows() {
-    if (!Framework::ProcessState::Exists<WindowListState>()) return;
+    // A quit closes them all in turn; showing them again would only flicker.
+    if (!Framework::ProcessState::Exists<WindowListState>() || Framework::Application::Quitting()) return;
     const QList<QPointer<WindowVDL>> windows = OpenWindows();
     for (const QPointer<WindowVDL>& w : windows) {
         if (w && w != this && w->mOwner == this) w->SetOwner(FrontFullScreenWindow(this, w));
