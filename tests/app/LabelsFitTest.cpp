@@ -6,9 +6,11 @@
 // out at another resolution.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -22,6 +24,7 @@
 #include "online/wndUpdateAvailable.h"
 #include "online/wndWebNotice.h"
 #include "reporter/BugReporter.h"
+#include "reporter/CrashRecords.h"
 #include "reporter/wndBugReporter.h"
 #include "support/GlobalMethods.h"
 #include "support/OnlineCheckers.h"
@@ -198,6 +201,17 @@ TEST_F(LabelsFit, TheReportFormsWithAndWithoutAServer) {
         while (WindowVDL* w = WindowVDL::Window(0)) delete w;
     }
     GlobalMethods::SetServerAddress(QStringLiteral("http://127.0.0.1:9"));
+    // The offer of the last run's crash record, in its own wording.
+    QTemporaryDir records;
+    ASSERT_TRUE(records.isValid());
+    BugReporter::SetCrashLogFolder(records.path());
+    BugReporter::SetConnectionTest([] { return true; });
+    QFile record(records.path() + QStringLiteral("/Merivane.crash"));
+    ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+    record.write("------> RS Stack: Begin <------\n");
+    record.close();
+    const Misfits offer = WhileModal<wndBugReporter>([] { BugReporter::CrashLogCheck(); });
+    EXPECT_TRUE(offer.isEmpty()) << "the last run's crash: " << Listed(offer);
     const Misfits crash =
         WhileModal<wndBugReporter>([] { BugReporter::HandleCrash(QStringLiteral("C++ exception"), nullptr); });
     EXPECT_TRUE(crash.isEmpty()) << "the crash report: " << Listed(crash);
