@@ -49,45 +49,6 @@ std::optional<ProgramWindow> WindowWhere(const QProcess& program, const std::fun
     return std::nullopt;
 }
 
-// Another program's window: xmessage at the place given, which the window
-// manager makes the active window as it appears. Ended with the object.
-class OtherProgram {
-public:
-    explicit OtherProgram(const QRect& place) {
-        mTitle = QStringLiteral("Another program %1").arg(++sMade);
-        mProcess.start(QStringLiteral("xmessage"),
-                       {"-title", mTitle, "-geometry",
-                        QStringLiteral("%1x%2+%3+%4").arg(place.width()).arg(place.height()).arg(place.x()).arg(place.y()),
-                        mTitle});
-        mProcess.waitForStarted(5000);
-    }
-    ~OtherProgram() {
-        mProcess.kill();
-        mProcess.waitForFinished(5000);
-    }
-    // Its window, once the window manager has made it the active one; 0 when
-    // it never was.
-    quint64 ActiveWindow() {
-        quint64 id = 0;
-        WaitUntil(
-            [&] {
-                // xmessage does not name its process on its window: found by its title.
-                QProcess search;
-                search.start(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", mTitle});
-                search.waitForFinished(5000);
-                id = QString::fromLatin1(search.readAllStandardOutput()).section(u'\n', 0, 0).toULongLong();
-                return id != 0 && Stacking::Active() == id;
-            },
-            5000);
-        return id != 0 && Stacking::Active() == id ? id : 0;
-    }
-
-private:
-    static inline int sMade = 0;
-    QString mTitle;
-    QProcess mProcess;
-};
-
 // Focus to the window, then the key.
 void KeyTo(const ProgramWindow& window, const QString& key) {
     Xdotool({"windowfocus", window.id});
@@ -138,7 +99,7 @@ protected:
     // or on from it to a dialog that blocks the title.
     void ClickTheMargin() {
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        OtherProgram elsewhere(QRect(screen.right() - 200, 40, 160, 60));
+        Stacking::OtherProgram elsewhere(QRect(screen.right() - 200, 40, 160, 60));
         const quint64 other = elsewhere.ActiveWindow();
         ASSERT_NE(other, 0u) << "the other program's window took no focus";
         Click(QPoint(12, screen.height() / 2));
@@ -246,7 +207,7 @@ TEST_F(WindowsEndToEnd, BringAllToFrontBringsTheProgramOverAnotherProgramsWindow
 
     // Another program's window over the middle of the screen.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    OtherProgram another(screen.adjusted(150, 150, -150, -150));
+    Stacking::OtherProgram another(screen.adjusted(150, 150, -150, -150));
     const quint64 other = another.ActiveWindow();
     ASSERT_NE(other, 0u);
     ASSERT_TRUE(WaitUntil([&] { return Stacking::Above(other, Id(title)); }, 5000));

@@ -124,6 +124,21 @@ TEST_F(Managed, BringingTheApplicationForwardKeepsTheFrontWindowActive) {
     EXPECT_TRUE(minimised->IsMinimizedVDL()) << "minimised windows stay so";
 }
 
+// Bring All to Front, asked while another program is in front: every
+// window of the program comes over it.
+TEST_F(Managed, BringingTheApplicationForwardRaisesItsWindowsOverAnotherProgram) {
+    TestWindow* back = Framed(QRect(200, 200, 300, 200));
+    TestWindow* front = Framed(QRect(400, 300, 300, 200));
+    Stacking::OtherProgram other(QRect(100, 100, 800, 600));
+    const quint64 otherWindow = other.ActiveWindow();
+    ASSERT_NE(otherWindow, 0u);
+    ASSERT_TRUE(Stacking::Above(otherWindow, front->winId()));
+    GlobalMethods::BringAllWindowsToFront();
+    EXPECT_TRUE(WaitFor([&] {
+        return Stacking::Above(back->winId(), otherWindow) && Stacking::Above(front->winId(), otherWindow);
+    })) << "the program stays behind the other one";
+}
+
 // --- Windows over a full-screen window ---
 
 class OverFullScreen : public Managed {
