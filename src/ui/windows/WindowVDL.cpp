@@ -385,10 +385,15 @@ void WindowVDL::SetOwner(WindowVDL* owner) {
     if (owner == mOwner) return;
     mOwner = owner;
     // The window system learns whom a window belongs to only as it is
-    // shown: one on the screen is shown again.
+    // shown. One on the screen is shown again in a new native window: the
+    // same one unmapped and mapped at once could be taken for a window gone
+    // by a window manager that is still letting go of it.
     const bool visible = isVisible();
     mRestyling = true;
-    if (visible) hide();
+    if (visible) {
+        hide();
+        destroy();
+    }
     if (mConstructed) ApplyStyle();
     create();
     if (QWindow* handle = windowHandle()) handle->setTransientParent(owner ? owner->windowHandle() : nullptr);

@@ -162,19 +162,23 @@ protected:
         EXPECT_TRUE(WaitExposed(w));
         return w;
     }
-    // The full-screen window made active again (a click on it would do the
-    // same), then whether the window manager keeps the dialog above it.
-    static bool StaysAbove(TestWindow* dialog, TestWindow* full) {
-        // Asked again until the window manager has done it: a request that
-        // comes while it still settles a window it has just mapped is let go.
-        const bool active = WaitFor([&] {
-            if (Stacking::Active() == full->winId()) return true;
-            full->activateWindow();
+    // Made the active window by the window manager. Asked again until that
+    // is done: a request that comes while it still settles a window it has
+    // just mapped is let go.
+    static bool Activated(TestWindow* w) {
+        return WaitFor([&] {
+            if (Stacking::Active() == w->winId()) return true;
+            w->activateWindow();
             return false;
         });
-        return active &&
-               WaitFor([&] { return Stacking::Above(dialog->winId(), full->winId()); }, 2000) &&
-               Stacking::Above(dialog->winId(), full->winId());
+    }
+    // The full-screen window made active again (a click on it would do the
+    // same), then whether the window manager keeps the dialog above it. The
+    // dialog is activated first, so that at least one of the two is a change
+    // the window manager makes after all the dialog's own requests.
+    static bool StaysAbove(TestWindow* dialog, TestWindow* full) {
+        return Activated(dialog) && Activated(full) &&
+               WaitFor([&] { return Stacking::Above(dialog->winId(), full->winId()); }, 2000);
     }
 };
 
@@ -198,6 +202,28 @@ TEST_F(OverFullScreen, WhenItsFullScreenWindowClosesTheNextOneTakesItsPlace) {
     EXPECT_EQ(list->OwnerVDL(), title);
     ASSERT_TRUE(WaitFor([&] { return list->isVisible() && list->windowHandle()->isExposed(); }));
     EXPECT_TRUE(StaysAbove(list, title));
+}
+
+// Handed on while on the screen, a window stays managed and on the screen,
+// however quickly its old full-screen window went.
+TEST_F(OverFullScreen, AWindowHandedOnStaysOnTheScreen) {
+    TestWindow* title = FullScreenWindow();
+    TestWindow* list = Dialog();
+    // The window manager is caught letting go of it only now and then.
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        TestWindow* game = FullScreenWindow();
+        list->Show();
+        ASSERT_TRUE(Activated(list));
+        ASSERT_EQ(list->OwnerVDL(), title) << "it keeps the window it came over";
+        QPointer<TestWindow> second = Dialog();
+        ASSERT_EQ(second->OwnerVDL(), game);
+        game->close();
+        ASSERT_EQ(second->OwnerVDL(), title);
+        EXPECT_TRUE(Activated(second)) << "the window manager lost it";
+        EXPECT_TRUE(Stacking::Order().contains(second->winId()));
+        delete second.data();
+    }
 }
 
 TEST_F(OverFullScreen, WithoutAFullScreenWindowAWindowStandsOnItsOwn) {
