@@ -64,23 +64,22 @@ const QList<TabRows>& Tabs() {
            "servers, etc. to try and find them.",
            {52, 127, 397, 28}},
           {2,
-           "Unchecking this box will prompt the user with the initial setup dialog on the next restart (non-App "
-           "Store copies only).",
+           "Unchecking this box will prompt the user with the initial setup dialog on the next restart.",
            {52, 183, 397, 28}},
           {4,
-           "If possible, will attempt to read and write preferences in a global location usable to all users (Mac "
-           "Only).",
+           "From the next start, reads and writes the preferences in the folder shared by every user of this "
+           "computer, which only an administrator may change.",
            {52, 239, 397, 28}}}},
-        {"App Store",
+        // Merivane asks nobody to rate it on Linux: the two boxes keep their
+        // keys but are switched off.
+        {"Rating",
          {{1, "chkAppStoreRateDontAskAgain", "AppStoreRateDontAskAgain", "Do not ask to rate product again",
            {32, 47, 417, 20}, &ccDebugSettings::chkAppStoreRateDontAskAgain_Action},
-          {2, "chkAppStoreRateHasRated", "AppStoreRateHasRated", "User has rated this product on App Store",
-           {32, 103, 417, 20}, &ccDebugSettings::chkAppStoreRateHasRated_Action}},
-         {{5, "Will no longer ask the user to rate the product on the App Store after a period of time passes.",
+          {2, "chkAppStoreRateHasRated", "AppStoreRateHasRated", "User has rated this product", {32, 103, 417, 20},
+           &ccDebugSettings::chkAppStoreRateHasRated_Action}},
+         {{5, "Not used on Linux, where Merivane never asks to be rated; the setting is only stored.",
            {52, 71, 397, 28}},
-          {6,
-           "If the user has clicked the button to rate this app on the App Store. Enabling this feature will "
-           "prevent the prompt from being shown again.",
+          {6, "Not used on Linux, where there is no store to rate Merivane in; the setting is only stored.",
            {52, 127, 397, 28}}}},
         {"Errors",
          {{4, "chkWarnLargeXML", "WarnLargeXML", "Prompt for large XML Files", {32, 47, 416, 20},
@@ -98,8 +97,8 @@ const QList<TabRows>& Tabs() {
            "ignored.",
            {52, 127, 396, 28}},
           {12,
-           "Will display a warning if the application is being run on an operating system which is not offically "
-           "supported.",
+           "Would warn on an operating system that is not supported; every Linux system counts as supported, so no "
+           "warning shows.",
            {52, 183, 396, 28}}}},
         {"Debugging",
          {{9, "chkShowDebugMenu", "ShowDebugMenu", "Debugging mode", {32, 47, 417, 20},
@@ -107,8 +106,8 @@ const QList<TabRows>& Tabs() {
           {10, "chkUltraDebugMode", "UltraDebugMode", "Ultra debugging mode", {32, 117, 417, 20},
            &ccDebugSettings::chkUltraDebugMode_Action}},
          {{13,
-           "May require a restart. Will show more errors and log more detail to the system console and show this "
-           "panel in Preferences. Additionally, a Debug menu might be shown.",
+           "May require a restart. Will show more errors and log more detail to the system log and show this panel "
+           "in Preferences.",
            {52, 71, 397, 42}}}},
         {"Web",
          {{11, "chkWebNoticesCheckEnabled", "WebNoticesCheckEnabled", "Allow checking for web notices",
@@ -245,6 +244,8 @@ void ccDebugSettings::_CreateControls1() {
         setTabOrder(chkEnableProxy(), mAddress);
         setTabOrder(mAddress, mPort);
     }
+    // Nothing reads the rating keys on Linux; they stay as stored.
+    for (QCheckBox* unused : {chkAppStoreRateDontAskAgain(), chkAppStoreRateHasRated()}) unused->setEnabled(false);
     PlaceControls();
 }
 

@@ -128,6 +128,8 @@ void wndInitialSetup::_CreateControls0() {
         WindowFonts::Apply(l, kSystem, 12, true);
         l->setText(QString::fromUtf8(text));
         l->setGeometry(41, top, 128, 17);
+        // It may run on towards the page area, which starts at 181.
+        DialogLabels::WidenToText(l, 41, kPagesAt.x() - 6);
         mStepLabels[std::size_t(step)] = l;
     };
     auto bullet = [this](std::int32_t step, const char* name, int top) {
@@ -263,6 +265,7 @@ void wndInitialSetup::_CreateControls1() {
     WindowFonts::Apply(label, kSystem, 12, true);
     label->setText(QStringLiteral("Release Notes"));
     label->setGeometry(41, 85, 128, 17);
+    DialogLabels::WidenToText(label, 41, kPagesAt.x() - 6);
     mStepLabels[1] = label;
 
     mPage = new HTMLViewerVDL(this);

@@ -122,12 +122,10 @@ void wndPreferences::_CreateControls0() {
         DialogLabels::SetUp(label, Qt::AlignRight | Qt::AlignVCenter, false, false);
         WindowFonts::Apply(label, QStringLiteral("System"));
         label->setText(QLatin1String(infos[index]));
-        // The desktop's font may need more room than the layout gives: the
-        // label grows to the left, its right edge staying by its control.
-        QRect place = infoPlaces[index];
-        if (const int needed = label->sizeHint().width(); needed > place.width())
-            place.setLeft(std::max(0, place.right() + 1 - needed));
-        label->setGeometry(place);
+        // Right-aligned, it grows to the left, its right edge staying by its
+        // control.
+        label->setGeometry(infoPlaces[index]);
+        DialogLabels::WidenToText(label, 0, infoPlaces[index].right());
         mInfo[index] = label;
     };
     info(0);

@@ -65,7 +65,8 @@ bool SetupSparkle() {
     const FolderItemExtension::OptionalItem framework =
         FolderItemExtension::GetFramework(QStringLiteral("Sparkle.framework"));
     if (!framework || !framework->Exists()) {
-        Framework::SystemLog::Write(QStringLiteral("Failed to load Sparkle updater framework as it could not be found!"));
+        // Linux has no such framework: the log records it, nobody need act.
+        Framework::SystemLog::Note(QStringLiteral("Failed to load Sparkle updater framework as it could not be found!"));
         return false;
     }
     // A macOS framework cannot be loaded here: the plain checker serves, as

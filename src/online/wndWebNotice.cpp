@@ -70,20 +70,24 @@ void wndWebNotice::_CreateControls0() {
     WindowFonts::Apply(mBigInfo, system, 0, true);
     mBigInfo->setText(
         QStringLiteral("You have received an important web notification from Vandrel Software, Inc."));
-    mLocks.Add(mBigInfo, QRect(96, 14, 524, 17), L::Left | L::Top | L::Right);
+    // The headline takes the lines it needs in the desktop's font; the
+    // notice's frame starts that much lower.
+    mBigInfo->setGeometry(96, 14, 524, 17);
+    const int lower = DialogLabels::DeepenToText(mBigInfo);
+    mLocks.Add(mBigInfo, QRect(96, 14, 524, 17 + lower), L::Left | L::Top | L::Right);
 
     auto* rectangle = new QFrame(this);
     rectangle->setObjectName(QStringLiteral("Rectangle1"));
     rectangle->setStyleSheet(
         QStringLiteral("#Rectangle1 { background: #FFFFFF; border: 1px solid #B3B3B3; }"));
     mRectangle = rectangle;
-    mLocks.Add(mRectangle, QRect(96, 42, 524, 343), L::All);
+    mLocks.Add(mRectangle, QRect(96, 42 + lower, 524, 343 - lower), L::All);
 
     // Inside the rectangle, one point in from its border.
     mMessage = new HTMLViewerVDL(this);
     mMessage->setObjectName(QStringLiteral("htmlMessage"));
     mMessage->setFrameShape(QFrame::NoFrame);
-    mLocks.Add(mMessage, QRect(97, 43, 522, 341), L::All);
+    mLocks.Add(mMessage, QRect(97, 43 + lower, 522, 341 - lower), L::All);
 
     setTabOrder(mMessage, mShowAnnouncements);
     setTabOrder(mShowAnnouncements, mIgnore);

@@ -147,6 +147,13 @@ void ccBugReporter::_CreateControls0() {
     mReproducing->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mReproducing->setTabChangesFocus(true);
     mReproducing->setGeometry(96, 246, 407, 137);
+    // Where the desktop's font needs more than the line the caption has, it
+    // runs onto a second one and the description area gives up that room.
+    if (DialogLabels::NeededSize(mLabel4).width() > mLabel4->width()) {
+        mLabel4->setWordWrap(true);
+        const int lower = DialogLabels::DeepenToText(mLabel4);
+        mReproducing->setGeometry(96, 246 + lower, 407, 137 - lower);
+    }
     mLabel5 = label(0, "Label5", QStringLiteral("Summary (or name of broken feature)"), QRect(96, 182, 341, 14),
                     kSmallSystem, 0, true, left, false);
     mNameOfFeature = field("txtNameOfFeature", QRect(96, 200, 341, 22));
@@ -216,6 +223,13 @@ void ccBugReporter::ConfigureControls() {
     const QStringList card = GlobalMethods::GetUserInfo();
     mName->setText(card.value(0));
     mEMail->setText(card.value(1));
+    FitHeadline();
+    // Told once the form is on the screen, before anything is typed into it.
+    if (ReportAddress().isEmpty()) {
+        QTimer::singleShot(0, this, [this] {
+            if (!mClosed) TellItCannotBeSent();
+        });
+    }
     if (!FromCrash) return;
     mBigBoldInfo->setText(QStringLiteral("This program has become unstable and must be closed."));
     mCloseQuitLeft->setVisible(true);
@@ -224,9 +238,34 @@ void ccBugReporter::ConfigureControls() {
     window()->setWindowTitle(QStringLiteral("Merivane has crashed!"));
     mCloseDone->setText(QStringLiteral("Quit"));
     mSave->setVisible(true);
+    FitHeadline();
+}
+
+// The headline and the help under it take the lines their texts need (the
+// openers and the crash wording change them); the help stays 8 points below
+// the headline.
+void ccBugReporter::FitHeadline() {
+    mBigBoldInfo->setGeometry(96, 14, 407, 17);
+    DialogLabels::DeepenToText(mBigBoldInfo);
+    mShortHelp->setGeometry(96, mBigBoldInfo->geometry().bottom() + 1 + 8, 407, 28);
+    DialogLabels::DeepenToText(mShortHelp);
+}
+
+void ccBugReporter::TellItCannotBeSent() {
+    Tell(QStringLiteral("This report cannot be sent as this copy of Merivane has no web server set."),
+         FromCrash ? QStringLiteral("Please use Save Report... to keep the report, and send it to us through our web "
+                                    "site.")
+                   : QStringLiteral("The form keeps what you write while it stays open, for you to copy. Please tell "
+                                    "us about the problem through our web site."));
 }
 
 void ccBugReporter::btnSubmitReport_Action() {
+    // A copy built without a server sends nothing anywhere, whatever the
+    // form holds.
+    if (ReportAddress().isEmpty()) {
+        TellItCannotBeSent();
+        return;
+    }
     if (!FromCrash && mEMail->text().trimmed().isEmpty()) {
         Tell(QStringLiteral("Sorry, we cannot submit this report as you have not specified an e-mail address, and we "
                             "need it to process this request."),
@@ -248,14 +287,6 @@ void ccBugReporter::btnSubmitReport_Action() {
                             "additional identical bug reports cannot help us resolve the bug. If you have information "
                             "you would like to add to your other bug report, please visit the applicable support "
                             "ticket and append a reply."));
-        return;
-    }
-    if (ReportAddress().isEmpty()) {
-        // A copy built without a server sends nothing anywhere.
-        Tell(QStringLiteral("This report cannot be sent as this copy of Merivane has no web server set."),
-             FromCrash ? QStringLiteral("Please use Save Report... to keep the report, and send it to us through our "
-                                        "web site.")
-                       : QStringLiteral("Please tell us about the problem through our web site."));
         return;
     }
     mPanMain->setCurrentIndex(1);

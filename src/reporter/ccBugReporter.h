@@ -87,7 +87,8 @@ public:
     // killed and dropped, and the socket closed, so no answer arrives later.
     virtual void Event_Close();
     // Fills name and e-mail from the player's card; after a crash, the
-    // crash wording and the Save button.
+    // crash wording and the Save button. A copy built without a server says
+    // at once, over the form, that the report cannot be sent.
     virtual void ConfigureControls();
 
     // Whether a close button of the pane asked its window to close.
@@ -118,6 +119,8 @@ private:
     void _CreateControls0();
     void PostReport();
     void Fail(const QString& explanation);
+    void TellItCannotBeSent();
+    void FitHeadline();
     void CloseWindow();
 
     QStackedWidget* mPanMain = nullptr;

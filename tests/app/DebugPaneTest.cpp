@@ -3,6 +3,7 @@
 // an address and a port a request can use; and the all-users setting, which
 // lives where the start-up reads it.
 #include <QDir>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
 #include <sys/stat.h>
@@ -24,6 +25,7 @@ struct BoxCase {
     const char* tab;
     const char* text;
     bool fresh; // what an empty preferences domain shows
+    bool used = true; // false: nothing reads the key on Linux, and the box is off
 };
 void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.key; }
 
@@ -32,10 +34,10 @@ const BoxCase kBoxes[] = {
     {"ResolveFileLocationsExtensively", &ccDebugSettings::chkResolveFileLocationsExtensively, "General",
      "Resolve file locations extensively", false},
     {"CompletedInitialSetup", &ccDebugSettings::chkCompletedInitialSetup, "General", "Initial setup complete", false},
-    {"AppStoreRateDontAskAgain", &ccDebugSettings::chkAppStoreRateDontAskAgain, "App Store",
-     "Do not ask to rate product again", false},
-    {"AppStoreRateHasRated", &ccDebugSettings::chkAppStoreRateHasRated, "App Store",
-     "User has rated this product on App Store", false},
+    {"AppStoreRateDontAskAgain", &ccDebugSettings::chkAppStoreRateDontAskAgain, "Rating",
+     "Do not ask to rate product again", false, false},
+    {"AppStoreRateHasRated", &ccDebugSettings::chkAppStoreRateHasRated, "Rating", "User has rated this product", false,
+     false},
     {"WarnLargeXML", &ccDebugSettings::chkWarnLargeXML, "Errors", "Prompt for large XML Files", true},
     {"SkipLargeXML", &ccDebugSettings::chkSkipLargeXML, "Errors", "Skip large XML files", false},
     {"ShowUnsupportedWarning", &ccDebugSettings::chkShowUnsupportedWarning, "Errors",
@@ -61,7 +63,7 @@ TEST_F(PreferencesWindow, AnEmptyDomainFillsTheDebugPageWithTheDefaultsAndWrites
     EXPECT_EQ(pane->width(), 501);
     QStringList tabs;
     for (int i = 0; i < pane->tabAdvanced()->count(); ++i) tabs << pane->tabAdvanced()->tabText(i);
-    EXPECT_EQ(tabs, (QStringList{"General", "App Store", "Errors", "Debugging", "Web"}));
+    EXPECT_EQ(tabs, (QStringList{"General", "Rating", "Errors", "Debugging", "Web"}));
     EXPECT_EQ(pane->tabAdvanced()->currentIndex(), 0);
     for (const BoxCase& c : kBoxes) {
         SCOPED_TRACE(c.key);
@@ -69,6 +71,7 @@ TEST_F(PreferencesWindow, AnEmptyDomainFillsTheDebugPageWithTheDefaultsAndWrites
         EXPECT_EQ(box->isChecked(), c.fresh);
         EXPECT_EQ(box->text(), QLatin1String(c.text));
         EXPECT_EQ(TabOf(pane, box), QLatin1String(c.tab));
+        EXPECT_EQ(box->isEnabled(), c.used);
         EXPECT_FALSE(OnDisk(QLatin1String(c.key)).has_value());
     }
     EXPECT_FALSE(pane->chkSavePreferencesForAllUsers()->isChecked());
@@ -80,6 +83,20 @@ TEST_F(PreferencesWindow, AnEmptyDomainFillsTheDebugPageWithTheDefaultsAndWrites
     for (const char* key : {"ProxyAddress", "ProxyPort", "SavePreferencesForAllUsers"})
         EXPECT_FALSE(OnDisk(QLatin1String(key)).has_value()) << key;
     EXPECT_FALSE(OnDisk(kAllUsers, PreferencesUser::Any, PreferencesHost::Current).has_value());
+}
+
+// Every text of the page speaks of Merivane on Linux: nothing names another
+// system or its store.
+TEST_F(PreferencesWindow, TheDebugPageSpeaksOfLinuxOnly) {
+    Opened();
+    ccDebugSettings* pane = Pane();
+    QStringList texts;
+    for (int i = 0; i < pane->tabAdvanced()->count(); ++i) texts << pane->tabAdvanced()->tabText(i);
+    for (const QLabel* label : pane->findChildren<QLabel*>()) texts << label->text();
+    for (const QAbstractButton* box : pane->findChildren<QAbstractButton*>()) texts << box->text();
+    static const QRegularExpression elsewhere(QStringLiteral("\\bMac\\b|macOS|App Store|OS X|\\bconsole\\b"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    for (const QString& text : texts) EXPECT_FALSE(text.contains(elsewhere)) << text.toStdString();
 }
 
 TEST_F(PreferencesWindow, ThePlacesOfTheDebugPageAreInThePanesCoordinates) {
@@ -103,6 +120,16 @@ class DebugBoxes : public PreferencesWindow, public testing::WithParamInterface<
 
 TEST_P(DebugBoxes, WriteTheirKeyAtOnceAndAreShownByTheNextWindow) {
     const BoxCase& c = GetParam();
+    if (!c.used) {
+        // Switched off, it still shows what is stored, and changes nothing.
+        StoreRaw(QLatin1String(c.key), !c.fresh);
+        Opened();
+        EXPECT_EQ((Pane()->*c.box)()->isChecked(), !c.fresh);
+        (Pane()->*c.box)()->click();
+        EXPECT_EQ((Pane()->*c.box)()->isChecked(), !c.fresh);
+        EXPECT_EQ(OnDisk(QLatin1String(c.key)), QVariant(!c.fresh));
+        return;
+    }
     Opened();
     (Pane()->*c.box)()->click();
     EXPECT_EQ(OnDisk(QLatin1String(c.key)), QVariant(!c.fresh));

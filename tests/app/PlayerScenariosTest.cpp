@@ -304,12 +304,16 @@ TEST_F(PlayerScenarios, TheHelpMenuShowsAboutOpensTheReleaseNotesAndReportsABugW
     QThread::msleep(500);
     EXPECT_TRUE(MessageBoxes(program).isEmpty()) << "a message about the release notes";
 
-    // Report a Bug, two down: the form; sent with no server set, a message
-    // says it cannot be sent and the form stays, as filled in.
+    // Report a Bug, two down: the form, which says at once that with no
+    // server set it cannot be sent; sent all the same, the message comes
+    // again and the form stays, as filled in.
     ChooseInMenu(title, QStringLiteral("alt+h"), 2);
     std::optional<ProgramWindow> form;
     ASSERT_TRUE(WaitUntil([&] { return (form = WindowOfSize(program, kReportForm)).has_value(); }, 10000))
         << "no report form";
+    ASSERT_TRUE(WaitUntil([&] { return MessageBoxes(program).size() == 1; }, 10000)) << "not told at once";
+    KeyIn(MessageBoxes(program).value(0).id, QStringLiteral("Return"));
+    ASSERT_TRUE(WaitUntil([&] { return MessageBoxes(program).isEmpty(); }, 5000));
     QThread::msleep(500);
     EXPECT_GT(IconMatches(Screen(), Resource(QStringLiteral("picReportABug.png")), form->rect.topLeft() + QPoint(20, 14)),
               0.8)

@@ -53,11 +53,24 @@ TEST(ReporterEndToEnd, ReportABugShowsTheFormAndACopyWithoutAServerSendsNothing)
     ASSERT_TRUE(WaitUntil([&] { return ProgramWindows(program.processId()).size() == 1; }, 10000));
     const QString title = ProgramWindows(program.processId()).value(0).id;
 
-    // Help opens on its first item; two down, past the separator.
+    // Help opens on its first item; two down, past the separator. Without
+    // a server the form says at once that it cannot send; Return dismisses
+    // that.
     ChooseInMenu(title, QStringLiteral("alt+h"), 2);
-    ASSERT_TRUE(WaitUntil([&] { return OtherWindows(program, title).size() == 1; }, 10000)) << "no report form";
-    const ProgramWindow form = OtherWindows(program, title).value(0);
-    EXPECT_EQ(form.rect.size(), QSize(523, 499));
+    ASSERT_TRUE(WaitUntil([&] { return OtherWindows(program, title).size() == 2; }, 10000))
+        << "no report form and no word that it cannot send";
+    ProgramWindow form;
+    for (const ProgramWindow& w : OtherWindows(program, title)) {
+        if (w.rect.size() == QSize(523, 499)) {
+            form = w;
+        } else {
+            Xdotool({"windowfocus", w.id});
+            QThread::msleep(200);
+            Xdotool({"key", "Return"});
+        }
+    }
+    ASSERT_FALSE(form.id.isEmpty()) << "no report form";
+    ASSERT_TRUE(WaitUntil([&] { return OtherWindows(program, title).size() == 1; }, 10000));
     QThread::msleep(500);
     EXPECT_GT(IconMatches(Screen(), ReportIcon(), form.rect.topLeft() + QPoint(20, 14)), 0.8)
         << "the form's icon is not on the screen";
@@ -116,15 +129,23 @@ TEST(ReporterEndToEnd, ARunKilledByASignalIsOfferedOnceAtTheNextStart) {
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start();
         ASSERT_TRUE(program.waitForStarted(10000));
-        // The title window, and the offer in front of it.
-        ASSERT_TRUE(WaitUntil([&] { return ProgramWindows(program.processId()).size() == 2; }, 20000))
+        // The title window, and the offer in front of it, which says first
+        // that a copy without a server cannot send it (Return dismisses that).
+        ASSERT_TRUE(WaitUntil([&] { return ProgramWindows(program.processId()).size() == 3; }, 20000))
             << "the crash record was not offered";
         EXPECT_TRUE(CrashRecords(home.path()).isEmpty()) << "deleted as it is offered";
-        QThread::msleep(500);
         ProgramWindow offer;
-        for (const ProgramWindow& w : ProgramWindows(program.processId()))
+        for (const ProgramWindow& w : ProgramWindows(program.processId())) {
             if (w.rect.size() == QSize(523, 499)) offer = w;
+            if (w.rect.width() == 475) {
+                Xdotool({"windowfocus", w.id});
+                QThread::msleep(200);
+                Xdotool({"key", "Return"});
+            }
+        }
         ASSERT_FALSE(offer.id.isEmpty());
+        ASSERT_TRUE(WaitUntil([&] { return ProgramWindows(program.processId()).size() == 2; }, 10000));
+        QThread::msleep(500);
         EXPECT_GT(IconMatches(Screen(), ReportIcon(), offer.rect.topLeft() + QPoint(20, 14)), 0.8);
         // Close, at the form's bottom left.
         Click(offer.rect.topLeft() + QPoint(136, 469));

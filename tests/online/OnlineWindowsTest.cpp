@@ -472,9 +472,13 @@ TEST_F(OnlineWindowsTest, NoticeWindowKeepsItsControlsToTheirEdges) {
     EXPECT_EQ(w->btnRemindMeLater()->geometry(), QRect(487, 485 + top, 141, 20));
     EXPECT_EQ(w->btnIgnore()->geometry(), QRect(96, 485 + top, 80, 20));
     EXPECT_EQ(w->chkShowAnnouncements()->geometry(), QRect(96, 447 + top, 433, 18));
-    EXPECT_EQ(w->lblBigInfo()->geometry(), QRect(96, 14 + top, 624, 17));
-    EXPECT_EQ(w->Rectangle1()->geometry(), QRect(96, 42 + top, 624, 393));
-    EXPECT_EQ(w->htmlMessage()->geometry(), QRect(97, 43 + top, 622, 391));
+    // The headline is as tall as its text needed at the laid-out width; the
+    // frame below starts that much lower.
+    const int lower = w->lblBigInfo()->height() - 17;
+    EXPECT_GE(lower, 0);
+    EXPECT_EQ(w->lblBigInfo()->geometry(), QRect(96, 14 + top, 624, 17 + lower));
+    EXPECT_EQ(w->Rectangle1()->geometry(), QRect(96, 42 + top + lower, 624, 393 - lower));
+    EXPECT_EQ(w->htmlMessage()->geometry(), QRect(97, 43 + top + lower, 622, 391 - lower));
     EXPECT_EQ(w->cvsAppIcon()->pos(), QPoint(20, 14 + top));
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "ReporterFixture.h"
+#include "support/OnlineCheckers.h"
 
 namespace {
 
@@ -116,6 +117,8 @@ TEST_F(CrashLogCheck, AnUnreadableRecordIsDeletedUnshown) {
 }
 
 TEST_F(CrashLogCheck, TheOfferIsABugReportWithTheOldLog) {
+    // A copy with a server, so the form's own checks are what answer.
+    GlobalMethods::SetServerAddress(QStringLiteral("http://127.0.0.1:9"));
     Record(QStringLiteral("Merivane.crash"), "old crash", kDay);
     Check([&](wndBugReporter* window) {
         ccBugReporter* pane = window->myBugReporter();

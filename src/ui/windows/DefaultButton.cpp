@@ -13,4 +13,12 @@ bool PressFor(const QKeyEvent* event, QPushButton* button) {
     return true;
 }
 
+bool PressOnlyAnswerFor(const QKeyEvent* event, QPushButton* button) {
+    if (PressFor(event, button)) return true;
+    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier || !button || !button->isEnabled())
+        return false;
+    button->click();
+    return true;
+}
+
 } // namespace DefaultButton

@@ -10,4 +10,9 @@ namespace DefaultButton {
 // then used up).
 bool PressFor(const QKeyEvent* event, QPushButton* button);
 
+// The one button of a dialog that offers no other answer (OK, Done): Return
+// and Enter press it as above, and so does Escape, the desktop's key for
+// leaving such a dialog. True when it was pressed.
+bool PressOnlyAnswerFor(const QKeyEvent* event, QPushButton* button);
+
 } // namespace DefaultButton

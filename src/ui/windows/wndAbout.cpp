@@ -77,6 +77,8 @@ void wndAbout::keyPressEvent(QKeyEvent* event) {
 QString CopyrightNoticeVDL(const QString& copyrightTemplate, const QDateTime& date) {
     const QString year = QStringLiteral("%1").arg(date.date().year(), 4, 10, QLatin1Char('0'));
     QString notice = copyrightTemplate;
+    // In the notice's first year the span is that one year.
+    notice.replace(year + QStringLiteral("-[THIS_YEAR]"), year);
     notice.replace(QStringLiteral("[THIS_YEAR]"), year);
     return notice;
 }

@@ -68,7 +68,7 @@ void MsgBoxWindowVDL::RaiseOpen() {
 void MsgBoxWindowVDL::btnDismiss_Action() { close(); }
 
 void MsgBoxWindowVDL::keyPressEvent(QKeyEvent* event) {
-    if (!DefaultButton::PressFor(event, mDismiss)) WindowVDL::keyPressEvent(event);
+    if (!DefaultButton::PressOnlyAnswerFor(event, mDismiss)) WindowVDL::keyPressEvent(event);
 }
 
 // --- The two classes ---

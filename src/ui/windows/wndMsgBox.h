@@ -3,7 +3,7 @@
 // headline and an explanation to its right, one OK button at the bottom
 // right. wndMsgBox is an ordinary window that its caller leaves on screen;
 // wndMsgBoxModal blocks until it is dismissed. OK is the default button:
-// Return and Enter press it; Escape does nothing. Texts are plain text,
+// Return and Enter press it; being the only answer, so does Escape. Texts are plain text,
 // selectable and copyable, never edited. Neither window is listed in the
 // Window menu. Only ShowMsgBoxVDL (the message-box call) makes them.
 #include <QLabel>
@@ -33,7 +33,7 @@ protected:
     // Open: the window leaves the Window menu.
     void RaiseOpen() override;
     void btnDismiss_Action();
-    // Return and Enter press the default button wherever the focus is.
+    // Return, Enter and Escape press OK wherever the focus is.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
