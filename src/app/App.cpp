@@ -86,7 +86,9 @@ void App::Event_Open() {
         return;
     }
     if (!Startup::StandardInitialize(*mSystem, false, true)) {
-        AppInitFailed(QString());
+        // A player who quits the first-run assistant ends the program as
+        // any quit does; a refusal is a failed start.
+        AppInitFailed(QString(), Startup::SetupLeftUnfinished() ? 0 : 1);
         return;
     }
     if (!LoadSoundFX()) {
@@ -222,12 +224,12 @@ void App::PerformAlmostQuit() {
 
 bool App::LoadSoundFX() { return CoreEngine::LoadSoundFX(); }
 
-void App::AppInitFailed(const QString& message) {
+void App::AppInitFailed(const QString& message, int exitStatus) {
     if (!message.isEmpty()) {
         Framework::SystemLog::Write(message);
         GlobalMethods::MsgBoxVDL(message, false, true);
     }
-    mExitStatus = 1;
+    mExitStatus = exitStatus;
     GlobalMethods::ForceQuit();
 }
 

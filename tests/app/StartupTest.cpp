@@ -24,6 +24,7 @@
 #include "harness/CorePreferencesFixture.h"
 #include "harness/TestEnvironment.h"
 #include "platform/app/Application.h"
+#include "platform/app/MenuItems.h"
 #include "platform/system/Paths.h"
 #include "platform/system/SystemLog.h"
 #include "prefs/CorePreferences.h"
@@ -36,6 +37,8 @@ namespace {
 struct Message {
     QString headline;
     QString explanation;
+    // Whether the title screen was open when the message showed.
+    bool titleOpen = false;
 };
 
 class RecordingWindows : public GlobalMethods::WindowCommands {
@@ -43,7 +46,8 @@ public:
     explicit RecordingWindows(QList<Message>* shown) : mShown(shown) {}
     void ShowMessage(const QString& headline, const QString& explanation, bool modal) override {
         EXPECT_TRUE(modal) << "start-up messages block";
-        mShown->append({headline, explanation});
+        const wndMain* title = CoreEngine::TitleWindow();
+        mShown->append({headline, explanation, title && title->isVisible()});
     }
     void ShowAboutWindow() override {}
     void ShowPreferencesWindow() override {}
@@ -170,7 +174,10 @@ TEST_F(Startup_, EveryStepSucceedingOpensOneTitleWindowAndTellsNothing) {
     EXPECT_EQ(mSystem->setupShown, 1) << "a first run walks through the assistant";
     EXPECT_EQ(mSystem->crashLogChecks, 1);
     EXPECT_TRUE(CoreEngine::sndVedoSplat() && CoreEngine::sndPresentSaved());
-    // The Special Characters item is hidden at every start.
+    // The Special Characters item is hidden at every start; its command stays bound.
+    const QAction* special = Framework::MenuItems::Item(QStringLiteral("EditSpecialCharactersCarbon"));
+    ASSERT_NE(special, nullptr);
+    EXPECT_FALSE(special->isVisible());
     EXPECT_TRUE(Logged(QStringLiteral("Failed to load Sparkle updater framework as it could not be found!")));
     app.EventLoadedPrefs();
     EXPECT_EQ(VisibleWindows().size(), 1) << "an open title window is brought forward, not made again";
@@ -204,7 +211,7 @@ TEST_F(Startup_, ACancelledSetupEndsTheProgramWithoutAWordOrAWarning) {
     app.Event_Open();
     EXPECT_EQ(mSystem->setupShown, 1);
     EXPECT_TRUE(mShown.isEmpty()) << mShown.value(0).headline.toStdString();
-    EXPECT_EQ(app.ExitStatus(), 1);
+    EXPECT_EQ(app.ExitStatus(), 0) << "the player's own quit is an ordinary end";
     EXPECT_EQ(mSystem->upgradeShown, 0);
     EXPECT_TRUE(VisibleWindows().isEmpty());
 }
@@ -258,6 +265,9 @@ struct Refusal {
     QString headline;
     QString explanation;
     QString logLine; // empty: no line of the start-up's own
+    // Whether the title screen is already open when the message shows: only
+    // the sound effects load after the standard initialisation opened it.
+    bool titleOpen = false;
 };
 
 class StartupRefusal : public Startup_, public testing::WithParamInterface<int> {};
@@ -298,7 +308,7 @@ std::vector<Refusal> Refusals() {
          [](Startup_& t, FakeSystem&) {
              t.SupportWith(QByteArray("Pictures\nSound FX\n"), false);
          },
-         sound, QString(), sound},
+         sound, QString(), sound, true},
     };
 }
 
@@ -311,6 +321,7 @@ TEST_P(StartupRefusal, IsToldLoggedAndEndsTheProgramWithNoWindowLeft) {
     ASSERT_EQ(mShown.size(), 1);
     EXPECT_EQ(mShown.at(0).headline, refusal.headline);
     EXPECT_EQ(mShown.at(0).explanation, refusal.explanation);
+    EXPECT_EQ(mShown.at(0).titleOpen, refusal.titleOpen);
     for (const QString& line : {QStringLiteral("Failed to launch: Insufficient boot volume free disk space!"),
                                 QStringLiteral("This application was unable to find the executable file from where "
                                                "it was launched."),
