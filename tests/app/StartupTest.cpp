@@ -5,8 +5,8 @@
 // catches ends the program with status 1 and saves nothing.
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSessionManager>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "app/App.h"
@@ -25,6 +26,7 @@
 #include "harness/TestEnvironment.h"
 #include "platform/app/Application.h"
 #include "platform/app/MenuItems.h"
+#include "platform/audio/MoviePlayer.h"
 #include "platform/system/Paths.h"
 #include "platform/system/SystemLog.h"
 #include "prefs/CorePreferences.h"
@@ -183,17 +185,52 @@ TEST_F(Startup_, EveryStepSucceedingOpensOneTitleWindowAndTellsNothing) {
     EXPECT_EQ(VisibleWindows().size(), 1) << "an open title window is brought forward, not made again";
 }
 
-TEST_F(Startup_, TheTitleTuneStartsOnceTheTitleIsOnTheScreen) {
-    App& app = MakeApp();
-    CorePreferences::SetPrefsValue(QStringLiteral("MusicEnabled"), true);
-    app.EventLoadedPrefs();
-    wndMain* title = CoreEngine::TitleWindow();
-    ASSERT_NE(title, nullptr);
-    EXPECT_FALSE(title->MusicIsPlaying) << "the synthesiser is not opened before the title is painted";
-    QElapsedTimer waited;
-    waited.start();
-    while (!title->MusicIsPlaying && waited.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_TRUE(title->MusicIsPlaying);
+// Notes what the title's music does when the title window is first shown.
+class FirstShowing : public QObject {
+public:
+    FirstShowing() { qApp->installEventFilter(this); }
+    std::optional<bool> playing;
+    QString tune;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* title = qobject_cast<wndMain*>(watched);
+        if (title && event->type() == QEvent::Show && !playing) {
+            playing = title->MusicIsPlaying;
+            const auto& movie = title->movGameMusic()->Movie();
+            tune = movie ? QFileInfo(movie->Path()).fileName() : QString();
+        }
+        return false;
+    }
+};
+
+TEST_F(Startup_, TheTitleTuneIsPlayingWhenTheTitleIsFirstShown) {
+    // Whether the tune was made ready early, whether music is on; then what
+    // plays as the title shows.
+    const struct {
+        const char* name;
+        bool preloaded;
+        bool music;
+    } cases[] = {
+        {"made ready early", true, true},
+        {"not made ready", false, true},
+        {"music off, made ready early", true, false},
+        {"music off", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        App& app = MakeApp();
+        CorePreferences::SetPrefsValue(QStringLiteral("MusicEnabled"), c.music);
+        if (c.preloaded) CoreEngine::PreloadMusic(QLatin1String(wndMain::kTitleTune));
+        FirstShowing showing;
+        app.EventLoadedPrefs();
+        ASSERT_TRUE(showing.playing.has_value());
+        EXPECT_EQ(*showing.playing, c.music);
+        EXPECT_EQ(showing.tune, c.music ? QStringLiteral("dodira.mid") : QString());
+        EXPECT_FALSE(Framework::Movie::Preloaded()) << "taken by the title, or let go";
+        mApp.reset();
+        while (WindowVDL* w = WindowVDL::Window(0)) delete w;
+    }
 }
 
 TEST_F(Startup_, AnInventoryOfEmptyLinesWithAnyLineEndsPasses) {
