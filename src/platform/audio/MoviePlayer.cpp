@@ -5,9 +5,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
 #include <SDL.h>
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -55,7 +53,7 @@ struct PendingTune {
 };
 
 void FreeMusic(Mix_Music* music) {
-    // Freeing takes the audio lock.
+    // Freeing a tune, which may be playing, takes the audio lock.
     if (music) Mixer([music] {
             Mix_FreeMusic(music);
             return 0;
@@ -173,13 +171,7 @@ struct Movie::Data {
 
 Movie::Movie(QString path, std::unique_ptr<Data> data) : mPath(std::move(path)), mData(std::move(data)) {}
 
-Movie::~Movie() {
-    // Freeing a tune that plays takes the audio lock.
-    if (Mix_Music* music = mData->music) Mixer([music] {
-            Mix_FreeMusic(music);
-            return 0;
-        });
-}
+Movie::~Movie() { FreeMusic(mData->music); }
 
 MoviePtr Movie::Open(const QString& path, QString* error) {
     std::uint64_t preloadedSession = 0;
