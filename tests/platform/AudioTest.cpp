@@ -624,9 +624,9 @@ TEST_F(AudioTest, AForgottenPreloadGoesWithoutTakingANewerOneAlong) {
     Movie::Preload(Tune());
     Movie::ForgetPreloaded();
     EXPECT_FALSE(Movie::Preloaded());
+    // The newer preload waited for the forgotten tune's worker, which may
+    // have asked the main thread to free it: that leaves the newer alone.
     Movie::Preload(newer);
-    // The forgotten tune's worker has the main thread free it.
-    QThread::msleep(50);
     QCoreApplication::processEvents();
     EXPECT_TRUE(Movie::Preloaded());
     const MoviePtr taken = Movie::Open(newer);
