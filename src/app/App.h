@@ -23,7 +23,8 @@ public:
     // Runs the start-up sequence inside the event loop and the loop until
     // the program quits; answers the process's exit status.
     int Run();
-    // The exit status a failed start-up sets (1), or -1 while none did.
+    // The exit status a start-up that did not go on set (1 after a refusal,
+    // 0 when the player quit the first-run assistant), or -1 while none did.
     int ExitStatus() const { return mExitStatus; }
 
     virtual void Event_Open();
@@ -60,7 +61,8 @@ public:
 private:
     void _ApplicationAddMenuHandlers();
     bool LoadSoundFX();
-    void AppInitFailed(const QString& message);
+    // Ends a start-up that cannot go on, with the process's exit status.
+    void AppInitFailed(const QString& message, int exitStatus = 1);
     // The quit every request takes: the menu, Ctrl+Q, a signal, the session.
     void QuitPath();
 

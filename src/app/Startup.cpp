@@ -27,6 +27,8 @@ const QString kDamaged = QStringLiteral(
 struct StartupState {
     // The web-notice timer runs for the rest of the run.
     std::unique_ptr<QTimer> tmrWebNoticeCheck;
+    // The player left the first-run assistant unfinished.
+    bool setupLeftUnfinished = false;
 };
 
 // Logs the refusal, then tells the user in the modal box.
@@ -124,7 +126,10 @@ bool StandardInitialize(StartupSystem& system, bool requireQuickTime, bool keepH
     const QString setupDone = QStringLiteral("CompletedInitialSetup");
     if (!CorePreferences::GetPrefsBoolValue(setupDone)) {
         system.ShowInitialSetup();
-        if (!CorePreferences::GetPrefsBoolValue(setupDone)) return false;
+        if (!CorePreferences::GetPrefsBoolValue(setupDone)) {
+            Framework::ProcessState::Get<StartupState>().setupLeftUnfinished = true;
+            return false;
+        }
     }
     if (CorePreferences::GetPrefsBoolValue(QStringLiteral("ShowUnsupportedWarning")) && !GlobalMethods::IsSupportedOnOS())
         system.ShowSuggestUpgrade();
@@ -143,5 +148,10 @@ void Finalize() {
 }
 
 bool SparkleLoaded() { return false; }
+
+bool SetupLeftUnfinished() {
+    return Framework::ProcessState::Exists<StartupState>() &&
+           Framework::ProcessState::Get<StartupState>().setupLeftUnfinished;
+}
 
 } // namespace Startup

@@ -27,4 +27,8 @@ void Finalize();
 // Whether an updater framework loaded in this run: never on Linux.
 bool SparkleLoaded();
 
+// Whether the standard initialisation stopped because the player left the
+// first-run assistant unfinished (not a refusal).
+bool SetupLeftUnfinished();
+
 } // namespace Startup

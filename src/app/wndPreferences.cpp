@@ -44,6 +44,23 @@ PopupMenuVDL* NewPopup(QWidget* page, const char* name, const QRect& place) {
     return popup;
 }
 
+// The General page's labels, in the order of the set.
+struct Info {
+    const char* text;
+    QRect place;
+};
+const Info kInfos[] = {
+    {"Game Speed:", {20, 15, 84, 17}},
+    {"General:", {20, 45, 84, 17}},
+    {"Delay Between Hops:", {132, 122, 134, 17}},
+};
+
+// Attaches an embedded control to the window that holds it: in no control set.
+template <class Control> void Attach(Control* control, QWidget* window) {
+    control->_SetWindow(window);
+    control->_SetIndex(-1);
+}
+
 } // namespace
 
 toolPreferences::toolPreferences(QWidget* parent) : QToolBar(parent) {
@@ -52,6 +69,38 @@ toolPreferences::toolPreferences(QWidget* parent) : QToolBar(parent) {
     setFloatable(false);
     connect(this, &QToolBar::actionTriggered, this, &toolPreferences::Action);
 }
+
+// --- The window's own control classes ---
+
+void wndPreferences::lblInfo::Constructor(std::int32_t index) {
+    Index = index;
+    setObjectName(QStringLiteral("lblInfo"));
+    DialogLabels::SetUp(this, Qt::AlignRight | Qt::AlignVCenter, false, false);
+    WindowFonts::Apply(this, QStringLiteral("System"));
+}
+
+void wndPreferences::lblInfo::Constructor() {
+    Constructor(0);
+    Lay(QLatin1String(kInfos[0].text), kInfos[0].place);
+}
+
+void wndPreferences::lblInfo::Lay(const QString& text, QRect place) {
+    setText(text);
+    // Right-aligned, it grows to the left, its right edge staying by its
+    // control.
+    setGeometry(place);
+    DialogLabels::WidenToText(this, 0, place.right());
+}
+
+QLabel* wndPreferences::lblInfo(std::int32_t index) const {
+    return index >= 0 && index < 3 ? mInfo[index] : nullptr;
+}
+
+ccSoftwareUpdate* wndPreferences::ccSoftwareUpdate1() const { return mSoftwareUpdate; }
+
+ccDebugSettings* wndPreferences::ccDebugSettings1() const { return mDebug; }
+
+TimerChangePaneCheck* wndPreferences::tmrChangePaneCheck() const { return mPaneCheck; }
 
 // --- Opening ---
 
@@ -113,19 +162,10 @@ void wndPreferences::_CreateControls0() {
     }
     mPanel->setCurrentIndex(0);
 
-    const char* const infos[] = {"Game Speed:", "General:", "Delay Between Hops:"};
-    const QRect infoPlaces[] = {{20, 15, 84, 17}, {20, 45, 84, 17}, {132, 122, 134, 17}};
     auto info = [&](int index) {
-        auto* label = new QLabel(pages[0]);
-        label->setObjectName(QStringLiteral("lblInfo"));
-        label->setProperty("Index", index);
-        DialogLabels::SetUp(label, Qt::AlignRight | Qt::AlignVCenter, false, false);
-        WindowFonts::Apply(label, QStringLiteral("System"));
-        label->setText(QLatin1String(infos[index]));
-        // Right-aligned, it grows to the left, its right edge staying by its
-        // control.
-        label->setGeometry(infoPlaces[index]);
-        DialogLabels::WidenToText(label, 0, infoPlaces[index].right());
+        auto* label = new class lblInfo(pages[0]);
+        label->Constructor(index);
+        label->Lay(QLatin1String(kInfos[index].text), kInfos[index].place);
         mInfo[index] = label;
     };
     info(0);
@@ -139,9 +179,11 @@ void wndPreferences::_CreateControls0() {
     mHopDelay = NewPopup(pages[0], "popHopDelay", QRect(271, 121, 89, 20));
     info(2);
 
-    mSoftwareUpdate = new ccSoftwareUpdate(pages[1]);
+    mSoftwareUpdate = new class ccSoftwareUpdate1(pages[1]);
+    Attach(mSoftwareUpdate, this);
     mSoftwareUpdate->setGeometry(0, 0, kWidth, 215);
-    mDebug = new ccDebugSettings(pages[2]);
+    mDebug = new class ccDebugSettings1(pages[2]);
+    Attach(mDebug, this);
     mDebug->setGeometry(0, 0, kWidth, kLaidOutHeight);
     for (ContainerVDL* pane : {static_cast<ContainerVDL*>(mSoftwareUpdate), static_cast<ContainerVDL*>(mDebug)}) {
         pane->setAutoFillBackground(true);
@@ -151,7 +193,8 @@ void wndPreferences::_CreateControls0() {
         pane->Event_Resized();
     }
 
-    mPaneCheck = new TimerChangePaneCheck(this);
+    mPaneCheck = new class tmrChangePaneCheck(this);
+    Attach(mPaneCheck, this);
     mPaneCheck->setObjectName(QStringLiteral("tmrChangePaneCheck"));
     mPaneCheck->setInterval(50);
     connect(mPaneCheck, &QTimer::timeout, this, [this] { tmrChangePaneCheck_Action(mPaneCheck); });

@@ -94,6 +94,13 @@ void LoadMusic(const QString& fileName) {
     player->Play();
 }
 
+void PreloadMusic(const QString& fileName) {
+    const QString path = SupportFile(QStringLiteral("Music"), fileName);
+    if (!path.isEmpty()) Framework::Movie::Preload(path);
+}
+
+void ForgetPreloadedMusic() { Framework::Movie::ForgetPreloaded(); }
+
 // --- The high-score table ---
 
 Admission JudgeScore(const QList<std::shared_ptr<MRVHighScore>>& table, std::int32_t score, std::int32_t level) {

@@ -98,7 +98,7 @@ bool wndMain::_FileClearScores_Action() {
 
 // --- Events ---
 
-void wndMain::configureControls() { CoreEngine::LoadMusic(QStringLiteral("dodira.mid")); }
+void wndMain::configureControls() { CoreEngine::LoadMusic(QLatin1String(kTitleTune)); }
 
 void wndMain::RaiseOpen() {
     cvsGameTitle_Open();

@@ -33,6 +33,8 @@ public:
 
     // Starts the title tune; the start-up calls it before the first showing.
     void configureControls();
+    // The title tune, which the start-up makes ready early.
+    static constexpr const char* kTitleTune = "dodira.mid";
 
     bool _FileNewGame_Action();
     bool _FileShowScores_Action();

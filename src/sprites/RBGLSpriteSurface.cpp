@@ -1,6 +1,7 @@
 #include "RBGLSpriteSurface.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -77,10 +78,10 @@ private:
 
 } // namespace
 
-RBGLSpriteSurface::RBGLSpriteSurface(QWidget* parent) : RBGL::RBGLCanvas(parent) {
+RBGLSpriteSurface::RBGLSpriteSurface(QWidget* parent)
+    : RBGL::RBGLCanvas(parent), mPressesSeen(Framework::Keyboard::PressCount()) {
     // KeyTest answers from the application's key events, which are followed
-    // from now on.
-    Framework::Keyboard::Install();
+    // from now on (PressCount installed the filter).
 }
 
 RBGLSpriteSurface::~RBGLSpriteSurface() {
@@ -124,6 +125,8 @@ void RBGLSpriteSurface::Stop() {
 void RBGLSpriteSurface::Run(bool async, std::int32_t) {
     if (!private_timer) throw Framework::NilObjectException("Sprite surface has not opened");
     private_last_update = Framework::Microseconds();
+    // Keys pressed while no frames ran belong to no frame of this run.
+    mPressesSeen = Framework::Keyboard::PressCount();
     private_timer->Run(async);
 }
 
@@ -238,7 +241,12 @@ void RBGLSpriteSurface::private_insert_in_order(std::vector<RBGLSpritePtr>& list
     list.insert(list.begin() + lo, sprite);
 }
 
-bool RBGLSpriteSurface::KeyTest(std::int32_t macKeyCode) { return Framework::Keyboard::AsyncKeyDown(macKeyCode); }
+bool RBGLSpriteSurface::KeyTest(std::int32_t macKeyCode) {
+    // A key pressed and released again since the last frame is down for the
+    // next frame: frames poll, and a quick tap falls between two of them.
+    return Framework::Keyboard::AsyncKeyDown(macKeyCode) ||
+           Framework::Keyboard::PressedSince(macKeyCode, mPressesSeen);
+}
 
 void RBGLSpriteSurface::Scroll(std::int32_t dx, std::int32_t dy) {
     private_scroll_x += static_cast<float>(dx);
@@ -259,6 +267,10 @@ void RBGLSpriteSurface::Update() {
     // Handlers may destroy the surface (a game window closing itself); after
     // every event this checks before touching anything of the surface again.
     QPointer<RBGLSpriteSurface> self(this);
+    // Once the frame is over, every press so far has had its frame.
+    const auto pressesSeen = qScopeGuard([self] {
+        if (self) self->mPressesSeen = Framework::Keyboard::PressCount();
+    });
     RaiseNextFrame(private_elapsed_since_last_update());
     if (!self) return;
 

@@ -79,7 +79,8 @@ public:
     // makes it name this surface. A sprite already listed is not listed
     // again. Null throws NilObjectException.
     virtual void Attach(const RBGLSpritePtr& sprite);
-    // Whether the key with this macOS virtual key code is held now.
+    // Whether the key with this macOS virtual key code is held now, or was
+    // pressed since the last frame (a tap between two frames counts once).
     virtual bool KeyTest(std::int32_t macKeyCode);
     // A plain sprite with the picture at (x, y), attached.
     virtual RBGLSpritePtr NewSprite(Framework::PicturePtr picture, std::int32_t x, std::int32_t y);
@@ -166,6 +167,8 @@ private:
     std::unique_ptr<private_sprite_timer> private_timer;
     QPointer<QWidget> mWatchedWindow;
     bool mWindowClosing = false;
+    // The keyboard's press count when the last frame ended.
+    std::uint64_t mPressesSeen = 0;
 };
 
 // Screen and surface coordinates of a surface; without one the value comes

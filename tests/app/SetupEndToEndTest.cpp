@@ -104,6 +104,8 @@ TEST_F(SetupEndToEnd, QuittingTheAssistantEndsTheProgramAndItComesBackNextTime) 
         15000))
         << "the program went on";
     EXPECT_FALSE(titleSeen);
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << "quitting the assistant is an ordinary end";
     EXPECT_EQ(StoredSetupDone(home.path()), std::optional<bool>(false));
 
     QProcess again;

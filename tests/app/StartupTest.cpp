@@ -5,8 +5,8 @@
 // catches ends the program with status 1 and saves nothing.
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSessionManager>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "app/App.h"
@@ -24,6 +25,8 @@
 #include "harness/CorePreferencesFixture.h"
 #include "harness/TestEnvironment.h"
 #include "platform/app/Application.h"
+#include "platform/app/MenuItems.h"
+#include "platform/audio/MoviePlayer.h"
 #include "platform/system/Paths.h"
 #include "platform/system/SystemLog.h"
 #include "prefs/CorePreferences.h"
@@ -36,6 +39,8 @@ namespace {
 struct Message {
     QString headline;
     QString explanation;
+    // Whether the title screen was open when the message showed.
+    bool titleOpen = false;
 };
 
 class RecordingWindows : public GlobalMethods::WindowCommands {
@@ -43,7 +48,8 @@ public:
     explicit RecordingWindows(QList<Message>* shown) : mShown(shown) {}
     void ShowMessage(const QString& headline, const QString& explanation, bool modal) override {
         EXPECT_TRUE(modal) << "start-up messages block";
-        mShown->append({headline, explanation});
+        const wndMain* title = CoreEngine::TitleWindow();
+        mShown->append({headline, explanation, title && title->isVisible()});
     }
     void ShowAboutWindow() override {}
     void ShowPreferencesWindow() override {}
@@ -170,23 +176,61 @@ TEST_F(Startup_, EveryStepSucceedingOpensOneTitleWindowAndTellsNothing) {
     EXPECT_EQ(mSystem->setupShown, 1) << "a first run walks through the assistant";
     EXPECT_EQ(mSystem->crashLogChecks, 1);
     EXPECT_TRUE(CoreEngine::sndVedoSplat() && CoreEngine::sndPresentSaved());
-    // The Special Characters item is hidden at every start.
+    // The Special Characters item is hidden at every start; its command stays bound.
+    const QAction* special = Framework::MenuItems::Item(QStringLiteral("EditSpecialCharactersCarbon"));
+    ASSERT_NE(special, nullptr);
+    EXPECT_FALSE(special->isVisible());
     EXPECT_TRUE(Logged(QStringLiteral("Failed to load Sparkle updater framework as it could not be found!")));
     app.EventLoadedPrefs();
     EXPECT_EQ(VisibleWindows().size(), 1) << "an open title window is brought forward, not made again";
 }
 
-TEST_F(Startup_, TheTitleTuneStartsOnceTheTitleIsOnTheScreen) {
-    App& app = MakeApp();
-    CorePreferences::SetPrefsValue(QStringLiteral("MusicEnabled"), true);
-    app.EventLoadedPrefs();
-    wndMain* title = CoreEngine::TitleWindow();
-    ASSERT_NE(title, nullptr);
-    EXPECT_FALSE(title->MusicIsPlaying) << "the synthesiser is not opened before the title is painted";
-    QElapsedTimer waited;
-    waited.start();
-    while (!title->MusicIsPlaying && waited.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_TRUE(title->MusicIsPlaying);
+// Notes what the title's music does when the title window is first shown.
+class FirstShowing : public QObject {
+public:
+    FirstShowing() { qApp->installEventFilter(this); }
+    std::optional<bool> playing;
+    QString tune;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* title = qobject_cast<wndMain*>(watched);
+        if (title && event->type() == QEvent::Show && !playing) {
+            playing = title->MusicIsPlaying;
+            const auto& movie = title->movGameMusic()->Movie();
+            tune = movie ? QFileInfo(movie->Path()).fileName() : QString();
+        }
+        return false;
+    }
+};
+
+TEST_F(Startup_, TheTitleTuneIsPlayingWhenTheTitleIsFirstShown) {
+    // Whether the tune was made ready early, whether music is on; then what
+    // plays as the title shows.
+    const struct {
+        const char* name;
+        bool preloaded;
+        bool music;
+    } cases[] = {
+        {"made ready early", true, true},
+        {"not made ready", false, true},
+        {"music off, made ready early", true, false},
+        {"music off", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        App& app = MakeApp();
+        CorePreferences::SetPrefsValue(QStringLiteral("MusicEnabled"), c.music);
+        if (c.preloaded) CoreEngine::PreloadMusic(QLatin1String(wndMain::kTitleTune));
+        FirstShowing showing;
+        app.EventLoadedPrefs();
+        ASSERT_TRUE(showing.playing.has_value());
+        EXPECT_EQ(*showing.playing, c.music);
+        EXPECT_EQ(showing.tune, c.music ? QStringLiteral("dodira.mid") : QString());
+        EXPECT_FALSE(Framework::Movie::Preloaded()) << "taken by the title, or let go";
+        mApp.reset();
+        while (WindowVDL* w = WindowVDL::Window(0)) delete w;
+    }
 }
 
 TEST_F(Startup_, AnInventoryOfEmptyLinesWithAnyLineEndsPasses) {
@@ -204,7 +248,7 @@ TEST_F(Startup_, ACancelledSetupEndsTheProgramWithoutAWordOrAWarning) {
     app.Event_Open();
     EXPECT_EQ(mSystem->setupShown, 1);
     EXPECT_TRUE(mShown.isEmpty()) << mShown.value(0).headline.toStdString();
-    EXPECT_EQ(app.ExitStatus(), 1);
+    EXPECT_EQ(app.ExitStatus(), 0) << "the player's own quit is an ordinary end";
     EXPECT_EQ(mSystem->upgradeShown, 0);
     EXPECT_TRUE(VisibleWindows().isEmpty());
 }
@@ -258,6 +302,9 @@ struct Refusal {
     QString headline;
     QString explanation;
     QString logLine; // empty: no line of the start-up's own
+    // Whether the title screen is already open when the message shows: only
+    // the sound effects load after the standard initialisation opened it.
+    bool titleOpen = false;
 };
 
 class StartupRefusal : public Startup_, public testing::WithParamInterface<int> {};
@@ -298,7 +345,7 @@ std::vector<Refusal> Refusals() {
          [](Startup_& t, FakeSystem&) {
              t.SupportWith(QByteArray("Pictures\nSound FX\n"), false);
          },
-         sound, QString(), sound},
+         sound, QString(), sound, true},
     };
 }
 
@@ -311,6 +358,7 @@ TEST_P(StartupRefusal, IsToldLoggedAndEndsTheProgramWithNoWindowLeft) {
     ASSERT_EQ(mShown.size(), 1);
     EXPECT_EQ(mShown.at(0).headline, refusal.headline);
     EXPECT_EQ(mShown.at(0).explanation, refusal.explanation);
+    EXPECT_EQ(mShown.at(0).titleOpen, refusal.titleOpen);
     for (const QString& line : {QStringLiteral("Failed to launch: Insufficient boot volume free disk space!"),
                                 QStringLiteral("This application was unable to find the executable file from where "
                                                "it was launched."),
