@@ -127,6 +127,9 @@ void HTTPSocketVDL::Start(const QString& address, bool post) {
     } else {
         reply = mManager->get(request);
     }
+    // Set before the request reaches the network thread, which then reads
+    // only as fast as this socket takes the data.
+    reply->setReadBufferSize(kReadBufferBytes);
     mReply = reply;
     connect(reply, &QNetworkReply::requestSent, this, [this] {
         if (mConnectedRaised) return;

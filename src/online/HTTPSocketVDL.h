@@ -7,7 +7,8 @@
 //
 // Every request is bounded: it fails with TimedOut when the whole transfer
 // takes longer than TransferTimeout, and with ReplyTooLarge once the answer
-// grows beyond MaxReplyBytes. Certificates are always checked, and a
+// grows beyond MaxReplyBytes; what the network side buffers meanwhile is
+// bounded too (kReadBufferBytes). Certificates are always checked, and a
 // redirect is followed only to the same scheme, host and port.
 //
 // A subclass handles an event by overriding Event_Name and calling the base
@@ -50,6 +51,10 @@ class HTTPSocketVDL : public QObject {
 public:
     static constexpr std::chrono::milliseconds kDefaultTransferTimeout{60'000};
     static constexpr qint64 kDefaultMaxReplyBytes = 4 * 1024 * 1024;
+    // What Qt's network thread may hold of an answer that this socket has
+    // not taken yet: beyond it the thread stops reading, so an answer never
+    // fills memory faster than the socket counts it against the limit.
+    static constexpr qint64 kReadBufferBytes = 256 * 1024;
 
     explicit HTTPSocketVDL(QObject* parent = nullptr);
     // Runs Destructor.

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <optional>
 
+#include "FloodServer.h"
 #include "OnlineFixture.h"
 #include "online/HTTPSocketVDL.h"
 
@@ -177,6 +178,35 @@ TEST_F(HTTPSocketTest, FailuresEndInTheirErrorCode) {
     // The long bodies were cut off near the limit, not read to the end.
     EXPECT_LT(Server().StreamedBytes(), 2 * (HTTPSocketVDL::kDefaultMaxReplyBytes + 8 * 1024 * 1024));
     EXPECT_TRUE(other.RequestLines().isEmpty());
+}
+
+// A server that sends without end, from a thread of its own, while the main
+// thread is busy: the network side stops taking the answer near the limit
+// instead of buffering all of it, and the request ends as too large.
+TEST_F(HTTPSocketTest, AnEndlessChunkedAnswerIsTakenOnlyUpToTheLimit) {
+    FloodServer flood(512LL * 1024 * 1024);
+    ASSERT_TRUE(flood.IsListening());
+    HTTPSocketVDL socket;
+    Events events(socket);
+    socket.Get(flood.BaseAddress() + QStringLiteral("/versions.php"));
+    ASSERT_TRUE(WaitUntil([&] { return flood.Started(); }));
+    const QList<QNetworkReply*> replies = socket.findChildren<QNetworkReply*>();
+    ASSERT_EQ(replies.size(), 1);
+    EXPECT_GT(replies[0]->readBufferSize(), 0) << "an unbounded buffer";
+    EXPECT_LE(replies[0]->readBufferSize(), socket.MaxReplyBytes());
+
+    // The main thread handles no event until the server can send no more,
+    // or has sent far more than a bounded buffer could hold.
+    const std::int64_t farBeyond = socket.MaxReplyBytes() + 64LL * 1024 * 1024;
+    while (!flood.Stalled() && flood.Sent() < farBeyond) QThread::msleep(5);
+    EXPECT_TRUE(flood.Stalled());
+    EXPECT_LT(flood.Sent(), farBeyond);
+
+    ASSERT_TRUE(WaitUntil([&] { return events.Ended(); }));
+    EXPECT_EQ(events.names.last(), QStringLiteral("Error"));
+    EXPECT_EQ(events.error, SocketError::ReplyTooLarge);
+    EXPECT_LE(events.streamed.size(), socket.MaxReplyBytes());
+    EXPECT_TRUE(WaitUntil([&] { return flood.Closed(); })) << "the connection is dropped";
 }
 
 TEST_F(HTTPSocketTest, RedirectWithinTheServerIsFollowed) {
