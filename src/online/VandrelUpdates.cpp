@@ -141,12 +141,22 @@ QString VandrelUpdates::ParsePage(const QString& content) {
 }
 
 void VandrelUpdates::Event_Error(std::int32_t code) {
-    if (LastErrorCode() != SocketError::LostConnection) {
-        const QString text = ErrorCodeHandler::GetSocketErrorMsg(LastErrorCode());
-        CorePreferences::SetPrefsValue(kLastMsg, QStringLiteral("Error: ") + text.section(u'\n', 0, 0), false);
-    }
+    const std::int32_t failure = LastErrorCode();
+    const bool lost = failure == SocketError::LostConnection;
+    const QString text = ErrorCodeHandler::GetSocketErrorMsg(failure);
+    if (!lost) CorePreferences::SetPrefsValue(kLastMsg, QStringLiteral("Error: ") + text.section(u'\n', 0, 0), false);
     // A lost connection stores nothing, but the panes leave their checking
     // state all the same.
+    bool paneShowsIt = false;
+    ForEachSoftwareUpdatePane([&](GlobalMethods::SoftwareUpdatePaneVDL&) { paneShowsIt = !lost; });
     ShowOutcome(QDateTime());
+    // A check the player asked for ends in a message: where no open pane
+    // shows the failure, it is told in a box.
+    if (showAllNotices && !paneShowsIt) {
+        const QString what = lost ? QStringLiteral("The connection to the server was lost before its answer was "
+                                                   "complete. Please try again later.")
+                                  : text;
+        GlobalMethods::MsgBoxVDL(QStringLiteral("Software Update check has been run.\n\nError: ") + what, false, true);
+    }
     HTTPSocketVDL::Event_Error(code);
 }
