@@ -5,10 +5,22 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPixmap>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextList>
+#include <QTextTable>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "TextControlsFixture.h"
 #include "platform/system/Random.h"
@@ -90,10 +102,12 @@ protected:
         image.save(&buffer, "PNG");
         return bytes;
     }
-    // Whether the viewer's document holds the picture at that address.
+    // Whether the viewer's document holds the picture of PngBytes at that
+    // address (a refused one is blank).
     static bool ShowsPicture(HTMLViewerVDL* v, const QUrl& url) {
         const QVariant r = v->document()->resource(QTextDocument::ImageResource, url);
-        return r.typeId() == QMetaType::QPixmap || r.typeId() == QMetaType::QImage;
+        if (r.typeId() == QMetaType::QPixmap) return r.value<QPixmap>().size() == QSize(4, 4);
+        return r.typeId() == QMetaType::QImage && r.value<QImage>().size() == QSize(4, 4);
     }
 
     QTemporaryDir temporary;
@@ -262,6 +276,195 @@ TEST_F(HTMLViewer, AFileLoadedAgainIsReadAgain) {
     Write(page, "<p>second</p>");
     v->LoadPage(file);
     EXPECT_EQ(v->toPlainText(), QStringLiteral("second"));
+}
+
+// --- What is laid out ---
+
+// How many tables and lists the viewer's document holds.
+struct Structure {
+    int tables = 0;
+    int lists = 0;
+};
+
+void CountTables(QTextFrame* frame, Structure& counted) {
+    for (QTextFrame* child : frame->childFrames()) {
+        if (qobject_cast<QTextTable*>(child)) ++counted.tables;
+        CountTables(child, counted);
+    }
+}
+
+Structure StructureOf(QTextDocument* document) {
+    Structure counted;
+    CountTables(document->rootFrame(), counted);
+    QSet<QTextList*> lists;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        if (block.textList()) lists.insert(block.textList());
+    counted.lists = int(lists.size());
+    return counted;
+}
+
+QString Nested(const QString& open, const QString& close, int depth, const QString& inside) {
+    return open.repeated(depth) + inside + close.repeated(depth);
+}
+
+// A page whose shape would take Qt long to lay out is shown as its text,
+// or, when even that is too long, as a line that says so; a page of the
+// usual shape is shown as it is. (Laid out unbounded, 20 nested tables
+// take seconds and 24 do not finish; the shapes here are just past the
+// bounds, so a missing bound shows as tables and lists, not as a hang.)
+TEST_F(HTMLViewer, APageIsLaidOutOnlyWithinBoundsOfItsShape) {
+    const QString tooLarge = HTMLViewerVDL::kTooLargeText;
+    const QString longWord(20000, u'w');
+    const struct {
+        const char* name;
+        QString html;
+        int tables;
+        int lists;
+        QString text; // what the viewer shows, ZERO WIDTH SPACEs left out
+    } cases[] = {
+        {"usual", QStringLiteral("<h2>1.3</h2><ul><li>New levels</li></ul><table><tr><td>a</td><td>b</td></tr></table>"),
+         1, 1, QString()},
+        {"tables nested", Nested(QStringLiteral("<table><tr><td>"), QStringLiteral("</td></tr></table>"), 6,
+                                 QStringLiteral("deep")),
+         0, 0, QStringLiteral("deep")},
+        {"lists nested", Nested(QStringLiteral("<ul><li>"), QStringLiteral("</li></ul>"), 200, QStringLiteral("deep")),
+         0, 0, QStringLiteral("deep")},
+        {"divs nested", Nested(QStringLiteral("<div>"), QStringLiteral("</div>"), 5000, QStringLiteral("deep")), 0, 0,
+         QStringLiteral("deep")},
+        {"many elements", QStringLiteral("<ul>") + QStringLiteral("<li>item").repeated(5000) + QStringLiteral("</ul>"),
+         0, 0, QStringLiteral("item\n").repeated(4999) + QStringLiteral("item")},
+        {"many cells", QStringLiteral("<table><tr>") + QStringLiteral("<td>x").repeated(600) + QStringLiteral("</table>"),
+         0, 0, QStringLiteral("x ").repeated(599) + QStringLiteral("x")},
+        {"a flat table too large even as text",
+         QStringLiteral("<table>") + (QStringLiteral("<tr>") + QStringLiteral("<td>x</td>").repeated(300)).repeated(300) +
+             QStringLiteral("</table>"),
+         0, 0, tooLarge},
+        {"style rules", QStringLiteral("<style>%1</style><p>ruled</p>").arg(QStringLiteral("p.c{color:red}").repeated(1000)),
+         0, 0, QStringLiteral("ruled")},
+        {"a long word", QStringLiteral("<p>") + longWord + QStringLiteral("</p>"), 0, 0, longWord},
+        {"a long page", QStringLiteral("<p>") + QStringLiteral("word ").repeated(60000) + QStringLiteral("</p>"), 0, 0,
+         tooLarge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HTMLViewerVDL* v = Viewer();
+        v->resize(522, 341);
+        v->LoadTemporaryPageVDL(c.html);
+        v->document()->documentLayout()->documentSize();
+        v->viewport()->repaint();
+        const Structure shown = StructureOf(v->document());
+        EXPECT_EQ(shown.tables, c.tables);
+        EXPECT_EQ(shown.lists, c.lists);
+        if (!c.text.isEmpty()) {
+            QString text = v->toPlainText();
+            text.remove(QChar(0x200B));
+            EXPECT_EQ(text, c.text);
+        }
+        EXPECT_TRUE(messages.isEmpty());
+        delete v;
+    }
+}
+
+// Reports each time a file is opened.
+class OpenWatch {
+public:
+    explicit OpenWatch(const QString& path) : mFd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (mFd >= 0) inotify_add_watch(mFd, QFile::encodeName(path).constData(), IN_OPEN);
+    }
+    ~OpenWatch() {
+        if (mFd >= 0) ::close(mFd);
+    }
+    bool Watching() const { return mFd >= 0; }
+    int Opens() {
+        alignas(inotify_event) char buffer[4096];
+        ssize_t n;
+        while ((n = ::read(mFd, buffer, sizeof buffer)) > 0) {
+            for (char* at = buffer; at < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->mask & IN_OPEN) ++mOpens;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return mOpens;
+    }
+
+private:
+    int mFd;
+    int mOpens = 0;
+};
+
+// A FIFO that no one writes to. Any reader that opens it (and would wait
+// there for good) is let go at once, and counted.
+class FifoReaders {
+public:
+    explicit FifoReaders(const QString& path) : mPath(QFile::encodeName(path)) {
+        mMade = ::mkfifo(mPath.constData(), 0600) == 0;
+        if (mMade) mThread = std::thread([this] { Free(); });
+    }
+    ~FifoReaders() { Stop(); }
+    bool Made() const { return mMade; }
+    // Ends the watch; how many readers had to be let go.
+    int Stop() {
+        mDone = true;
+        if (mThread.joinable()) mThread.join();
+        return mFreed;
+    }
+
+private:
+    void Free() {
+        while (!mDone) {
+            // Opening for writing succeeds only while a reader waits.
+            const int fd = ::open(mPath.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                ++mFreed;
+                ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    QByteArray mPath;
+    bool mMade = false;
+    std::atomic<bool> mDone{false};
+    std::atomic<int> mFreed{0};
+    std::thread mThread;
+};
+
+// However a page from outside names a local file, the file is not opened:
+// not a readable one, and not a FIFO, which would hold the viewer for good.
+TEST_F(HTMLViewer, APageFromOutsideOpensNoFileItNames) {
+    const QString secret = elsewhere.path() + QStringLiteral("/secret.png");
+    Write(secret, PngBytes());
+    const QString fifo = elsewhere.path() + QStringLiteral("/fifo");
+    FifoReaders readers(fifo);
+    ASSERT_TRUE(readers.Made());
+    OpenWatch opens(secret);
+    ASSERT_TRUE(opens.Watching());
+    const QString forms[] = {
+        QStringLiteral("<p><img src=\"%1\"></p>"),
+        QStringLiteral("<p><img src=\"%1\" width=\"300\" height=\"200\"></p>"),
+        QStringLiteral("<p><img src=\"file://%1\"></p>"),
+        QStringLiteral("<body background=\"%1\"><p>x</p></body>"),
+        QStringLiteral("<table background=\"%1\"><tr><td>x</td></tr></table>"),
+        QStringLiteral("<p style=\"background-image: url(%1)\">x</p>"),
+        QStringLiteral("<html><head><link rel=\"stylesheet\" href=\"%1\"></head><body>x</body></html>"),
+        QStringLiteral("<style>@import url(%1);</style><p>x</p>"),
+    };
+    auto show = [this](const QString& page) {
+        HTMLViewerVDL* v = Viewer();
+        v->resize(400, 300);
+        v->LoadTemporaryPageVDL(page);
+        v->document()->documentLayout()->documentSize();
+        v->viewport()->repaint();
+        delete v;
+    };
+    for (const QString& form : forms) {
+        SCOPED_TRACE(form.toStdString());
+        show(form.arg(secret));
+        EXPECT_EQ(opens.Opens(), 0);
+        show(form.arg(fifo));
+    }
+    EXPECT_EQ(readers.Stop(), 0) << "the viewer waited to read the FIFO";
 }
 
 // --- Links ---
