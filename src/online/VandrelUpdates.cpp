@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <cmath>
 
+#include "online/FeedXML.h"
 #include "platform/app/ProcessState.h"
 #include "platform/system/Date.h"
 #include "prefs/CorePreferences.h"
@@ -102,7 +103,7 @@ void VandrelUpdates::Event_PageReceived(const QString& url, int httpStatus, cons
 
 QString VandrelUpdates::ParsePage(const QString& content) {
     QString outcome;
-    const XMLData root = XMLExtension::LoadXMLStr(content, false);
+    const XMLData root = FeedXML::Load(content);
     const XMLData product = root.Exists() ? root.GetXMLData(QStringLiteral("merivane")) : XMLData();
     if (!root.Exists()) {
         outcome = QStringLiteral("Software Update XML could not be parsed.");

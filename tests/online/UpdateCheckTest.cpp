@@ -109,6 +109,9 @@ TEST_F(UpdateCheckTest, EveryAnswerEndsInItsOutcome) {
         {200, "", "Software Update XML could not be parsed."},
         {500, "<html><body><p>Internal error<br></body></html>", "Software Update XML could not be parsed."},
         {404, "<html><body><p>Not here</p></body></html>", "Software not found in Software Update XML feed."},
+        // Too many elements to read, however well formed.
+        {200, Feed("<merivane><version>1.3</version></merivane>" + QByteArray("<pad/>").repeated(4000)),
+         "Software Update XML could not be parsed."},
     };
     for (const bool userAsked : {false, true}) {
         for (const auto& c : cases) {

@@ -101,6 +101,9 @@ TEST_F(WebNoticesTest, BadAnswersAreLoggedAndShowNothing) {
         {500, "<html><body><p>oops</body></html>", "Web Notice XML could not be parsed."},
         {200, "", "Web Notice XML could not be parsed."},
         {200, "<notices><other/></notices>", ""},
+        {200, "<n><latestnotice><UUID>5</UUID><message>m</message></latestnotice>" + QByteArray("<p/>").repeated(4000) +
+                  "</n>",
+         "Web Notice XML could not be parsed."},
     };
     for (const auto& c : cases) {
         Framework::LogCapture log;
