@@ -130,7 +130,7 @@ QString VandrelUpdates::ParsePage(const QString& content) {
                 const bool skipped = version.compare(ignored, Qt::CaseInsensitive) == 0;
                 if (!skipped || showAllNotices) {
                     if (const WindowOpener& opener = Updates().opener)
-                        opener({version, macpath, ReleaseNotesPage(releaseNotes), ignored == version});
+                        opener({version, macpath, ReleaseNotesPage(releaseNotes), skipped});
                 }
                 return QStringLiteral("An update to version ") + version + QStringLiteral(" is available.");
             }

@@ -154,15 +154,26 @@ TEST_F(UpdateCheckTest, NewerVersionOpensTheWindowWithItsNotes) {
     EXPECT_EQ(windows.size(), 2);
 }
 
+// The skipped version is the stored one in any letter case, both for the
+// reminder and for the box that shows it as skipped.
 TEST_F(UpdateCheckTest, SkippedVersionOpensAWindowOnlyWhenTheUserAsks) {
-    Server().ServePage(QStringLiteral("/versions.php"), 200, Feed("<merivane><version>1.3.0</version></merivane>"));
-    CorePreferences::SetPrefsValue(QStringLiteral("SoftwareUpdateIgnoreVersion"), QStringLiteral("1.3.0"));
-    Check(false);
-    EXPECT_EQ(LastMsg(), QStringLiteral("An update to version 1.3.0 is available."));
-    EXPECT_TRUE(windows.isEmpty());
-    Check(true);
-    ASSERT_EQ(windows.size(), 1);
-    EXPECT_TRUE(windows[0].skipped);
+    const struct {
+        const char* feed;
+        const char* stored;
+    } cases[] = {{"1.3.0", "1.3.0"}, {"1.3b2", "1.3B2"}, {"1.3B2", "1.3b2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        windows.clear();
+        Server().ServePage(QStringLiteral("/versions.php"), 200,
+                           Feed("<merivane><version>" + QByteArray(c.feed) + "</version></merivane>"));
+        CorePreferences::SetPrefsValue(QStringLiteral("SoftwareUpdateIgnoreVersion"), QString::fromLatin1(c.stored));
+        Check(false);
+        EXPECT_EQ(LastMsg(), QStringLiteral("An update to version %1 is available.").arg(QLatin1String(c.feed)));
+        EXPECT_TRUE(windows.isEmpty());
+        Check(true);
+        ASSERT_EQ(windows.size(), 1);
+        EXPECT_TRUE(windows[0].skipped);
+    }
 }
 
 // Each failure is stored under its own name, without a date, and the pane
