@@ -3,10 +3,12 @@
 // ends the program with status 1; the quit path closes every window, then
 // saves once, also when the desktop session ends; and an exception nothing
 // catches ends the program with status 1 and saves nothing.
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
 #include <QSessionManager>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -24,6 +26,7 @@
 #include "harness/CorePreferencesFixture.h"
 #include "harness/TestEnvironment.h"
 #include "platform/app/Application.h"
+#include "platform/app/MenuItems.h"
 #include "platform/system/Paths.h"
 #include "platform/system/SystemLog.h"
 #include "prefs/CorePreferences.h"
@@ -83,7 +86,12 @@ public:
         return std::make_shared<IdleChecker>();
     }
     std::shared_ptr<GlobalMethods::UpdateChecker> MakeUpdateChecker() override { return std::make_shared<IdleChecker>(); }
-    std::unique_ptr<QTimer> MakeWebNoticeTimer() override { return std::make_unique<QTimer>(); }
+    std::unique_ptr<QTimer> MakeWebNoticeTimer() override {
+        auto timer = std::make_unique<QTimer>();
+        webNoticeTimer = timer.get();
+        return timer;
+    }
+    QPointer<QTimer> webNoticeTimer;
     void CrashLogCheck() override { ++crashLogChecks; }
     void ShowInteractiveBugReporter() override {}
 };
@@ -170,10 +178,36 @@ TEST_F(Startup_, EveryStepSucceedingOpensOneTitleWindowAndTellsNothing) {
     EXPECT_EQ(mSystem->setupShown, 1) << "a first run walks through the assistant";
     EXPECT_EQ(mSystem->crashLogChecks, 1);
     EXPECT_TRUE(CoreEngine::sndVedoSplat() && CoreEngine::sndPresentSaved());
-    // The Special Characters item is hidden at every start.
+    // The Special Characters item is hidden at every start; the help items
+    // stay, as the program asks to keep them.
+    for (const auto& [item, visible] : {std::pair{"EditSpecialCharactersCarbon", false}, std::pair{"HelpHelp", true},
+                                        std::pair{"OfficialHelpDivider", true}}) {
+        QAction* action = Framework::MenuItems::Item(QLatin1String(item));
+        ASSERT_NE(action, nullptr) << item;
+        EXPECT_EQ(action->isVisible(), visible) << item;
+    }
+    // The web notices are asked for again every six hours, for the whole run.
+    ASSERT_TRUE(mSystem->webNoticeTimer);
+    EXPECT_TRUE(mSystem->webNoticeTimer->isActive());
+    EXPECT_EQ(mSystem->webNoticeTimer->interval(), 21'600'000);
+    EXPECT_FALSE(mSystem->webNoticeTimer->isSingleShot());
     EXPECT_TRUE(Logged(QStringLiteral("Failed to load Sparkle updater framework as it could not be found!")));
     app.EventLoadedPrefs();
     EXPECT_EQ(VisibleWindows().size(), 1) << "an open title window is brought forward, not made again";
+}
+
+// Asked not to keep the help items, the start-up hides both.
+TEST_F(Startup_, WithoutTheHelpItemTheHelpItemsAreHidden) {
+    MakeApp();
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep);
+        for (const char* item : {"HelpHelp", "OfficialHelpDivider"})
+            Framework::MenuItems::Item(QLatin1String(item))->setVisible(true);
+        CorePreferences::SetPrefsValue(QStringLiteral("CompletedInitialSetup"), true);
+        ASSERT_TRUE(Startup::StandardInitialize(*mSystem, false, keep));
+        for (const char* item : {"HelpHelp", "OfficialHelpDivider"})
+            EXPECT_EQ(Framework::MenuItems::Item(QLatin1String(item))->isVisible(), keep) << item;
+    }
 }
 
 TEST_F(Startup_, TheTitleTuneStartsOnceTheTitleIsOnTheScreen) {
