@@ -72,6 +72,10 @@ QString GetSocketErrorMsg(std::int32_t code) {
         return Message(QStringLiteral("ConnectionFailedError (Code 205)"),
                        QStringLiteral("The request could not be completed because of a network error. Please check "
                                       "your Internet connection and try again."));
+    case 206:
+        return Message(QStringLiteral("FileError (Code 206)"),
+                       QStringLiteral("The answer could not be written to its file. The disk may be full, or the file "
+                                      "may not be writable."));
     default: return Message(QStringLiteral("Unknown Socket Error"), QStringLiteral("Code: ") + QString::number(code));
     }
 }

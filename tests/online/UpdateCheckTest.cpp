@@ -225,7 +225,8 @@ TEST_F(UpdateCheckTest, EverySocketCodeHasItsOwnName) {
     const std::int32_t codes[] = {SocketError::NameResolution,    SocketError::InvalidPort,
                                   SocketError::ConnectionRefused, SocketError::TimedOut,
                                   SocketError::ReplyTooLarge,     SocketError::RedirectRefused,
-                                  SocketError::SecureConnectionFailed, SocketError::Failed};
+                                  SocketError::SecureConnectionFailed, SocketError::Failed,
+                                  SocketError::FileFailed};
     QStringList headlines;
     for (const std::int32_t code : codes) {
         const QString text = ErrorCodeHandler::GetSocketErrorMsg(code);
