@@ -14,15 +14,10 @@
 #include <QTextFrame>
 #include <QTextList>
 #include <QTextTable>
-#include <atomic>
-#include <chrono>
-#include <thread>
-#include <fcntl.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "TextControlsFixture.h"
+#include "harness/FileOpenWatch.h"
 #include "platform/system/Random.h"
 #include "platform/system/SystemLog.h"
 #include "support/FolderItemExtension.h"
@@ -364,71 +359,6 @@ TEST_F(HTMLViewer, APageIsLaidOutOnlyWithinBoundsOfItsShape) {
         delete v;
     }
 }
-
-// Reports each time a file is opened.
-class OpenWatch {
-public:
-    explicit OpenWatch(const QString& path) : mFd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-        if (mFd >= 0) inotify_add_watch(mFd, QFile::encodeName(path).constData(), IN_OPEN);
-    }
-    ~OpenWatch() {
-        if (mFd >= 0) ::close(mFd);
-    }
-    bool Watching() const { return mFd >= 0; }
-    int Opens() {
-        alignas(inotify_event) char buffer[4096];
-        ssize_t n;
-        while ((n = ::read(mFd, buffer, sizeof buffer)) > 0) {
-            for (char* at = buffer; at < buffer + n;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(at);
-                if (event->mask & IN_OPEN) ++mOpens;
-                at += sizeof(inotify_event) + event->len;
-            }
-        }
-        return mOpens;
-    }
-
-private:
-    int mFd;
-    int mOpens = 0;
-};
-
-// A FIFO that no one writes to. Any reader that opens it (and would wait
-// there for good) is let go at once, and counted.
-class FifoReaders {
-public:
-    explicit FifoReaders(const QString& path) : mPath(QFile::encodeName(path)) {
-        mMade = ::mkfifo(mPath.constData(), 0600) == 0;
-        if (mMade) mThread = std::thread([this] { Free(); });
-    }
-    ~FifoReaders() { Stop(); }
-    bool Made() const { return mMade; }
-    // Ends the watch; how many readers had to be let go.
-    int Stop() {
-        mDone = true;
-        if (mThread.joinable()) mThread.join();
-        return mFreed;
-    }
-
-private:
-    void Free() {
-        while (!mDone) {
-            // Opening for writing succeeds only while a reader waits.
-            const int fd = ::open(mPath.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd >= 0) {
-                ++mFreed;
-                ::close(fd);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-
-    QByteArray mPath;
-    bool mMade = false;
-    std::atomic<bool> mDone{false};
-    std::atomic<int> mFreed{0};
-    std::thread mThread;
-};
 
 // However a page from outside names a local file, the file is not opened:
 // not a readable one, and not a FIFO, which would hold the viewer for good.
