@@ -602,8 +602,10 @@ TEST_F(OnlineWindowsTest, AHostileServersPagesAreShownBoundedAndReadNoFile) {
             text.remove(QChar(0x200B)).remove(QChar::ObjectReplacementCharacter);
             EXPECT_EQ(text.trimmed(), c.shown);
             EXPECT_EQ(TablesIn(viewer->document()->rootFrame()), 0);
+            int listed = 0;
             for (QTextBlock block = viewer->document()->begin(); block.isValid(); block = block.next())
-                EXPECT_EQ(block.textList(), nullptr) << "a list laid out";
+                listed += block.textList() ? 1 : 0;
+            EXPECT_EQ(listed, 0);
             EXPECT_EQ(opens.Opens(), 0);
             for (const QPointer<WindowVDL>& w : OpenWindows<WindowVDL>()) delete w.data();
         }
