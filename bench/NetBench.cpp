@@ -3,10 +3,13 @@
 // Each shape is one the viewer once froze on (seconds to minutes when laid
 // out unbounded); the figures are the bounded costs.
 #include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
 #include <QApplication>
 #include <QFile>
 #include <QTextDocument>
 #include <QThread>
+#include <QTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <memory>
@@ -17,6 +20,9 @@
 
 #if __has_include("online_test/FloodServer.h")
 #include "online_test/FloodServer.h"
+#include "online_test/LoopbackHttpServer.h"
+#include "online/OnlineServices.h"
+#include "online/wndUpdateAvailable.h"
 #define MERIVANE_BENCH_FLOOD 1
 #endif
 
@@ -139,4 +145,49 @@ static void EndlessAnswerMemory(benchmark::State& state) {
     }
 }
 BENCHMARK(EndlessAnswerMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The whole update check against a loopback server whose release notes
+// have the shape: the request, the answer, the feed, the Update Available
+// window opening and painting its notes. The figure is the longest the
+// GUI thread went without handling its events (a 5 ms timer's longest gap).
+// Budget: a tenth of a second.
+static void HostileCheckLongestPause(benchmark::State& state) {
+    LoopbackHttpServer server;
+    const QByteArray notes = HostilePage(static_cast<int>(state.range(0))).toUtf8();
+    server.ServePage(QStringLiteral("/versions.php"), 200,
+                     "<versions><merivane><version>99.0</version><releasenotes><![CDATA[" + notes +
+                         "]]></releasenotes></merivane></versions>");
+    state.SetLabel(kPageNames[state.range(0)]);
+    Online::InstallUpdateWindow();
+    for (auto _ : state) {
+        VandrelUpdates checker;
+        QElapsedTimer sinceTick;
+        qint64 longest = 0;
+        QTimer tick;
+        tick.setInterval(5);
+        QObject::connect(&tick, &QTimer::timeout, [&] { longest = std::max(longest, sinceTick.restart()); });
+        bool answered = false;
+        HTTPSocketVDL socket;
+        QObject::connect(&socket, &HTTPSocketVDL::PageReceived,
+                         [&](const QString&, int, const InternetHeaders&, const QByteArray& content) {
+                             checker.ParsePage(QString::fromUtf8(content));
+                             answered = true;
+                         });
+        sinceTick.start();
+        tick.start();
+        socket.Get(server.BaseAddress() + QStringLiteral("/versions.php"));
+        while (!answered) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QElapsedTimer shown;
+        shown.start();
+        while (shown.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* update = qobject_cast<wndUpdateAvailable*>(window)) {
+                update->htmlReleaseNotes()->grab();
+                delete update;
+            }
+        QCoreApplication::processEvents();
+        state.counters["longest_pause_ms"] = double(std::max(longest, sinceTick.elapsed()));
+    }
+}
+BENCHMARK(HostileCheckLongestPause)->DenseRange(0, 7)->Iterations(3)->Unit(benchmark::kMillisecond);
 #endif

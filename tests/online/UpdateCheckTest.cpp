@@ -109,6 +109,10 @@ TEST_F(UpdateCheckTest, EveryAnswerEndsInItsOutcome) {
         {200, "", "Software Update XML could not be parsed."},
         {500, "<html><body><p>Internal error<br></body></html>", "Software Update XML could not be parsed."},
         {404, "<html><body><p>Not here</p></body></html>", "Software not found in Software Update XML feed."},
+        // Markup inside notes and comments is not counted as elements.
+        {200, Feed("<!--" + QByteArray("<x/>").repeated(5000) + "--><merivane><version>1.2.0</version><releasenotes>"
+                   "<![CDATA[" + QByteArray("<p>a</p>").repeated(5000) + "]]></releasenotes></merivane>"),
+         "No new software updates were available."},
         // Too many elements to read, however well formed.
         {200, Feed("<merivane><version>1.3</version></merivane>" + QByteArray("<pad/>").repeated(4000)),
          "Software Update XML could not be parsed."},

@@ -229,7 +229,7 @@ Shape Measure(QStringView html, const Measures& limits) {
     return shape;
 }
 
-QString PlainText(QStringView html, qsizetype breakEvery) {
+QString PlainText(QStringView html, qsizetype breakEvery, qsizetype most) {
     QString text;
     text.reserve(std::min<qsizetype>(html.size(), 1024 * 1024));
     bool pendingBlank = false; // a blank waits until the next visible character
@@ -246,7 +246,7 @@ QString PlainText(QStringView html, qsizetype breakEvery) {
         pendingBlank = false;
     };
     qsizetype i = 0;
-    while (i < html.size()) {
+    while (i < html.size() && (most <= 0 || text.size() <= most)) {
         const QChar c = html[i];
         if (c == u'<' && TagBegins(html, i)) {
             const Tag tag = ReadTag(html, i);

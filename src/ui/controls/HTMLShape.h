@@ -45,6 +45,7 @@ Shape Measure(QStringView html, const Measures& limits = kLimits);
 // blanks folded as HTML folds them, at most one empty line in a row, and a
 // break opportunity (U+200B) in every run of longer than breakEvery
 // characters without a blank.
-QString PlainText(QStringView html, qsizetype breakEvery = 1000);
+// The text stops once it is longer than most characters (0: no limit).
+QString PlainText(QStringView html, qsizetype breakEvery = 1000, qsizetype most = 0);
 
 } // namespace HTMLShape

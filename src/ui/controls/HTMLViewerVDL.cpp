@@ -136,7 +136,7 @@ QVariant HTMLViewerVDL::LoadBoundedPage(const QUrl& url) const {
 
 QString HTMLViewerVDL::BoundedPage(const QString& html) {
     if (!HTMLShape::Measure(html).beyond) return html;
-    const QString text = HTMLShape::PlainText(html);
+    const QString text = HTMLShape::PlainText(html, 1000, kMaxTextCharacters);
     if (text.size() > kMaxTextCharacters) return Document(QStringLiteral("<p>") + kTooLargeText + QStringLiteral("</p>"));
     // Kept as written: lines and blanks as they are, wrapped at the edge.
     return Document(QStringLiteral("<p style=\"white-space: pre-wrap\">") + text.toHtmlEscaped() + QStringLiteral("</p>"));

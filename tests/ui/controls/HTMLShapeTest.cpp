@@ -145,6 +145,13 @@ TEST(HTMLShape, PlainTextIsWhatAReaderSees) {
     }
 }
 
+TEST(HTMLShape, PlainTextStopsPastItsMost) {
+    const QString text = HTMLShape::PlainText(QStringLiteral("<p>abc</p>").repeated(100000), 1000, 10);
+    EXPECT_GT(text.size(), 10);
+    EXPECT_LE(text.size(), 12);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("abc\nabc\nabc")));
+}
+
 TEST(HTMLShape, ALongRunGetsPlacesToBreak) {
     const QString text = HTMLShape::PlainText(QString(2500, u'w') + QStringLiteral(" ") + QString(900, u'v'), 1000);
     EXPECT_EQ(text, QString(1000, u'w') + QChar(0x200B) + QString(1000, u'w') + QChar(0x200B) + QString(500, u'w') +
