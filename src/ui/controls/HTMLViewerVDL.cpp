@@ -107,7 +107,10 @@ void HTMLViewerVDL::LoadTemporaryPageVDL(const QString& html) {
 
 QVariant HTMLViewerVDL::loadResource(int type, const QUrl& name) {
     const QUrl url = name.isRelative() ? source().resolved(name) : name;
-    if (url.scheme() == QLatin1String("data")) return QVariant(); // the document decodes it itself
+    // A page of the program's own may hold pictures written in it, which the
+    // document decodes itself; a page from outside gets none: a small text
+    // can hold a picture that decodes to a hundred megabytes.
+    if (url.scheme() == QLatin1String("data")) return mResourceFolder ? QVariant() : Refused(type);
     if (!url.isLocalFile()) return Refused(type);
     if (type == QTextDocument::HtmlResource) {
         if (url.adjusted(QUrl::RemoveFragment) != mPage) return Refused(type);

@@ -229,13 +229,16 @@ TEST_F(HTMLViewer, ATemporaryPageReadsNoOtherFile) {
     Write(elsewhere.path() + QStringLiteral("/private.png"), png);
     Write(temporary.path() + QStringLiteral("/beside.png"), png);
     const QUrl outside = QUrl::fromLocalFile(elsewhere.path() + QStringLiteral("/private.png"));
+    const QUrl written(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64()));
     HTMLViewerVDL* v = Viewer();
     v->LoadTemporaryPageVDL(QStringLiteral("<p><img src=\"%1\"><img src=\"beside.png\">"
-                                           "<img src=\"https://example.invalid/pixel.png\"></p>")
-                                .arg(outside.toString()));
+                                           "<img src=\"https://example.invalid/pixel.png\"><img src=\"%2\"></p>")
+                                .arg(outside.toString(), written.toString()));
+    v->document()->documentLayout()->documentSize();
     EXPECT_FALSE(ShowsPicture(v, outside));
     EXPECT_FALSE(ShowsPicture(v, QUrl::fromLocalFile(temporary.path() + QStringLiteral("/beside.png"))));
     EXPECT_FALSE(ShowsPicture(v, QUrl(QStringLiteral("https://example.invalid/pixel.png"))));
+    EXPECT_FALSE(ShowsPicture(v, written)) << "a picture written in the page";
 }
 
 TEST_F(HTMLViewer, APageFromAFileReadsOnlyRegularFilesInItsFolder) {
@@ -251,10 +254,14 @@ TEST_F(HTMLViewer, APageFromAFileReadsOnlyRegularFilesInItsFolder) {
     big.write(png);
     ASSERT_TRUE(big.resize(HTMLViewerVDL::kMaxResourceBytes + 1));
     big.close();
+    const QUrl written(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64()));
     Write(folder + QStringLiteral("/notes.html"), "<p><img src=\"logo.png\"><img src=\"../outside.png\"><img "
-                                                  "src=\"link.png\"><img src=\"big.png\"></p>");
+                                                  "src=\"link.png\"><img src=\"big.png\"><img src=\"" +
+                                                      written.toEncoded() + "\"></p>");
     HTMLViewerVDL* v = Viewer();
     v->LoadPage(*Framework::FolderItem::FromPath(folder + QStringLiteral("/notes.html")));
+    v->document()->documentLayout()->documentSize();
+    EXPECT_TRUE(ShowsPicture(v, written)) << "a picture written in the program's own page";
     EXPECT_TRUE(ShowsPicture(v, QUrl::fromLocalFile(folder + QStringLiteral("/logo.png"))));
     EXPECT_FALSE(ShowsPicture(v, QUrl::fromLocalFile(elsewhere.path() + QStringLiteral("/outside.png"))));
     EXPECT_FALSE(ShowsPicture(v, QUrl::fromLocalFile(folder + QStringLiteral("/link.png"))));
