@@ -148,12 +148,13 @@ void VandrelUpdates::Event_Error(std::int32_t code) {
     if (!lost) CorePreferences::SetPrefsValue(kLastMsg, QStringLiteral("Error: ") + text.section(u'\n', 0, 0), false);
     // A lost connection stores nothing, but the panes leave their checking
     // state all the same.
-    bool paneShowsIt = false;
-    ForEachSoftwareUpdatePane([&](GlobalMethods::SoftwareUpdatePaneVDL&) { paneShowsIt = !lost; });
+    bool paneOpen = false;
+    ForEachSoftwareUpdatePane([&paneOpen](GlobalMethods::SoftwareUpdatePaneVDL&) { paneOpen = true; });
     ShowOutcome(QDateTime());
     // A check the player asked for ends in a message: where no open pane
-    // shows the failure, it is told in a box.
-    if (showAllNotices && !paneShowsIt) {
+    // shows the failure (a lost connection no pane shows), it is told in a
+    // box.
+    if (showAllNotices && (!paneOpen || lost)) {
         const QString what = lost ? QStringLiteral("The connection to the server was lost before its answer was "
                                                    "complete. Please try again later.")
                                   : text;

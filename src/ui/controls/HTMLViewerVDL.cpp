@@ -36,6 +36,10 @@ QString Document(const QString& body) {
     return QStringLiteral("<html><body>") + body + QStringLiteral("</body></html>");
 }
 
+QString TooLarge() {
+    return Document(QStringLiteral("<p>") + HTMLViewerVDL::kTooLargeText + QStringLiteral("</p>"));
+}
+
 bool IsInside(const QString& path, const QString& folder) {
     return !folder.isEmpty() && path.startsWith(folder + QLatin1Char('/'));
 }
@@ -130,7 +134,7 @@ QVariant HTMLViewerVDL::LoadBoundedPage(const QUrl& url) const {
     QFile file(url.toLocalFile());
     if (!file.open(QIODevice::ReadOnly)) return Refused(QTextDocument::HtmlResource);
     const QByteArray bytes = file.read(kMaxResourceBytes + 1);
-    if (bytes.size() > kMaxResourceBytes) return Document(QStringLiteral("<p>") + kTooLargeText + QStringLiteral("</p>"));
+    if (bytes.size() > kMaxResourceBytes) return TooLarge();
     // Read as Qt reads a page: by its byte-order mark or charset, else UTF-8.
     QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
     if (!decoder.isValid()) decoder = QStringDecoder(QStringDecoder::Utf8);
@@ -140,7 +144,7 @@ QVariant HTMLViewerVDL::LoadBoundedPage(const QUrl& url) const {
 QString HTMLViewerVDL::BoundedPage(const QString& html) {
     if (!HTMLShape::Measure(html).beyond) return html;
     const QString text = HTMLShape::PlainText(html, 1000, kMaxTextCharacters);
-    if (text.size() > kMaxTextCharacters) return Document(QStringLiteral("<p>") + kTooLargeText + QStringLiteral("</p>"));
+    if (text.size() > kMaxTextCharacters) return TooLarge();
     // Kept as written: lines and blanks as they are, wrapped at the edge.
     return Document(QStringLiteral("<p style=\"white-space: pre-wrap\">") + text.toHtmlEscaped() + QStringLiteral("</p>"));
 }
