@@ -36,14 +36,10 @@ void HTTPSocketVDL::Destructor() {
     if (!mWillBeDestroyed) CloseVDL();
 }
 
-void HTTPSocketVDL::Get(const QString& address) {
-    SetProxyVDL();
-    Start({address, false, std::nullopt, false, mTransferTimeout});
-}
+void HTTPSocketVDL::Get(const QString& address) { StartAsynchronously(address, false, std::nullopt); }
 
 void HTTPSocketVDL::Get(const QString& address, const Framework::FolderItem& file) {
-    SetProxyVDL();
-    Start({address, false, file, false, mTransferTimeout});
+    StartAsynchronously(address, false, file);
 }
 
 bool HTTPSocketVDL::Get(const QString& address, const Framework::FolderItem& file, std::int32_t timeoutSeconds) {
@@ -54,14 +50,10 @@ QByteArray HTTPSocketVDL::Get(const QString& address, std::int32_t timeoutSecond
     return RunSynchronously({address, false, std::nullopt}, timeoutSeconds).body;
 }
 
-void HTTPSocketVDL::Post(const QString& address) {
-    SetProxyVDL();
-    Start({address, true, std::nullopt, false, mTransferTimeout});
-}
+void HTTPSocketVDL::Post(const QString& address) { StartAsynchronously(address, true, std::nullopt); }
 
 void HTTPSocketVDL::Post(const QString& address, const Framework::FolderItem& file) {
-    SetProxyVDL();
-    Start({address, true, file, false, mTransferTimeout});
+    StartAsynchronously(address, true, file);
 }
 
 bool HTTPSocketVDL::Post(const QString& address, const Framework::FolderItem& file, std::int32_t timeoutSeconds) {
@@ -76,6 +68,12 @@ void HTTPSocketVDL::Connect() {
     SetProxyVDL();
     if (mAddress.isEmpty() || !ApplyProxy()) return;
     mManager->connectToHost(mAddress, static_cast<quint16>(mPort > 0 && mPort <= 65535 ? mPort : 80));
+}
+
+void HTTPSocketVDL::StartAsynchronously(const QString& address, bool post,
+                                        const std::optional<Framework::FolderItem>& file) {
+    SetProxyVDL();
+    Start({address, post, file, false, mTransferTimeout});
 }
 
 HTTPSocketVDL::Outcome HTTPSocketVDL::RunSynchronously(Request request, std::int32_t timeoutSeconds) {

@@ -181,6 +181,7 @@ private:
         QByteArray body;
     };
     void Start(const Request& request);
+    void StartAsynchronously(const QString& address, bool post, const std::optional<Framework::FolderItem>& file);
     Outcome RunSynchronously(Request request, std::int32_t timeoutSeconds);
     bool ApplyProxy();
     void Abandon();
