@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "platform/storage/PreferencesDomain.h"
 #include "prefs/CorePreferences.h"
 #include "support/GlobalMethods.h"
 #include "ui/windows/DialogLabels.h"
@@ -240,6 +241,8 @@ void ccDebugSettings::_CreateControls1() {
 
         connect(mAddress, &TextFieldUndo::TextChange, this, [this] { txtProxyAddress_TextChange(mAddress); });
         connect(mPort, &TextFieldUndo::TextChange, this, [this] { txtProxyPort_TextChange(mPort); });
+        connect(mAddress, &TextFieldUndo::LostFocus, this, [this] { mAddressEdit = {}; });
+        connect(mPort, &TextFieldUndo::LostFocus, this, [this] { mPortEdit = {}; });
         setTabOrder(chkWebNoticesCheckEnabled(), chkEnableProxy());
         setTabOrder(chkEnableProxy(), mAddress);
         setTabOrder(mAddress, mPort);
@@ -301,6 +304,8 @@ void ccDebugSettings::LoadSettings() {
     }
     mAddress->setText(CorePreferences::GetPrefsStrValue(QStringLiteral("ProxyAddress"), false));
     mPort->setText(QString::number(CorePreferences::GetPrefsNumberValue(QStringLiteral("ProxyPort"))));
+    mAddressEdit = {};
+    mPortEdit = {};
     assigningValues = saved;
 }
 
@@ -359,14 +364,33 @@ void ccDebugSettings::chkEnableProxy_Action(QCheckBox* box) {
 
 void ccDebugSettings::txtProxyAddress_TextChange(TextFieldUndo* field) {
     ShowProxyProblems();
-    if (assigningValues || !ProxyAddressProblem(field->text()).isEmpty()) return;
-    CorePreferences::SetPrefsValue(QStringLiteral("ProxyAddress"), field->text(), false);
+    if (assigningValues) return;
+    StoreProxyText(QStringLiteral("ProxyAddress"), field->text(), ProxyAddressProblem(field->text()).isEmpty(),
+                   mAddressEdit);
 }
 
 void ccDebugSettings::txtProxyPort_TextChange(TextFieldUndo* field) {
     ShowProxyProblems();
-    if (assigningValues || !ProxyPortProblem(field->text()).isEmpty()) return;
-    CorePreferences::SetPrefsValue(QStringLiteral("ProxyPort"), field->text(), false);
+    if (assigningValues) return;
+    StoreProxyText(QStringLiteral("ProxyPort"), field->text(), ProxyPortProblem(field->text()).isEmpty(), mPortEdit);
+}
+
+void ccDebugSettings::StoreProxyText(const QString& key, const QString& text, bool usable, ProxyEdit& edit) {
+    const auto stored = [&key] {
+        return Framework::Preferences::CopyValue(key, CorePreferences::GetUsername(), CorePreferences::GetHost());
+    };
+    if (!edit.open) edit = {true, stored()};
+    if (usable) {
+        CorePreferences::SetPrefsValue(key, text, false);
+        return;
+    }
+    // Refused: the key holds again what it held before this edit.
+    if (stored() == edit.before) return;
+    const int type = edit.before ? edit.before->typeId() : QMetaType::UnknownType;
+    if (type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong)
+        CorePreferences::SetPrefsValue(key, edit.before->toDouble());
+    else
+        CorePreferences::SetPrefsValue(key, edit.before.value_or(QVariant()).toString(), false);
 }
 
 void ccDebugSettings::ShowProxyProblems() {

@@ -6,7 +6,10 @@
 // The proxy fields keep only what a request can use: an address that is a
 // host name or an IP address, a port from 1 to 65535 (either left empty
 // goes back to its default). Anything else is not stored, and the pane says
-// why under the fields.
+// why under the fields. A field stores each keystroke that leaves a usable
+// text, so while an edit leaves a refused one, its key goes back to what it
+// held when the edit began (an edit lasts until the field loses the focus):
+// typing 65536 does not leave 6553 behind.
 #include <QCheckBox>
 #include <QLabel>
 #include <QList>
@@ -14,7 +17,9 @@
 #include <QPointer>
 #include <QRect>
 #include <QTabWidget>
+#include <QVariant>
 #include <cstdint>
+#include <optional>
 
 #include "ui/controls/TextFieldUndo.h"
 #include "ui/windows/ContainerVDL.h"
@@ -93,7 +98,13 @@ private:
         bool widens;
         bool followsRight;
     };
+    // What a proxy field's key held when the edit under way began.
+    struct ProxyEdit {
+        bool open = false;
+        std::optional<QVariant> before;
+    };
     void StoreBox(QCheckBox* box, const QString& key);
+    void StoreProxyText(const QString& key, const QString& text, bool usable, ProxyEdit& edit);
     void ShowProxyProblems();
     void PlaceControls();
 
@@ -104,5 +115,7 @@ private:
     TextFieldUndo* mAddress = nullptr;
     TextFieldUndo* mPort = nullptr;
     QLabel* mProblem = nullptr;
+    ProxyEdit mAddressEdit;
+    ProxyEdit mPortEdit;
     QList<Placed> mPlaced;
 };

@@ -1,7 +1,10 @@
 #include "HTTPSocketVDL.h"
 
+#include <QAuthenticator>
+#include <QEventLoop>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
+#include <utility>
 
 #include "platform/text/TextEncoding.h"
 #include "prefs/CorePreferences.h"
@@ -21,6 +24,7 @@ HTTPSocketVDL::HTTPSocketVDL(QObject* parent)
     : QObject(parent), mManager(new QNetworkAccessManager(this)), mDeadline(new QTimer(this)) {
     mManager->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
     mManager->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
+    connect(mManager, &QNetworkAccessManager::authenticationRequired, this, &HTTPSocketVDL::OnAuthentication);
     mDeadline->setSingleShot(true);
     mDeadline->setTimerType(Qt::PreciseTimer);
     connect(mDeadline, &QTimer::timeout, this, [this] { Stop(SocketError::TimedOut); });
@@ -32,14 +36,60 @@ void HTTPSocketVDL::Destructor() {
     if (!mWillBeDestroyed) CloseVDL();
 }
 
-void HTTPSocketVDL::Get(const QString& address) {
-    SetProxyVDL();
-    Start(address, false);
+void HTTPSocketVDL::Get(const QString& address) { StartAsynchronously(address, false, std::nullopt); }
+
+void HTTPSocketVDL::Get(const QString& address, const Framework::FolderItem& file) {
+    StartAsynchronously(address, false, file);
 }
 
-void HTTPSocketVDL::Post(const QString& address) {
+bool HTTPSocketVDL::Get(const QString& address, const Framework::FolderItem& file, std::int32_t timeoutSeconds) {
+    return RunSynchronously({address, false, file}, timeoutSeconds).answered;
+}
+
+QByteArray HTTPSocketVDL::Get(const QString& address, std::int32_t timeoutSeconds) {
+    return RunSynchronously({address, false, std::nullopt}, timeoutSeconds).body;
+}
+
+void HTTPSocketVDL::Post(const QString& address) { StartAsynchronously(address, true, std::nullopt); }
+
+void HTTPSocketVDL::Post(const QString& address, const Framework::FolderItem& file) {
+    StartAsynchronously(address, true, file);
+}
+
+bool HTTPSocketVDL::Post(const QString& address, const Framework::FolderItem& file, std::int32_t timeoutSeconds) {
+    return RunSynchronously({address, true, file}, timeoutSeconds).answered;
+}
+
+QByteArray HTTPSocketVDL::Post(const QString& address, std::int32_t timeoutSeconds) {
+    return RunSynchronously({address, true, std::nullopt}, timeoutSeconds).body;
+}
+
+void HTTPSocketVDL::Connect() {
     SetProxyVDL();
-    Start(address, true);
+    if (mAddress.isEmpty() || !ApplyProxy()) return;
+    mManager->connectToHost(mAddress, static_cast<quint16>(mPort > 0 && mPort <= 65535 ? mPort : 80));
+}
+
+void HTTPSocketVDL::StartAsynchronously(const QString& address, bool post,
+                                        const std::optional<Framework::FolderItem>& file) {
+    SetProxyVDL();
+    Start({address, post, file, false, mTransferTimeout});
+}
+
+HTTPSocketVDL::Outcome HTTPSocketVDL::RunSynchronously(Request request, std::int32_t timeoutSeconds) {
+    SetProxyVDL();
+    request.synchronous = true;
+    request.timeout = timeoutSeconds > 0 ? std::chrono::seconds(timeoutSeconds) : mTransferTimeout;
+    mOutcome = {};
+    Start(request);
+    if (mOpen) {
+        // The player's input waits: it must not start another request on
+        // this socket, or close its window, from inside this one.
+        QEventLoop loop;
+        mWaiting = &loop;
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    return std::exchange(mOutcome, {});
 }
 
 void HTTPSocketVDL::SetFormData(const QList<QPair<QString, QString>>& form) {
@@ -87,46 +137,69 @@ void HTTPSocketVDL::Close() {
 
 void HTTPSocketVDL::AddTrustedCertificates(const QList<QSslCertificate>& certificates) { mTrusted += certificates; }
 
-void HTTPSocketVDL::Start(const QString& address, bool post) {
+bool HTTPSocketVDL::ApplyProxy() {
+    if (mProxyAddress.isEmpty()) {
+        mManager->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+        return true;
+    }
+    // QNetworkProxy keeps only 16 bits of a port: refuse what does not fit.
+    if (mProxyPort < 1 || mProxyPort > 65535) return false;
+    mManager->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, mProxyAddress, static_cast<quint16>(mProxyPort)));
+    return true;
+}
+
+void HTTPSocketVDL::Start(const Request& request) {
     Abandon();
+    ++mRequestNumber;
+    mOpen = true;
+    mSynchronous = request.synchronous;
     mBody.clear();
+    mReceived = 0;
     mAbortCode = 0;
     mConnectedRaised = false;
     mHeadersRaised = false;
-    const QUrl url = QUrl::fromEncoded(address.toUtf8(), QUrl::StrictMode);
+    const QUrl url = QUrl::fromEncoded(request.address.toUtf8(), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() ||
         (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         FailLater(SocketError::NameResolution);
         return;
     }
-    if (!mProxyAddress.isEmpty()) {
-        // QNetworkProxy keeps only 16 bits of a port: refuse what does not fit.
-        if (mProxyPort < 1 || mProxyPort > 65535) {
-            FailLater(SocketError::InvalidPort);
+    if (!ApplyProxy()) {
+        FailLater(SocketError::InvalidPort);
+        return;
+    }
+    if (request.file) {
+        // Written as it arrives; what the file held goes.
+        auto file = std::make_unique<QFile>(request.file->Path());
+        if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            FailLater(SocketError::FileFailed);
             return;
         }
-        mManager->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, mProxyAddress, static_cast<quint16>(mProxyPort)));
-    } else {
-        mManager->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+        mFile = std::move(file);
+        mFileItem = request.file;
     }
 
-    QNetworkRequest request(url);
-    request.setMaximumRedirectsAllowed(kMostRedirects);
+    QNetworkRequest networkRequest(url);
+    networkRequest.setMaximumRedirectsAllowed(kMostRedirects);
     if (scheme == QLatin1String("https")) {
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
         tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
         if (!mTrusted.isEmpty()) tls.addCaCertificates(mTrusted);
-        request.setSslConfiguration(tls);
+        networkRequest.setSslConfiguration(tls);
     }
     mRequestUrl = url;
     QNetworkReply* reply;
-    if (post) {
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-        reply = mManager->post(request, mFormData);
+    if (request.post) {
+        networkRequest.setHeader(QNetworkRequest::ContentTypeHeader,
+                                 QByteArrayLiteral("application/x-www-form-urlencoded"));
+        reply = mManager->post(networkRequest, mFormData);
     } else {
-        reply = mManager->get(request);
+        reply = mManager->get(networkRequest);
     }
+    // Set before the request reaches the network thread, which then reads
+    // only as fast as this socket takes the data.
+    reply->setReadBufferSize(kReadBufferBytes);
     mReply = reply;
     connect(reply, &QNetworkReply::requestSent, this, [this] {
         if (mConnectedRaised) return;
@@ -136,8 +209,9 @@ void HTTPSocketVDL::Start(const QString& address, bool post) {
     connect(reply, &QNetworkReply::redirected, this, &HTTPSocketVDL::OnRedirected);
     connect(reply, &QNetworkReply::metaDataChanged, this, &HTTPSocketVDL::OnMetaData);
     connect(reply, &QNetworkReply::readyRead, this, &HTTPSocketVDL::OnReadyRead);
+    connect(reply, &QNetworkReply::uploadProgress, this, &HTTPSocketVDL::OnUploadProgress);
     connect(reply, &QNetworkReply::finished, this, &HTTPSocketVDL::OnFinished);
-    mDeadline->start(mTransferTimeout);
+    mDeadline->start(request.timeout);
 }
 
 void HTTPSocketVDL::Abandon() {
@@ -148,13 +222,30 @@ void HTTPSocketVDL::Abandon() {
         reply->abort();
         reply->deleteLater();
     }
+    EndRequest();
+}
+
+// Every way a request ends comes here: the file it wrote is closed, and a
+// synchronous caller stops waiting.
+void HTTPSocketVDL::EndRequest() {
+    mOpen = false;
+    if (mFile) mFile->close();
+    mFile.reset();
+    if (QEventLoop* waiting = mWaiting.data()) {
+        mWaiting.clear();
+        waiting->quit();
+    }
 }
 
 void HTTPSocketVDL::FailLater(std::int32_t code) {
-    QTimer::singleShot(0, this, [this, code] { Fail(code); });
+    QTimer::singleShot(0, this, [this, code, request = mRequestNumber] {
+        // Only while no later request has taken its place.
+        if (mOpen && request == mRequestNumber) Fail(code);
+    });
 }
 
 void HTTPSocketVDL::Fail(std::int32_t code) {
+    EndRequest();
     if (mWillBeDestroyed) return;
     mLastErrorCode = code;
     Event_Error(code);
@@ -205,14 +296,39 @@ void HTTPSocketVDL::OnReadyRead() {
     QNetworkReply* reply = mReply.data();
     if (!reply) return;
     const QByteArray data = reply->readAll();
-    if (mBody.size() + data.size() > mMaxReplyBytes) {
+    if (mReceived + data.size() > mMaxReplyBytes) {
         Stop(SocketError::ReplyTooLarge);
         return;
     }
-    mBody += data;
+    mReceived += data.size();
+    if (mFile) {
+        if (mFile->write(data) != data.size()) {
+            Stop(SocketError::FileFailed);
+            return;
+        }
+    } else {
+        mBody += data;
+    }
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     const qint64 total = length.isValid() && length.toLongLong() > 0 ? length.toLongLong() : 0;
-    if (!mWillBeDestroyed && !data.isEmpty()) Event_ReceiveProgress(mBody.size(), total, data);
+    if (!mWillBeDestroyed && !data.isEmpty()) Event_ReceiveProgress(mReceived, total, data);
+}
+
+void HTTPSocketVDL::OnUploadProgress(qint64 bytesSent, qint64 bytesTotal) {
+    if (!mReply || bytesTotal <= 0) return;
+    const bool stop = !mWillBeDestroyed && Event_SendProgress(bytesSent, bytesTotal - bytesSent);
+    if (stop) Abandon();
+}
+
+void HTTPSocketVDL::OnAuthentication(QNetworkReply* reply, QAuthenticator* authenticator) {
+    if (!reply || reply != mReply.data()) return;
+    QString name;
+    QString password;
+    // Left without a name, Qt gives the server's refusal as the answer.
+    if (!mWillBeDestroyed && Event_AuthenticationRequired(reply->rawHeaderPairs(), name, password)) {
+        authenticator->setUser(name);
+        authenticator->setPassword(password);
+    }
 }
 
 void HTTPSocketVDL::OnFinished() {
@@ -249,8 +365,18 @@ void HTTPSocketVDL::OnFinished() {
         Fail(CodeOf(error));
         return;
     }
-    if (mWillBeDestroyed) return;
-    Event_PageReceived(mRequestUrl.toString(QUrl::FullyEncoded), code, reply->rawHeaderPairs(), mBody);
+    if (mFile && !mFile->flush()) {
+        Fail(SocketError::FileFailed);
+        return;
+    }
+    const std::optional<Framework::FolderItem> file = mFileItem;
+    const bool synchronous = mSynchronous;
+    mOutcome = {true, mBody};
+    EndRequest();
+    if (mWillBeDestroyed || synchronous) return;
+    const QString url = mRequestUrl.toString(QUrl::FullyEncoded);
+    if (file) Event_DownloadComplete(url, code, reply->rawHeaderPairs(), *file);
+    else Event_PageReceived(url, code, reply->rawHeaderPairs(), mBody);
 }
 
 std::int32_t HTTPSocketVDL::CodeOf(QNetworkReply::NetworkError error) const {
@@ -280,9 +406,26 @@ void HTTPSocketVDL::Event_ReceiveProgress(qint64 bytesReceived, qint64 totalByte
     emit ReceiveProgress(bytesReceived, totalBytes, newData);
 }
 
+bool HTTPSocketVDL::Event_SendProgress(qint64 bytesSent, qint64 bytesLeft) {
+    bool stop = false;
+    emit SendProgress(bytesSent, bytesLeft, stop);
+    return stop;
+}
+
 void HTTPSocketVDL::Event_PageReceived(const QString& url, int httpStatus, const InternetHeaders& headers,
                                        const QByteArray& content) {
     emit PageReceived(url, httpStatus, headers, content);
+}
+
+void HTTPSocketVDL::Event_DownloadComplete(const QString& url, int httpStatus, const InternetHeaders& headers,
+                                           const Framework::FolderItem& file) {
+    emit DownloadComplete(url, httpStatus, headers, file);
+}
+
+bool HTTPSocketVDL::Event_AuthenticationRequired(const InternetHeaders& headers, QString& name, QString& password) {
+    bool answer = false;
+    emit AuthenticationRequired(headers, name, password, answer);
+    return answer;
 }
 
 void HTTPSocketVDL::Event_Error(std::int32_t code) { emit Error(code); }

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <cmath>
 
+#include "online/FeedXML.h"
 #include "platform/app/ProcessState.h"
 #include "platform/system/Date.h"
 #include "prefs/CorePreferences.h"
@@ -102,7 +103,7 @@ void VandrelUpdates::Event_PageReceived(const QString& url, int httpStatus, cons
 
 QString VandrelUpdates::ParsePage(const QString& content) {
     QString outcome;
-    const XMLData root = XMLExtension::LoadXMLStr(content, false);
+    const XMLData root = FeedXML::Load(content);
     const XMLData product = root.Exists() ? root.GetXMLData(QStringLiteral("merivane")) : XMLData();
     if (!root.Exists()) {
         outcome = QStringLiteral("Software Update XML could not be parsed.");
@@ -129,7 +130,7 @@ QString VandrelUpdates::ParsePage(const QString& content) {
                 const bool skipped = version.compare(ignored, Qt::CaseInsensitive) == 0;
                 if (!skipped || showAllNotices) {
                     if (const WindowOpener& opener = Updates().opener)
-                        opener({version, macpath, ReleaseNotesPage(releaseNotes), ignored == version});
+                        opener({version, macpath, ReleaseNotesPage(releaseNotes), skipped});
                 }
                 return QStringLiteral("An update to version ") + version + QStringLiteral(" is available.");
             }
@@ -141,12 +142,23 @@ QString VandrelUpdates::ParsePage(const QString& content) {
 }
 
 void VandrelUpdates::Event_Error(std::int32_t code) {
-    if (LastErrorCode() != SocketError::LostConnection) {
-        const QString text = ErrorCodeHandler::GetSocketErrorMsg(LastErrorCode());
-        CorePreferences::SetPrefsValue(kLastMsg, QStringLiteral("Error: ") + text.section(u'\n', 0, 0), false);
-    }
+    const std::int32_t failure = LastErrorCode();
+    const bool lost = failure == SocketError::LostConnection;
+    const QString text = ErrorCodeHandler::GetSocketErrorMsg(failure);
+    if (!lost) CorePreferences::SetPrefsValue(kLastMsg, QStringLiteral("Error: ") + text.section(u'\n', 0, 0), false);
     // A lost connection stores nothing, but the panes leave their checking
     // state all the same.
+    bool paneOpen = false;
+    ForEachSoftwareUpdatePane([&paneOpen](GlobalMethods::SoftwareUpdatePaneVDL&) { paneOpen = true; });
     ShowOutcome(QDateTime());
+    // A check the player asked for ends in a message: where no open pane
+    // shows the failure (a lost connection no pane shows), it is told in a
+    // box.
+    if (showAllNotices && (!paneOpen || lost)) {
+        const QString what = lost ? QStringLiteral("The connection to the server was lost before its answer was "
+                                                   "complete. Please try again later.")
+                                  : text;
+        GlobalMethods::MsgBoxVDL(QStringLiteral("Software Update check has been run.\n\nError: ") + what, false, true);
+    }
     HTTPSocketVDL::Event_Error(code);
 }

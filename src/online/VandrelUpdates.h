@@ -22,6 +22,7 @@ public:
 
     bool IsConnected() const override { return HTTPSocketVDL::IsConnected(); }
     void SetShowAllNotices(bool on) override { showAllNotices = on; }
+    using HTTPSocketVDL::Get;
     void Get(const QString& url) override { HTTPSocketVDL::Get(url); }
 
     // The setting that holds the version the player asked not to be reminded of.

@@ -2,12 +2,12 @@
 
 #include <limits>
 
+#include "online/FeedXML.h"
 #include "platform/app/ProcessState.h"
 #include "platform/system/SystemLog.h"
 #include "platform/text/UniversalExtension.h"
 #include "prefs/CorePreferences.h"
 #include "support/XMLData.h"
-#include "support/XMLExtension.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ std::int32_t VandrelWebNotices::NoticeIdentifier(const QString& text) {
 void VandrelWebNotices::Event_PageReceived(const QString& url, int httpStatus, const InternetHeaders& headers,
                                            const QByteArray& content) {
     HTTPSocketVDL::Event_PageReceived(url, httpStatus, headers, content);
-    const XMLData root = XMLExtension::LoadXMLStr(QString::fromUtf8(content), false);
+    const XMLData root = FeedXML::Load(QString::fromUtf8(content));
     if (!root.Exists()) {
         Framework::SystemLog::Write(QStringLiteral("Web Notice XML could not be parsed."));
         return;

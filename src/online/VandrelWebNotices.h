@@ -19,6 +19,7 @@ public:
     using HTTPSocketVDL::HTTPSocketVDL;
 
     bool IsConnected() const override { return HTTPSocketVDL::IsConnected(); }
+    using HTTPSocketVDL::Get;
     void Get(const QString& url) override { HTTPSocketVDL::Get(url); }
 
     // The notice windows: whether one shows the identifier, and opening a

@@ -127,7 +127,12 @@ const std::byte* ReserveBlock() { return ReporterShared().xBugReporterBuffer.get
 bool AppCrashed() { return ReporterShared().appCrashed; }
 
 QString GetObjectClassNameMBS(const std::type_info& type) {
-    return Demangled(type.name()).replace(QStringLiteral("::"), QStringLiteral("."));
+    QString name = Demangled(type.name());
+    // The framework's own classes are named alone, as the framework names
+    // them; a module's class keeps its module path.
+    const QString framework = QStringLiteral("Framework::");
+    if (name.startsWith(framework)) name.remove(0, framework.size());
+    return name.replace(QStringLiteral("::"), QStringLiteral("."));
 }
 
 QString GetExceptionName(const std::exception& error) { return GetObjectClassNameMBS(typeid(error)); }

@@ -34,7 +34,8 @@ bool AppCrashed();
 QStringList CrashReportLines(const QString& kind, std::exception_ptr error);
 
 // The class name of an exception, namespaces joined with "."
-// ("Framework.NilObjectException").
+// ("RBGL.RBGLException"); the framework's own classes by their name alone
+// ("NilObjectException").
 QString GetExceptionName(const std::exception& error);
 QString GetObjectClassNameMBS(const std::type_info& type);
 

@@ -344,7 +344,8 @@ QList<QPair<QString, QString>> ccBugReporter::ReportForm() const {
         {QStringLiteral("name"), mName->text()},
         {QStringLiteral("email"), mEMail->text()},
         {QStringLiteral("reporttype"), QStringLiteral("bugreport")},
-        {QStringLiteral("crashlog"), TheCrashLog},
+        // Its back-trace names the files of the program and its libraries.
+        {QStringLiteral("crashlog"), BugReporter::WithoutHomeIn(TheCrashLog, BugReporter::HomeFolders())},
         {QStringLiteral("featurebroken"), mNameOfFeature->text()},
         {QStringLiteral("featurebrokenid"), mFeatureID->text()},
         {QStringLiteral("message"), message.isEmpty() ? QStringLiteral("No information from the user provided.") : message},
@@ -358,8 +359,11 @@ QString ccBugReporter::ReviewText(const QList<QPair<QString, QString>>& form) {
 }
 
 bool ccBugReporter::IsAccepted(int httpStatus, const QString& answer) {
-    static const QRegularExpression word(QStringLiteral("\\bsuccess\\b"), QRegularExpression::CaseInsensitiveOption);
-    return httpStatus >= 200 && httpStatus < 300 && word.match(answer).hasMatch();
+    static const QRegularExpression said(QStringLiteral("\\bsuccess(es|ful|fully)?\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression denied(QStringLiteral("\\bun-?success|\\b(not|no|never|without)\\s+success"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return httpStatus >= 200 && httpStatus < 300 && said.match(answer).hasMatch() && !denied.match(answer).hasMatch();
 }
 
 QString ccBugReporter::ShownAnswer(const QString& answer) {

@@ -103,8 +103,9 @@ public:
     QList<QPair<QString, QString>> ReportForm() const;
     // The form as the player reviews it: every key and its whole value.
     static QString ReviewText(const QList<QPair<QString, QString>>& form);
-    // Whether the server took the report: a 2xx status and the word
-    // "success" (any case) standing on its own in the answer.
+    // Whether the server took the report: a 2xx status, and "success",
+    // "successful" or "successfully" (any case) in the answer, with no
+    // negated form ("unsuccessful", "not successful", "no success").
     static bool IsAccepted(int httpStatus, const QString& answer);
     // A server's answer as the player may read it: control characters
     // other than line breaks and tabs removed, cut to kMaxAnswerShown.

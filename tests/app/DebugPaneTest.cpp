@@ -240,6 +240,69 @@ INSTANTIATE_TEST_SUITE_P(
                               false}),
     [](const testing::TestParamInfo<ProxyText>& info) { return std::string(info.param.name); });
 
+struct TypedProxy {
+    const char* name;
+    bool address; // else the port
+    QVariant before; // invalid: no key stored
+    const char* typed;
+    QVariant stored; // invalid: no key stored
+};
+void PrintTo(const TypedProxy& c, std::ostream* os) { *os << c.name; }
+
+class TypedProxies : public PreferencesWindow, public testing::WithParamInterface<TypedProxy> {};
+
+// Typed key by key, each usable prefix is stored as it comes; once the
+// text is refused, the key holds again what it held before the edit, not
+// the last usable prefix.
+TEST_P(TypedProxies, ARefusedTextLeavesWhatWasStoredBeforeTheEdit) {
+    const TypedProxy& c = GetParam();
+    const QString key = c.address ? QStringLiteral("ProxyAddress") : QStringLiteral("ProxyPort");
+    if (c.before.isValid()) StoreRaw(key, c.before);
+    StoreRaw(QStringLiteral("ProxyEnabled"), true);
+    Opened();
+    TextFieldUndo* field = c.address ? Pane()->txtProxyAddress() : Pane()->txtProxyPort();
+    field->selectAll();
+    QTest::keyClicks(field, QString::fromLatin1(c.typed));
+    EXPECT_EQ(field->text(), QString::fromLatin1(c.typed));
+    EXPECT_EQ(OnDisk(key).value_or(QVariant()), c.stored);
+    EXPECT_EQ(Stored(key).value_or(QVariant()), c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PreferencesWindow, TypedProxies,
+    testing::Values(TypedProxy{"PortOverStored", false, QStringLiteral("3128"), "65536", QStringLiteral("3128")},
+                    TypedProxy{"PortOverNumber", false, 8080.0, "65536", 8080.0},
+                    TypedProxy{"PortOverNothing", false, QVariant(), "65536", QVariant()},
+                    TypedProxy{"PortUsable", false, QStringLiteral("3128"), "65535", QStringLiteral("65535")},
+                    TypedProxy{"AddressWithPort", true, QStringLiteral("proxy.example.net"), "127.0.0.1:8080",
+                               QStringLiteral("proxy.example.net")},
+                    TypedProxy{"AddressOverNothing", true, QVariant(), "127.0.0.1:8080", QVariant()},
+                    TypedProxy{"AddressWithCredentials", true, QVariant(), "user:pw@host", QVariant()},
+                    TypedProxy{"AddressUsable", true, QVariant(), "127.0.0.1", QStringLiteral("127.0.0.1")}),
+    [](const testing::TestParamInfo<TypedProxy>& info) { return std::string(info.param.name); });
+
+// An edit ends when the field loses the focus: the next one starts from
+// what is stored then.
+TEST_F(PreferencesWindow, AProxyEditEndsWhenTheFieldLosesTheFocus) {
+    StoreRaw(QStringLiteral("ProxyEnabled"), true);
+    StoreRaw(QStringLiteral("ProxyPort"), QStringLiteral("3128"));
+    Opened();
+    TextFieldUndo* port = Pane()->txtProxyPort();
+    port->selectAll();
+    QTest::keyClicks(port, QStringLiteral("8080"));
+    EXPECT_EQ(OnDisk(QStringLiteral("ProxyPort")), QVariant(QStringLiteral("8080")));
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(port, &out);
+    // A new edit: a refused text now leaves 8080, the value it began with.
+    QTest::keyClicks(port, QStringLiteral("0"));
+    EXPECT_EQ(port->text(), QStringLiteral("80800"));
+    EXPECT_EQ(OnDisk(QStringLiteral("ProxyPort")), QVariant(QStringLiteral("8080")));
+    // Made usable again within the same edit, it is stored.
+    QTest::keyClick(port, Qt::Key_Backspace);
+    QTest::keyClick(port, Qt::Key_Backspace);
+    EXPECT_EQ(OnDisk(QStringLiteral("ProxyPort")), QVariant(QStringLiteral("808")));
+}
+
 TEST_F(PreferencesWindow, AStoredPortNoRequestCanUseIsPointedOutWhenThePageLoads) {
     StoreRaw(QStringLiteral("ProxyPort"), QStringLiteral("70000"));
     Opened();

@@ -3,10 +3,12 @@
 // ends the program with status 1; the quit path closes every window, then
 // saves once, also when the desktop session ends; and an exception nothing
 // catches ends the program with status 1 and saves nothing.
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSessionManager>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -89,7 +91,12 @@ public:
         return std::make_shared<IdleChecker>();
     }
     std::shared_ptr<GlobalMethods::UpdateChecker> MakeUpdateChecker() override { return std::make_shared<IdleChecker>(); }
-    std::unique_ptr<QTimer> MakeWebNoticeTimer() override { return std::make_unique<QTimer>(); }
+    std::unique_ptr<QTimer> MakeWebNoticeTimer() override {
+        auto timer = std::make_unique<QTimer>();
+        webNoticeTimer = timer.get();
+        return timer;
+    }
+    QPointer<QTimer> webNoticeTimer;
     void CrashLogCheck() override { ++crashLogChecks; }
     void ShowInteractiveBugReporter() override {}
 };
@@ -176,10 +183,19 @@ TEST_F(Startup_, EveryStepSucceedingOpensOneTitleWindowAndTellsNothing) {
     EXPECT_EQ(mSystem->setupShown, 1) << "a first run walks through the assistant";
     EXPECT_EQ(mSystem->crashLogChecks, 1);
     EXPECT_TRUE(CoreEngine::sndVedoSplat() && CoreEngine::sndPresentSaved());
-    // The Special Characters item is hidden at every start; its command stays bound.
-    const QAction* special = Framework::MenuItems::Item(QStringLiteral("EditSpecialCharactersCarbon"));
-    ASSERT_NE(special, nullptr);
-    EXPECT_FALSE(special->isVisible());
+    // The Special Characters item is hidden at every start; the help items
+    // stay, as the program asks to keep them.
+    for (const auto& [item, visible] : {std::pair{"EditSpecialCharactersCarbon", false}, std::pair{"HelpHelp", true},
+                                        std::pair{"OfficialHelpDivider", true}}) {
+        QAction* action = Framework::MenuItems::Item(QLatin1String(item));
+        ASSERT_NE(action, nullptr) << item;
+        EXPECT_EQ(action->isVisible(), visible) << item;
+    }
+    // The web notices are asked for again every six hours, for the whole run.
+    ASSERT_TRUE(mSystem->webNoticeTimer);
+    EXPECT_TRUE(mSystem->webNoticeTimer->isActive());
+    EXPECT_EQ(mSystem->webNoticeTimer->interval(), 21'600'000);
+    EXPECT_FALSE(mSystem->webNoticeTimer->isSingleShot());
     EXPECT_TRUE(Logged(QStringLiteral("Failed to load Sparkle updater framework as it could not be found!")));
     app.EventLoadedPrefs();
     EXPECT_EQ(VisibleWindows().size(), 1) << "an open title window is brought forward, not made again";
@@ -230,6 +246,20 @@ TEST_F(Startup_, TheTitleTuneIsPlayingWhenTheTitleIsFirstShown) {
         EXPECT_FALSE(Framework::Movie::Preloaded()) << "taken by the title, or let go";
         mApp.reset();
         while (WindowVDL* w = WindowVDL::Window(0)) delete w;
+    }
+}
+
+// Asked not to keep the help items, the start-up hides both.
+TEST_F(Startup_, WithoutTheHelpItemTheHelpItemsAreHidden) {
+    MakeApp();
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep);
+        for (const char* item : {"HelpHelp", "OfficialHelpDivider"})
+            Framework::MenuItems::Item(QLatin1String(item))->setVisible(true);
+        CorePreferences::SetPrefsValue(QStringLiteral("CompletedInitialSetup"), true);
+        ASSERT_TRUE(Startup::StandardInitialize(*mSystem, false, keep));
+        for (const char* item : {"HelpHelp", "OfficialHelpDivider"})
+            EXPECT_EQ(Framework::MenuItems::Item(QLatin1String(item))->isVisible(), keep) << item;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <optional>
 
+#include "FloodServer.h"
 #include "OnlineFixture.h"
 #include "online/HTTPSocketVDL.h"
 
@@ -36,10 +37,18 @@ struct Events {
             names << QStringLiteral("Error");
             error = code;
         });
+        QObject::connect(&socket, &HTTPSocketVDL::DownloadComplete,
+                         [this](const QString&, int status, const InternetHeaders&, const Framework::FolderItem& file) {
+                             names << QStringLiteral("DownloadComplete");
+                             pageStatus = status;
+                             downloaded = file;
+                         });
     }
     bool Ended() const {
-        return names.contains(QStringLiteral("PageReceived")) || names.contains(QStringLiteral("Error"));
+        return names.contains(QStringLiteral("PageReceived")) || names.contains(QStringLiteral("Error")) ||
+               names.contains(QStringLiteral("DownloadComplete"));
     }
+    std::optional<Framework::FolderItem> downloaded;
     QStringList names;
     int headerStatus = 0;
     int pageStatus = 0;
@@ -179,6 +188,35 @@ TEST_F(HTTPSocketTest, FailuresEndInTheirErrorCode) {
     EXPECT_TRUE(other.RequestLines().isEmpty());
 }
 
+// A server that sends without end, from a thread of its own, while the main
+// thread is busy: the network side stops taking the answer near the limit
+// instead of buffering all of it, and the request ends as too large.
+TEST_F(HTTPSocketTest, AnEndlessChunkedAnswerIsTakenOnlyUpToTheLimit) {
+    FloodServer flood(512LL * 1024 * 1024);
+    ASSERT_TRUE(flood.IsListening());
+    HTTPSocketVDL socket;
+    Events events(socket);
+    socket.Get(flood.BaseAddress() + QStringLiteral("/versions.php"));
+    ASSERT_TRUE(WaitUntil([&] { return flood.Started(); }));
+    const QList<QNetworkReply*> replies = socket.findChildren<QNetworkReply*>();
+    ASSERT_EQ(replies.size(), 1);
+    EXPECT_GT(replies[0]->readBufferSize(), 0) << "an unbounded buffer";
+    EXPECT_LE(replies[0]->readBufferSize(), socket.MaxReplyBytes());
+
+    // The main thread handles no event until the server can send no more,
+    // or has sent far more than a bounded buffer could hold.
+    const std::int64_t farBeyond = socket.MaxReplyBytes() + 64LL * 1024 * 1024;
+    while (!flood.Stalled() && flood.Sent() < farBeyond) QThread::msleep(5);
+    EXPECT_TRUE(flood.Stalled());
+    EXPECT_LT(flood.Sent(), farBeyond);
+
+    ASSERT_TRUE(WaitUntil([&] { return events.Ended(); }));
+    EXPECT_EQ(events.names.last(), QStringLiteral("Error"));
+    EXPECT_EQ(events.error, SocketError::ReplyTooLarge);
+    EXPECT_LE(events.streamed.size(), socket.MaxReplyBytes());
+    EXPECT_TRUE(WaitUntil([&] { return flood.Closed(); })) << "the connection is dropped";
+}
+
 TEST_F(HTTPSocketTest, RedirectWithinTheServerIsFollowed) {
     Server().ServeRedirect(QStringLiteral("/old"), QStringLiteral("/new"));
     Server().ServePage(QStringLiteral("/new"), 200, "<moved/>");
@@ -290,6 +328,197 @@ TEST_F(HTTPSocketTest, FormIsPostedUrlEncoded) {
     EXPECT_EQ(events.page, QByteArray("ok"));
     ASSERT_EQ(Server().RequestLines().size(), 1);
     EXPECT_TRUE(Server().RequestLines().first().startsWith(QStringLiteral("POST /support/")));
+}
+
+// Each of the eight request forms sends its request and brings its answer:
+// an asynchronous one in its event (PageReceived, or DownloadComplete for
+// a file), a synchronous one as its result, with no such event.
+TEST_F(HTTPSocketTest, EveryRequestFormBringsItsAnswer) {
+    Server().ServePage(QStringLiteral("/form"), 200, "the answer");
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    enum class Form { Page, File, FileWaiting, PageWaiting };
+    const struct {
+        const char* name;
+        bool post;
+        Form form;
+    } cases[] = {
+        {"get", false, Form::Page},         {"get-file", false, Form::File},
+        {"get-file-wait", false, Form::FileWaiting}, {"get-wait", false, Form::PageWaiting},
+        {"post", true, Form::Page},         {"post-file", true, Form::File},
+        {"post-file-wait", true, Form::FileWaiting}, {"post-wait", true, Form::PageWaiting},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HTTPSocketVDL socket;
+        Events events(socket);
+        socket.SetFormData({{QStringLiteral("k"), QStringLiteral("v w")}});
+        const QString path = folder.filePath(QLatin1String(c.name) + QStringLiteral(".txt"));
+        const Framework::FolderItem file = *Framework::FolderItem::FromPath(path);
+        const QString address = Address(QStringLiteral("/form"));
+        QByteArray answer;
+        switch (c.form) {
+        case Form::Page:
+            c.post ? socket.Post(address) : socket.Get(address);
+            ASSERT_TRUE(WaitUntil([&] { return events.Ended(); }));
+            answer = events.page;
+            break;
+        case Form::File:
+            c.post ? socket.Post(address, file) : socket.Get(address, file);
+            ASSERT_TRUE(WaitUntil([&] { return events.Ended(); }));
+            answer = ReadFile(path);
+            EXPECT_EQ(events.downloaded, std::optional(file));
+            break;
+        case Form::FileWaiting:
+            EXPECT_TRUE(c.post ? socket.Post(address, file, 5) : socket.Get(address, file, 5));
+            answer = ReadFile(path);
+            break;
+        case Form::PageWaiting:
+            answer = c.post ? socket.Post(address, 5) : socket.Get(address, 5);
+            break;
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(answer, QByteArray("the answer"));
+        EXPECT_EQ(events.names.contains(QStringLiteral("PageReceived")), c.form == Form::Page);
+        EXPECT_EQ(events.names.contains(QStringLiteral("DownloadComplete")), c.form == Form::File);
+        EXPECT_FALSE(events.names.contains(QStringLiteral("Error")));
+        EXPECT_TRUE(events.names.contains(QStringLiteral("HeadersReceived")));
+        if (c.form == Form::Page || c.form == Form::File) {
+            EXPECT_EQ(events.pageStatus, 200);
+        }
+        EXPECT_FALSE(socket.IsConnected());
+        ASSERT_FALSE(Server().RequestLines().isEmpty());
+        EXPECT_TRUE(Server().RequestLines().last().startsWith(c.post ? QStringLiteral("POST /form ")
+                                                                     : QStringLiteral("GET /form ")));
+        EXPECT_EQ(Server().RequestBodies().last(), c.post ? QByteArray("k=v+w") : QByteArray());
+    }
+}
+
+// A form that fails says so in its result and in Error, and a file that
+// cannot be written keeps the request from being sent at all.
+TEST_F(HTTPSocketTest, AFailedRequestFormSaysWhy) {
+    LoopbackHttpServer::Script stall;
+    stall.mode = LoopbackHttpServer::Mode::Stall;
+    Server().Serve(QStringLiteral("/stall"), stall);
+    Server().ServePage(QStringLiteral("/form"), 200, "the answer");
+    const Framework::FolderItem nowhere =
+        *Framework::FolderItem::FromPath(QStringLiteral("/nonexistent/merivane/answer.txt"));
+    {
+        HTTPSocketVDL socket;
+        Events events(socket);
+        EXPECT_EQ(socket.Get(Address(QStringLiteral("/stall")), 1), QByteArray());
+        EXPECT_EQ(socket.LastErrorCode(), SocketError::TimedOut);
+        EXPECT_EQ(events.names, (QStringList{QStringLiteral("Connected"), QStringLiteral("Error")}));
+        EXPECT_FALSE(socket.IsConnected());
+    }
+    for (const bool waiting : {false, true}) {
+        SCOPED_TRACE(waiting);
+        HTTPSocketVDL socket;
+        Events events(socket);
+        if (waiting) {
+            EXPECT_FALSE(socket.Get(Address(QStringLiteral("/form")), nowhere, 5));
+        } else {
+            socket.Get(Address(QStringLiteral("/form")), nowhere);
+            ASSERT_TRUE(WaitUntil([&] { return events.Ended(); }));
+        }
+        EXPECT_EQ(events.names, QStringList{QStringLiteral("Error")});
+        EXPECT_EQ(socket.LastErrorCode(), SocketError::FileFailed);
+    }
+    EXPECT_EQ(Server().RequestLines().size(), 1) << "only the stalled request was sent";
+}
+
+// A server that asks for a password gets the one the handler fills in;
+// without a handler, or when the handler declines, the refusal is the
+// answer.
+TEST_F(HTTPSocketTest, AServerAskingForAPasswordGetsTheOneTheHandlerGives) {
+    LoopbackHttpServer::Script guarded;
+    guarded.body = "inside";
+    guarded.authorization = "Basic " + QByteArray("ada:lovelace").toBase64();
+    Server().Serve(QStringLiteral("/guarded"), guarded);
+    const struct {
+        const char* name;
+        bool handled;
+        bool answer;
+        int status;
+        QByteArray page;
+    } cases[] = {
+        {"no handler", false, false, 401, "denied"},
+        {"handler sends them", true, true, 200, "inside"},
+        {"handler declines", true, false, 401, "denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HTTPSocketVDL socket;
+        Events events(socket);
+        int asked = 0;
+        if (c.handled) {
+            QObject::connect(&socket, &HTTPSocketVDL::AuthenticationRequired,
+                             [&](const InternetHeaders&, QString& name, QString& password, bool& answer) {
+                                 ++asked;
+                                 name = QStringLiteral("ada");
+                                 password = QStringLiteral("lovelace");
+                                 answer = c.answer;
+                             });
+        }
+        socket.Get(Address(QStringLiteral("/guarded")));
+        ASSERT_TRUE(WaitUntil([&] { return events.Ended(); }));
+        EXPECT_EQ(events.names.last(), QStringLiteral("PageReceived"));
+        EXPECT_EQ(events.pageStatus, c.status);
+        EXPECT_EQ(events.page, c.page);
+        EXPECT_EQ(asked, c.handled ? 1 : 0);
+    }
+}
+
+// The send counts what is left of the body, and a handler can stop it:
+// the request then ends at once, with no further event.
+TEST_F(HTTPSocketTest, SendProgressCountsWhatIsLeftAndCanStopTheSend) {
+    Server().ServePage(QStringLiteral("/upload"), 200, "taken");
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop);
+        HTTPSocketVDL socket;
+        Events events(socket);
+        QList<QPair<qint64, qint64>> steps;
+        QObject::connect(&socket, &HTTPSocketVDL::SendProgress, [&](qint64 sent, qint64 left, bool& stopIt) {
+            steps << qMakePair(sent, left);
+            stopIt = stop;
+        });
+        socket.SetFormData({{QStringLiteral("data"), QString(300000, u'a')}});
+        socket.Post(Address(QStringLiteral("/upload")));
+        ASSERT_TRUE(WaitUntil([&] { return events.Ended() || (stop && !steps.isEmpty()); }));
+        ASSERT_FALSE(steps.isEmpty());
+        for (const auto& [sent, left] : steps) EXPECT_EQ(sent + left, 300005);
+        if (stop) {
+            EXPECT_EQ(steps.size(), 1);
+            EXPECT_FALSE(socket.IsConnected());
+            const QDeadlineTimer settle(200);
+            while (!settle.hasExpired()) QCoreApplication::processEvents();
+            EXPECT_FALSE(events.Ended()) << events.names.join(u',').toStdString();
+        } else {
+            EXPECT_EQ(steps.last().second, 0);
+            EXPECT_EQ(events.page, QByteArray("taken"));
+        }
+    }
+}
+
+// Connect opens a connection to the socket's address ahead of a request,
+// through the proxy of the preferences when one is set.
+TEST_F(HTTPSocketTest, ConnectOpensAConnectionThroughTheProxyOfThePreferences) {
+    for (const bool proxied : {false, true}) {
+        SCOPED_TRACE(proxied);
+        LoopbackHttpServer target;
+        LoopbackHttpServer proxy;
+        CorePreferences::SetPrefsValue(QStringLiteral("ProxyEnabled"), proxied);
+        if (proxied) UseProxy(QStringLiteral("127.0.0.1"), proxy.Port());
+        HTTPSocketVDL socket;
+        socket.Connect();
+        socket.SetAddress(QStringLiteral("127.0.0.1"));
+        socket.SetPort(target.Port());
+        socket.Connect();
+        LoopbackHttpServer& reached = proxied ? proxy : target;
+        ASSERT_TRUE(WaitUntil([&] { return reached.Accepted() == 1; }));
+        EXPECT_EQ((proxied ? target : proxy).Accepted(), 0);
+        EXPECT_EQ(socket.HTTPProxyAddress(), proxied ? QStringLiteral("127.0.0.1") : QString());
+    }
 }
 
 TEST_F(HTTPSocketTest, HttpsAnswersOnlyWithACertificateItTrusts) {

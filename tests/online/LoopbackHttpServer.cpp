@@ -13,6 +13,7 @@ QByteArray Reason(int status) {
     switch (status) {
     case 200: return "OK";
     case 302: return "Found";
+    case 401: return "Unauthorized";
     case 404: return "Not Found";
     case 500: return "Internal Server Error";
     default: return "Status";
@@ -104,10 +105,11 @@ void LoopbackHttpServer::Read(QTcpSocket* socket) {
     const QByteArray line = head.left(head.indexOf("\r\n") < 0 ? head.size() : head.indexOf("\r\n"));
     mRequestLines << QString::fromLatin1(line);
     mRequestBodies << body;
-    Answer(socket, line.split(' ').value(1));
+    mRequestHeads << head;
+    Answer(socket, line.split(' ').value(1), head);
 }
 
-void LoopbackHttpServer::Answer(QTcpSocket* socket, const QByteArray& target) {
+void LoopbackHttpServer::Answer(QTcpSocket* socket, const QByteArray& target, const QByteArray& request) {
     // A proxy receives the absolute form; both forms serve the same path.
     QString path = QUrl::fromEncoded(target).path();
     if (path.isEmpty()) path = QString::fromLatin1(target.left(target.indexOf('?')));
@@ -119,6 +121,21 @@ void LoopbackHttpServer::Answer(QTcpSocket* socket, const QByteArray& target) {
         script.body = "<html><body><h1>Not Found</h1></body></html>";
     }
     if (script.mode == Mode::Stall) return;
+    if (!script.authorization.isEmpty()) {
+        bool authorized = false;
+        for (const QByteArray& field : request.split('\n')) {
+            const qsizetype colon = field.indexOf(':');
+            if (colon > 0 && field.left(colon).trimmed().toLower() == "authorization")
+                authorized = field.mid(colon + 1).trimmed() == script.authorization;
+        }
+        if (!authorized) {
+            Script refusal;
+            refusal.status = 401;
+            refusal.body = "denied";
+            refusal.headers = {{"WWW-Authenticate", "Basic realm=\"merivane\""}};
+            script = refusal;
+        }
+    }
 
     const qint64 length = script.mode == Mode::Stream     ? script.streamBytes
                           : script.mode == Mode::CutShort ? script.body.size() * 2

@@ -1,8 +1,8 @@
 #pragma once
 // A small HTTP server on 127.0.0.1 for the network tests, listening on a
 // port the system picks. Each path answers from a script (a page, a stall,
-// a body cut short, a long streamed body, a redirect); every request line
-// it receives is recorded. Given a certificate and key it speaks TLS. A
+// a body cut short, a long streamed body, a redirect, a demand for a
+// password); every request it receives is recorded. Given a certificate and key it speaks TLS. A
 // second one serves as a forward proxy: it answers the absolute-form
 // requests a proxy receives from its own scripts.
 #include <QByteArray>
@@ -36,6 +36,9 @@ public:
         qint64 streamBytes = 0;
         // Leaves out Content-Length (the body ends when the server closes).
         bool noLength = false;
+        // When set, a request without this Authorization header is refused
+        // with 401 and a Basic challenge.
+        QByteArray authorization;
     };
 
     // Plain HTTP.
@@ -73,6 +76,10 @@ public:
     QStringList Targets() const;
     // The body of each request (empty for none), in the same order.
     const QList<QByteArray>& RequestBodies() const { return mRequestBodies; }
+    // The whole head of each request (request line and header lines).
+    const QList<QByteArray>& RequestHeads() const { return mRequestHeads; }
+    // How many connections were accepted.
+    int Accepted() const { return int(mSockets.size()); }
     // Bytes of streamed bodies actually written.
     qint64 StreamedBytes() const { return mStreamed; }
     // Whether a stalled or streamed connection is still open.
@@ -81,7 +88,7 @@ public:
 private:
     void Accept();
     void Read(QTcpSocket* socket);
-    void Answer(QTcpSocket* socket, const QByteArray& target);
+    void Answer(QTcpSocket* socket, const QByteArray& target, const QByteArray& head);
     void Pump(QTcpSocket* socket);
 
     std::unique_ptr<QTcpServer> mServer;
@@ -89,6 +96,7 @@ private:
     QHash<QString, Script> mScripts;
     QStringList mRequestLines;
     QList<QByteArray> mRequestBodies;
+    QList<QByteArray> mRequestHeads;
     QHash<QTcpSocket*, QByteArray> mPending;
     // Streams under way: bytes still to send.
     QHash<QTcpSocket*, qint64> mStreams;

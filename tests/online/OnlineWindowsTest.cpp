@@ -5,11 +5,18 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextList>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QThread>
 #include <chrono>
 
+#include "FloodServer.h"
 #include "OnlineFixture.h"
+#include "harness/FileOpenWatch.h"
 #include "harness/MessageCapture.h"
 #include "online/OnlineServices.h"
 #include "online/VandrelUpdates.h"
@@ -17,6 +24,7 @@
 #include "online/ccSoftwareUpdate.h"
 #include "online/wndUpdateAvailable.h"
 #include "online/wndWebNotice.h"
+#include "platform/system/SystemLog.h"
 #include "support/GlobalMethods.h"
 
 using namespace std::chrono_literals;
@@ -523,6 +531,123 @@ TEST_F(OnlineWindowsTest, UpdateNotesFetchNothing) {
     }
     ASSERT_EQ(Server().Targets().size(), 1);
     EXPECT_TRUE(Server().Targets()[0].startsWith(QStringLiteral("/versions.php")));
+}
+
+// --- A hostile server ---
+
+int TablesIn(QTextFrame* frame) {
+    int tables = 0;
+    for (QTextFrame* child : frame->childFrames())
+        tables += (qobject_cast<QTextTable*>(child) ? 1 : 0) + TablesIn(child);
+    return tables;
+}
+
+// A server's release notes and notices reach the viewer bounded, whatever
+// their shape: deep nesting and many elements are shown as plain text, a
+// page too large even for that says so, and no picture a page names by a
+// path is read from the disk (a FIFO among them, which would hold the
+// program for good). Laid out unbounded, such pages took seconds to
+// minutes, or never finished.
+TEST_F(OnlineWindowsTest, AHostileServersPagesAreShownBoundedAndReadNoFile) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray secret = QFile::encodeName(folder.filePath(QStringLiteral("secret.png")));
+    {
+        QFile file(QString::fromUtf8(secret));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not for a server");
+    }
+    const QByteArray fifo = QFile::encodeName(folder.filePath(QStringLiteral("fifo")));
+    FifoReaders readers(QString::fromUtf8(fifo));
+    ASSERT_TRUE(readers.Made());
+    OpenWatch opens(QString::fromUtf8(secret));
+    ASSERT_TRUE(opens.Watching());
+    auto nested = [](const QByteArray& open, const QByteArray& close, int depth) {
+        return open.repeated(depth) + "deep" + close.repeated(depth);
+    };
+    const QByteArray row = "<tr>" + QByteArray("<td>x</td>").repeated(300) + "</tr>";
+    const struct {
+        const char* name;
+        QByteArray html;
+        QString shown;
+    } cases[] = {
+        {"nested tables", nested("<table><tr><td>", "</td></tr></table>", 20), QStringLiteral("deep")},
+        {"nested divs", nested("<div>", "</div>", 10000), QStringLiteral("deep")},
+        {"nested lists", nested("<ul><li>", "</li></ul>", 5000), QStringLiteral("deep")},
+        {"many elements", QByteArray("<p>item</p>").repeated(5000),
+         QStringLiteral("item\n").repeated(4999) + QStringLiteral("item")},
+        {"a table too large", "<table>" + row.repeated(300) + "</table>", HTMLViewerVDL::kTooLargeText},
+        {"pictures by path",
+         "<body background=\"" + secret + "\"><p>seen<img src=\"" + secret + "\"><img src=\"" + fifo +
+             "\"><img src=\"file://" + fifo + "\" width=\"900\" height=\"900\"></p></body>",
+         QStringLiteral("seen")},
+    };
+    int uuid = 100;
+    for (const auto& c : cases) {
+        for (const bool notice : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.name << (notice ? " in a notice" : " in release notes"));
+            HTMLViewerVDL* viewer = nullptr;
+            if (notice) {
+                Notice(QByteArray::number(++uuid), c.html);
+                CheckForNotices();
+                const auto windows = OpenWindows<wndWebNotice>();
+                ASSERT_EQ(windows.size(), 1);
+                viewer = windows[0]->htmlMessage();
+            } else {
+                Feed("2.0.0", "", c.html);
+                CheckForUpdates(false);
+                const auto windows = OpenWindows<wndUpdateAvailable>();
+                ASSERT_EQ(windows.size(), 1);
+                viewer = windows[0]->htmlReleaseNotes();
+            }
+            viewer->grab(); // lays the page out and paints it
+            QString text = viewer->toPlainText();
+            // Break opportunities, and the place of each picture.
+            text.remove(QChar(0x200B)).remove(QChar::ObjectReplacementCharacter);
+            EXPECT_EQ(text.trimmed(), c.shown);
+            EXPECT_EQ(TablesIn(viewer->document()->rootFrame()), 0);
+            int listed = 0;
+            for (QTextBlock block = viewer->document()->begin(); block.isValid(); block = block.next())
+                listed += block.textList() ? 1 : 0;
+            EXPECT_EQ(listed, 0);
+            EXPECT_EQ(opens.Opens(), 0);
+            for (const QPointer<WindowVDL>& w : OpenWindows<WindowVDL>()) delete w.data();
+        }
+    }
+    EXPECT_EQ(readers.Stop(), 0) << "a page's picture was read from the FIFO";
+}
+
+// A server whose answer never ends (chunked, from a thread of its own)
+// costs the check no more than the reply limit: the update check fails as
+// too large and shows no window, the notice check logs the same code.
+TEST_F(OnlineWindowsTest, AnEndlessAnswerEndsEitherCheckAsTooLarge) {
+    for (const bool notice : {false, true}) {
+        SCOPED_TRACE(notice);
+        FloodServer flood(256LL * 1024 * 1024);
+        ASSERT_TRUE(flood.IsListening());
+        GlobalMethods::SetServerAddress(flood.BaseAddress());
+        Framework::LogCapture log;
+        if (notice) {
+            GlobalMethods::CheckForWebNotices();
+            const auto checker = GlobalMethods::xWebNoticeChecker();
+            ASSERT_TRUE(WaitUntil([&] { return !checker->IsConnected(); }));
+        } else {
+            GlobalMethods::ShowCheckForUpdates(false);
+            const auto checker = GlobalMethods::xUpdateChecker();
+            ASSERT_TRUE(WaitUntil([&] { return !checker->IsConnected(); }));
+        }
+        QCoreApplication::processEvents();
+        EXPECT_LT(flood.Sent(), 64LL * 1024 * 1024);
+        if (notice) {
+            EXPECT_TRUE(log.Contains(QStringLiteral("VandrelWebNotice Error: 202")))
+                << log.Lines().join(u'|').toStdString();
+            EXPECT_TRUE(OpenWindows<wndWebNotice>().isEmpty());
+        } else {
+            EXPECT_EQ(CorePreferences::GetPrefsStrValue(QStringLiteral("SoftwareUpdateLastMsg")),
+                      QStringLiteral("Error: ReplyTooLargeError (Code 202)"));
+            EXPECT_TRUE(OpenWindows<wndUpdateAvailable>().isEmpty());
+        }
+    }
 }
 
 } // namespace

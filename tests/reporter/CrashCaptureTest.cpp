@@ -9,6 +9,14 @@
 #include "platform/files/BinaryStream.h"
 #include "platform/system/SystemLog.h"
 
+// A module's own exception, in a module within a module.
+namespace Lanes::Traffic {
+class LaneException : public Framework::RuntimeException {
+public:
+    using RuntimeException::RuntimeException;
+};
+} // namespace Lanes::Traffic
+
 namespace {
 
 const QString kRsBegin = QStringLiteral("------> RS Stack: Begin <------");
@@ -25,7 +33,7 @@ TEST_F(CrashReport, AnExceptionGivesItsTypeMessageAndNumberAndOnlyThoseAreLogged
                                       std::make_exception_ptr(Framework::RuntimeException("x")));
     ASSERT_GE(lines.size(), 10);
     EXPECT_EQ(lines.first(), kRsBegin);
-    EXPECT_EQ(lines.at(1), QStringLiteral("Exception Type: Framework.RuntimeException"));
+    EXPECT_EQ(lines.at(1), QStringLiteral("Exception Type: RuntimeException"));
     EXPECT_EQ(lines.at(2), QStringLiteral("Message: x"));
     EXPECT_EQ(lines.at(3), QStringLiteral("Error Number: 0"));
     EXPECT_EQ(lines.at(4), QString());
@@ -36,22 +44,25 @@ TEST_F(CrashReport, AnExceptionGivesItsTypeMessageAndNumberAndOnlyThoseAreLogged
     EXPECT_EQ(lines.at(end + 2), kNativeBegin);
     EXPECT_GT(lines.size(), end + 4) << "the native back-trace has frames";
     EXPECT_EQ(lines.last(), kNativeEnd);
-    EXPECT_EQ(log.Lines(), (QStringList{QStringLiteral("Exception Type: Framework.RuntimeException"),
+    EXPECT_EQ(log.Lines(), (QStringList{QStringLiteral("Exception Type: RuntimeException"),
                                         QStringLiteral("Message: x"), QStringLiteral("Error Number: 0"), QString(),
                                         QString()}));
 }
 
-TEST_F(CrashReport, ExceptionsAreNamedWithTheirNamespacesAndCarryTheirNumbers) {
+TEST_F(CrashReport, ExceptionsAreNamedWithTheirModulePathsAndCarryTheirNumbers) {
     struct Case {
         std::exception_ptr error;
         QString type;
         QString number;
     };
     const Case cases[] = {
-        {std::make_exception_ptr(Framework::NilObjectException()), QStringLiteral("Framework.NilObjectException"),
+        // The framework's own classes go by their names alone.
+        {std::make_exception_ptr(Framework::NilObjectException()), QStringLiteral("NilObjectException"),
          QStringLiteral("0")},
-        {std::make_exception_ptr(Framework::IOException(ENOSPC)), QStringLiteral("Framework.IOException"),
+        {std::make_exception_ptr(Framework::IOException(ENOSPC)), QStringLiteral("IOException"),
          QString::number(ENOSPC)},
+        {std::make_exception_ptr(Lanes::Traffic::LaneException("jam")), QStringLiteral("Lanes.Traffic.LaneException"),
+         QStringLiteral("0")},
         {std::make_exception_ptr(std::out_of_range("far")), QStringLiteral("std.out_of_range"), QStringLiteral("0")},
     };
     for (const Case& c : cases) {
@@ -115,7 +126,7 @@ TEST_F(CrashReport, HandleCrashShowsTheCrashFormOnceAndKeepsTheRecordWhileItIsOp
             }
         });
     EXPECT_EQ(shown, 1);
-    EXPECT_TRUE(shownLog.startsWith(kRsBegin + QStringLiteral("\nException Type: Framework.RuntimeException\nMessage: broken\n")));
+    EXPECT_TRUE(shownLog.startsWith(kRsBegin + QStringLiteral("\nException Type: RuntimeException\nMessage: broken\n")));
     EXPECT_TRUE(shownLog.endsWith(kNativeEnd));
     EXPECT_EQ(filesWhileOpen.size(), 1);
     EXPECT_TRUE(CrashFiles().isEmpty()) << "seen by the player, so not offered again";

@@ -248,6 +248,26 @@ TEST_F(ReportForm, ACrashReportSendsItsLogAndTheProfileAndFillsAnEmptyMessage) {
     EXPECT_TRUE(mReviewed.first().contains(Value(form, "systemprofile")));
 }
 
+// The crash log's back-trace names the program's files; those in the home
+// folder are sent, and shown for review, from "~".
+TEST_F(ReportForm, TheCrashLogIsSentWithTheHomeFolderWrittenAsATilde) {
+    Server().ServePage(kReportPath, 200, "success");
+    ccBugReporter* pane = Open(true);
+    pane->chkIncludeProfile()->setChecked(false);
+    const QString home = QDir::homePath();
+    pane->TheCrashLog = QStringLiteral("------> Mac Stack: Begin <------\n") + home +
+                        QStringLiteral("/bin/merivane(+0x1f2) [0x5631]\n/usr/lib/libc.so.6(+0x2) [0x7f]\n") +
+                        QStringLiteral("------> Mac Stack: End <------");
+    SubmitAndWait(pane);
+    ASSERT_EQ(Server().RequestBodies().size(), 1);
+    const QString sent = Value(DecodeForm(Server().RequestBodies().first()), "crashlog");
+    EXPECT_EQ(sent, QStringLiteral("------> Mac Stack: Begin <------\n~/bin/merivane(+0x1f2) [0x5631]\n"
+                                   "/usr/lib/libc.so.6(+0x2) [0x7f]\n------> Mac Stack: End <------"));
+    ASSERT_EQ(mReviewed.size(), 1);
+    EXPECT_FALSE(mReviewed.first().contains(home));
+    EXPECT_TRUE(pane->TheCrashLog.contains(home)) << "Save Report keeps the log as it was";
+}
+
 // Without a reviewer of the test's own, the form asks the player in a
 // window that shows the whole report.
 TEST_F(ReportForm, ThePlayerReadsTheWholeReportAndSendsIt) {
@@ -292,6 +312,13 @@ TEST_F(ReportForm, OnlyAClearSuccessCountsAsAccepted) {
         {200, "Report SUCCESS.", true},
         {201, "<p>success</p>", true},
         {200, "unsuccessful", false},
+        {200, "Report submitted successfully.", true},
+        {200, "Successful", true},
+        {200, "SUCCESSFULLY SAVED", true},
+        {200, "Unsuccessfully submitted", false},
+        {200, "The report was not successful.", false},
+        {200, "no success", false},
+        {200, "successor", false},
         {200, "failed: database down", false},
         {500, "success", false},
         {404, "no such page", false},
