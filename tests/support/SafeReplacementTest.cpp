@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "FilesFixture.h"
+#include "harness/FileSizeLimit.h"
 #include "harness/PreferencesFixture.h"
 
 namespace {
@@ -197,29 +198,6 @@ TEST_F(SafeReplacement, TheMarkOfTheTextsEncodingComesFirst) {
     EXPECT_TRUE(FX::SaveInfoToFileVDL(Item(QStringLiteral("utf8.txt")), TaggedText::FromString("\u00C4"), true));
     EXPECT_EQ(ReadFile(QStringLiteral("utf8.txt")), "\xC3\x84");
 }
-
-// Files may grow only this far while it lives (the disk is "full").
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &mOld);
-        mOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{bytes, mOld.rlim_max};
-        mSet = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &mOld);
-        std::signal(SIGXFSZ, mOldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool Set() const { return mSet; }
-
-private:
-    rlimit mOld{};
-    void (*mOldHandler)(int) = nullptr;
-    bool mSet = false;
-};
 
 TEST_F(SafeReplacement, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
     WriteFile(QStringLiteral("saved.txt"), "old content");
