@@ -19,6 +19,7 @@
 #include "platform/system/SystemLog.h"
 #include "harness/FileSizeLimit.h"
 #include "harness/PreferencesFixture.h"
+#include "harness/SyncRecorder.h"
 
 using namespace Framework;
 namespace Format = Framework::PreferencesFormat;
@@ -198,6 +199,23 @@ TEST_F(Domain, AFullDiskKeepsTheOldFileWholeAndSaysSo) {
     Restart();
     EXPECT_EQ(Read(QStringLiteral("kept")), QVariant(QStringLiteral("as it was")));
     EXPECT_EQ(Read(QStringLiteral("new")), QVariant(QString(8 * 1024, u'n')));
+}
+
+TEST_F(Domain, TheNewFileReachesTheDiskBeforeItsRenameAndTheRenameAfter) {
+    Set(QStringLiteral("k"), 1);
+    ASSERT_EQ(Sync(), SyncResult::Done);
+    QStringList flushed;
+    const SyncRecorder flushes([&](const QString& path) { flushed << path; });
+    Set(QStringLiteral("k"), 2);
+    ASSERT_EQ(Sync(), SyncResult::Done);
+    ASSERT_EQ(flushed.size(), 2) << flushed.join(u',').toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^%1\\.[A-Za-z0-9]{6}$")
+                                       .arg(QRegularExpression::escape(UserFile())))
+                    .match(flushed[0])
+                    .hasMatch())
+        << "the new file, under its own name: " << flushed[0].toStdString();
+    EXPECT_EQ(flushed[1], UserFolder()) << "then the folder that now names it";
+    EXPECT_EQ(Format::Decode(ReadFile(UserFile())).values.value(QStringLiteral("k")), QVariant(2));
 }
 
 // What a writer killed in the middle of its write leaves beside the file.
