@@ -3,6 +3,7 @@
 // folder follows XDG_STATE_HOME.
 #include <QCoreApplication>
 #include <QString>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/storage/PreferencesDomain.h"
 #include "reporter/BugReporter.h"
 #include "reporter/CrashRecords.h"
 
@@ -56,6 +58,22 @@ int main(int argc, char** argv) {
     if (how == QLatin1String("ill")) __builtin_trap();
     if (how == QLatin1String("abrt")) std::abort();
     if (how == QLatin1String("throw")) throw std::runtime_error("thrown on purpose");
+    // A setting whose write another copy's lock holds up (the test holds it
+    // on the settings folder given, and lets go once told "pending").
+    if (how == QLatin1String("throw-pending") && argc > 2) {
+        QCoreApplication app(argc, argv);
+        using namespace Framework;
+        Preferences::SetUserFolder(QString::fromLocal8Bit(argv[2]));
+        // The background retry gives up long before the test lets go.
+        Preferences::SetLockWait(std::chrono::milliseconds(50));
+        Preferences::SetValue(QStringLiteral("k"), QStringLiteral("set before the crash"), PreferencesUser::Current,
+                              PreferencesHost::Any);
+        if (Preferences::Synchronize(PreferencesUser::Current, PreferencesHost::Any) != Preferences::SyncResult::Pending)
+            return 3;
+        std::puts("pending");
+        std::fflush(stdout);
+        throw std::runtime_error("thrown with a write pending");
+    }
     if (how == QLatin1String("throw-worker")) {
         QCoreApplication app(argc, argv);
         std::thread worker([] { throw std::logic_error("thrown on a worker"); });
