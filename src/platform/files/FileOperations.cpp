@@ -78,6 +78,14 @@ FileRead ReadRegularFile(const FolderItem& file, qint64 maxBytes) {
     return read;
 }
 
+int CheckRegularFile(const FolderItem& file, qint64 maxBytes) {
+    try {
+        return BinaryStream::Open(file).Length() > maxBytes ? EFBIG : 0;
+    } catch (const IOException& e) {
+        return e.ErrorNumber();
+    }
+}
+
 QString ReadErrorText(int error, qint64 maxBytes) {
     if (error == EINVAL) return QStringLiteral("not a regular file");
     if (error == EFBIG) return QStringLiteral("larger than %1 bytes").arg(maxBytes);

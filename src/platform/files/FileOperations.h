@@ -48,6 +48,9 @@ struct FileRead {
     int error = 0;
 };
 FileRead ReadRegularFile(const FolderItem& file, qint64 maxBytes);
+// The same checks without reading: 0 for a regular file of at most
+// maxBytes, else EINVAL, EFBIG or the system's error number.
+int CheckRegularFile(const FolderItem& file, qint64 maxBytes);
 // The words for ReadRegularFile's refusals and other error numbers
 // ("not a regular file", "larger than 1048576 bytes", strerror).
 QString ReadErrorText(int error, qint64 maxBytes);
