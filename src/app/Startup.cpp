@@ -11,6 +11,7 @@
 #include "online/VandrelWebNotices.h"
 #include "platform/app/MenuItems.h"
 #include "platform/app/ProcessState.h"
+#include "platform/storage/PlayerNotice.h"
 #include "platform/system/SystemLog.h"
 #include "prefs/CorePreferences.h"
 #include "reporter/BugReporter.h"
@@ -97,6 +98,8 @@ bool LoadEssentials() {
 
 bool StandardInitialize(StartupSystem& system, bool requireQuickTime, bool keepHelpMenuItem) {
     CorePreferences::Load();
+    // What the last run could not tell before it ended.
+    Framework::PlayerNotice::ShowKept();
     if (GlobalMethods::DebuggingEnabledVDL())
         Framework::SystemLog::Write(QStringLiteral("Debugging Enabled: ") + GlobalMethods::GetBundleName());
     if (system.FreeBytes() < kMinimumFreeBytes) {

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPalette>
 
+#include "platform/app/Application.h"
 #include "platform/files/FileOperations.h"
 #include "platform/system/SystemLog.h"
 #include "platform/text/UniversalExtension.h"
@@ -459,6 +460,11 @@ bool wndInitialSetup::Event_CancelClose() {
     }
     if (Finished) {
         CorePreferences::SetPrefsValue(kCompleted, true);
+        return false;
+    }
+    // Ending on a signal, nobody is there to answer: setup resumes next time.
+    if (Framework::Application::TerminationRequested()) {
+        CorePreferences::SetPrefsValue(kCompleted, false);
         return false;
     }
     auto* box = new QMessageBox(this);

@@ -3,7 +3,6 @@
 // folder follows XDG_STATE_HOME.
 #include <QCoreApplication>
 #include <QString>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +13,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "platform/storage/PreferencesDomain.h"
+#include "harness/PendingWrite.h"
 #include "reporter/BugReporter.h"
 #include "reporter/CrashRecords.h"
 
@@ -62,14 +61,7 @@ int main(int argc, char** argv) {
     // on the settings folder given, and lets go once told "pending").
     if (how == QLatin1String("throw-pending") && argc > 2) {
         QCoreApplication app(argc, argv);
-        using namespace Framework;
-        Preferences::SetUserFolder(QString::fromLocal8Bit(argv[2]));
-        // The background retry gives up long before the test lets go.
-        Preferences::SetLockWait(std::chrono::milliseconds(50));
-        Preferences::SetValue(QStringLiteral("k"), QStringLiteral("set before the crash"), PreferencesUser::Current,
-                              PreferencesHost::Any);
-        if (Preferences::Synchronize(PreferencesUser::Current, PreferencesHost::Any) != Preferences::SyncResult::Pending)
-            return 3;
+        if (!LeavePendingWrite(argv[2], QStringLiteral("set before the crash"))) return 3;
         std::puts("pending");
         std::fflush(stdout);
         throw std::runtime_error("thrown with a write pending");
