@@ -66,16 +66,19 @@ struct Line {
     }
 };
 
-void WriteAll(int fd, const char* data, size_t length) {
+// Whether every byte was written.
+bool WriteAll(int fd, const char* data, size_t length) {
     while (length > 0) {
         const ssize_t written = ::write(fd, data, length);
         if (written < 0) {
             if (errno == EINTR) continue;
-            return;
+            return false;
         }
+        if (written == 0) return false;
         data += written;
         length -= static_cast<size_t>(written);
     }
+    return true;
 }
 
 void WriteLine(int fd, const Line& line) { WriteAll(fd, line.text, line.length); }
@@ -190,10 +193,11 @@ QString WriteCrashRecord(const QString& text) {
             break;
         }
         const QByteArray bytes = text.toUtf8();
-        WriteAll(fd, bytes.constData(), static_cast<size_t>(bytes.size()));
-        const bool written = ::fsync(fd) == 0;
-        ::close(fd);
-        if (written) return path;
+        // A record cut short (a full disk) is no record: it goes.
+        const bool written = WriteAll(fd, bytes.constData(), static_cast<size_t>(bytes.size())) && ::fsync(fd) == 0;
+        const bool closed = ::close(fd) == 0;
+        if (written && closed) return path;
+        ::unlink(local.constData());
         break;
     }
     Framework::SystemLog::Write(QStringLiteral("The crash record could not be written in ") + folder +

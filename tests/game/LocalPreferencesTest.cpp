@@ -2,6 +2,7 @@
 
 #include "game/LocalPreferences.h"
 #include "harness/CorePreferencesFixture.h"
+#include "harness/FileSizeLimit.h"
 
 using namespace LocalPreferences;
 
@@ -191,6 +192,34 @@ TEST_F(HighScores, AFileWithSeveralKindsOfDamageIsReportedOnce) {
     EXPECT_EQ(xHighScores()[0]->Name, QStringLiteral("Ann"));
     EXPECT_EQ(Notices().size(), 1);
     EXPECT_EQ(FilesStartingWith(UserFolder(), QStringLiteral("preferences.json.damaged-")).size(), 1);
+}
+
+// A quit on a full disk: everything stored stays as it was, settings and
+// scores, and the player is told; nothing reports success.
+TEST_F(HighScores, AQuitOnAFullDiskKeepsEverythingStoredAndSaysSo) {
+    CorePreferences::Load();
+    ASSERT_TRUE(CorePreferences::SetPrefsValue(K("MusicEnabled"), false));
+    ASSERT_TRUE(AdmitHighScore(Record(QStringLiteral("Ann"), 100, 3), nullptr));
+    const QByteArray before = ReadFile(UserFile());
+    xHighScores().append(Record(QStringLiteral("Bo"), 90, 2));
+    bool saved = true;
+    {
+        FileSizeLimit full(before.size());
+        ASSERT_TRUE(full.Set());
+        saved = CorePreferences::Save();
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(ReadFile(UserFile()), before);
+    ASSERT_EQ(Notices().size(), 1);
+    EXPECT_EQ(Headline(Notices()[0]), QStringLiteral("Your settings and high scores could not be saved."));
+
+    Restart();
+    xHighScores().clear();
+    InstallHooks();
+    CorePreferences::Load();
+    EXPECT_FALSE(CorePreferences::GetPrefsBoolValue(K("MusicEnabled")));
+    ASSERT_EQ(xHighScores().size(), 1);
+    EXPECT_EQ(xHighScores()[0]->Name, QStringLiteral("Ann"));
 }
 
 // Two copies of Merivane share one table: what one stores while the other

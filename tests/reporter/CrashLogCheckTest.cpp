@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "harness/FileSizeLimit.h"
 #include "platform/system/SystemLog.h"
 
 #include "ReporterFixture.h"
@@ -236,6 +237,19 @@ TEST_F(CrashLogCheck, ARecordThatCannotBeDeletedIsLoggedAndNotOfferedAgainAndAga
     }
     ::chmod(QFile::encodeName(CrashFolder()).constData(), 0755);
     EXPECT_TRUE(QFileInfo::exists(path));
+}
+
+TEST_F(CrashLogCheck, ARecordCutShortByAFullDiskIsNotKept) {
+    Framework::LogCapture log;
+    QString record;
+    {
+        FileSizeLimit full(64);
+        ASSERT_TRUE(full.Set());
+        record = BugReporter::WriteCrashRecord(QString(4096, u'x'));
+    }
+    EXPECT_TRUE(record.isEmpty()) << "a record cut short was reported as kept";
+    EXPECT_TRUE(CrashFiles().isEmpty());
+    EXPECT_TRUE(log.Contains(QStringLiteral("The crash record could not be written in ") + CrashFolder()));
 }
 
 } // namespace
