@@ -120,7 +120,8 @@ Framework::PicturePtr Loaded(Index index, const char* file) {
         Framework::SystemLog::Write(stamp.exists ? QStringLiteral("Picture cannot be read: %1 (%2)").arg(path, why)
                                                  : QStringLiteral("Picture missing: ") +
                                                        (item ? path : QStringLiteral("Pictures/") + name));
-        TellUnreadable(name);
+        // Without a support folder the start-up tells the player already.
+        if (item) TellUnreadable(name);
     }
     return nullptr;
 }

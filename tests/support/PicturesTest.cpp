@@ -300,4 +300,17 @@ TEST_F(UnreadablePictures, SeveralAtOnceAreNamedInOneMessage) {
     EXPECT_TRUE(mNotices[0].contains(QStringLiteral(" and 61 more.")));
 }
 
+TEST_F(UnreadablePictures, WithoutASupportFolderOnlyTheLogTells) {
+    // The start-up tells the player that the copy is damaged.
+    Framework::Paths::SetSupportFolder(QString());
+    FolderItemExtension::FileServices services;
+    services.supportFolders = [] { return QStringList(); };
+    FolderItemExtension::SetFileServices(services);
+    Framework::LogCapture log;
+    EXPECT_EQ(Pictures::picAppIcon(), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(mNotices.isEmpty());
+    EXPECT_EQ(log.Lines(), QStringList{QStringLiteral("Picture missing: Pictures/picAppIcon.png")});
+}
+
 } // namespace
