@@ -5,6 +5,7 @@
 #include <QSessionManager>
 #include <QTimer>
 #include <QUrl>
+#include <chrono>
 #include <cstdlib>
 
 #include "AppWindowCommands.h"
@@ -19,6 +20,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/input/Keyboard.h"
 #include "platform/storage/PlayerNotice.h"
+#include "platform/storage/PreferencesDomain.h"
 #include "platform/system/SystemLog.h"
 #include "prefs/CorePreferences.h"
 #include "reporter/BugReporter.h"
@@ -32,7 +34,19 @@ struct AppState {
     App* app = nullptr;
 };
 
-void ShowNotice(const QString& message) { GlobalMethods::MsgBoxVDL(message, false, true); }
+// How long a process ending at once waits to write the settings another
+// copy's lock held up.
+constexpr std::chrono::milliseconds kLastWriteWait{2500};
+
+void ShowNotice(const QString& message) {
+    // Ending on a signal, nobody is there to close a message box: the next
+    // start shows it.
+    if (Framework::Application::TerminationRequested()) {
+        Framework::PlayerNotice::Keep(message);
+        return;
+    }
+    GlobalMethods::MsgBoxVDL(message, false, true);
+}
 
 [[noreturn]] void EndProcess(int status) { std::_Exit(status); }
 
@@ -68,6 +82,9 @@ App* App::Current() {
 int App::Run() {
     Framework::Application* framework = Framework::App();
     framework->QuitOnTerminationSignals();
+    // A second signal ends the process without the quit path: what is
+    // still waiting for another copy's lock is written first.
+    Framework::Application::SetLastChanceWork([] { Framework::Preferences::FlushPending(kLastWriteWait); });
     framework->InstallQuitShortcut();
     // A desktop session ending takes the quit path too.
     connect(framework, &QGuiApplication::commitDataRequest, this,

@@ -11,6 +11,7 @@
 #include "online/VandrelWebNotices.h"
 #include "platform/app/MenuItems.h"
 #include "platform/app/ProcessState.h"
+#include "platform/storage/PlayerNotice.h"
 #include "platform/system/SystemLog.h"
 #include "prefs/CorePreferences.h"
 #include "reporter/BugReporter.h"
@@ -49,6 +50,15 @@ bool Usable(const QString& entry) {
            !entry.contains(QChar(0));
 }
 
+// The inventory lists a few dozen names; anything far larger is damage.
+constexpr std::int64_t kMaxInventoryBytes = 256 * 1024;
+// No file name is longer; a longer entry is shown cut short.
+constexpr qsizetype kLongestName = 255;
+
+QString ShownEntry(const QString& entry) {
+    return entry.size() <= kLongestName ? entry : entry.left(kLongestName) + QChar(0x2026);
+}
+
 } // namespace
 
 void StandardInitialize_LoadColors() {
@@ -64,7 +74,8 @@ bool LoadEssentials() {
     using namespace FolderItemExtension;
     const OptionalItem inventory = GetLocalSupportFile(false, QStringLiteral("ResourceInventory.txt"));
     Framework::TaggedText text;
-    if (!inventory || !inventory->Exists() || !ReadContentsSmartVDL(inventory, text, std::nullopt, false, true, true)) {
+    if (!inventory || !inventory->Exists() ||
+        !ReadContentsSmartVDL(inventory, text, std::nullopt, false, true, true, kMaxInventoryBytes)) {
         GlobalMethods::MsgBoxVDL(QStringLiteral("Merivane could not be launched as the internal resource inventory "
                                                 "file could not be found or read.\n\n") +
                                      kDamaged,
@@ -74,10 +85,12 @@ bool LoadEssentials() {
     const OptionalItem folder = GetLocalSupportFile(false, QStringList());
     for (const QString& line : QString::fromUtf8(text.bytes).split(u'\n')) {
         if (line.isEmpty()) continue;
-        const OptionalItem item = Usable(line) ? GetSubFolderItem(folder, line) : std::nullopt;
+        const OptionalItem item =
+            Usable(line) && line.size() <= kLongestName ? GetSubFolderItem(folder, line) : std::nullopt;
         if (!item || !item->Exists() || !item->IsReadable()) {
             GlobalMethods::MsgBoxVDL(QStringLiteral("Merivane could not be launched as the internal resource \"") +
-                                         line + QStringLiteral("\" was missing or could not be read.\n\n") + kDamaged,
+                                         ShownEntry(line) +
+                                         QStringLiteral("\" was missing or could not be read.\n\n") + kDamaged,
                                      false, true);
             return false;
         }
@@ -87,6 +100,8 @@ bool LoadEssentials() {
 
 bool StandardInitialize(StartupSystem& system, bool requireQuickTime, bool keepHelpMenuItem) {
     CorePreferences::Load();
+    // What the last run could not tell before it ended.
+    Framework::PlayerNotice::ShowKept();
     if (GlobalMethods::DebuggingEnabledVDL())
         Framework::SystemLog::Write(QStringLiteral("Debugging Enabled: ") + GlobalMethods::GetBundleName());
     if (system.FreeBytes() < kMinimumFreeBytes) {

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPalette>
 
+#include "platform/app/Application.h"
+#include "platform/files/FileOperations.h"
 #include "platform/system/SystemLog.h"
 #include "platform/text/UniversalExtension.h"
 #include "prefs/CorePreferences.h"
@@ -62,13 +64,19 @@ QString SupportAddress() {
     return server + QStringLiteral("/support/");
 }
 
+// The largest release notes and licence the assistant shows: far more than
+// they hold, far less than would take long to lay out.
+constexpr std::int64_t kMaxReleaseNotesBytes = 1024 * 1024;
+constexpr std::int64_t kMaxAgreementBytes = 1024 * 1024;
+
 // The agreement shipped in the support folder; empty (and logged) when it
 // cannot be read.
 QString AgreementText() {
     using namespace FolderItemExtension;
     const OptionalItem file = GetLocalSupportFile(false, QString::fromLatin1(wndInitialSetup::kAgreementFile));
     Framework::TaggedText text;
-    if (!file || !file->Exists() || !ReadContentsSmartVDL(file, text, std::nullopt, false, true, true)) {
+    if (!file || !file->Exists() ||
+        !ReadContentsSmartVDL(file, text, std::nullopt, false, true, true, kMaxAgreementBytes)) {
         Framework::SystemLog::Write(QStringLiteral("The licence agreement could not be read."));
         return {};
     }
@@ -346,7 +354,16 @@ void wndInitialSetup::ChangePane(std::int32_t step) {
 void wndInitialSetup::LoadReleaseNotes() {
     using namespace FolderItemExtension;
     const OptionalItem notes = GetLocalSupportFile(false, QStringLiteral("HTML"), QStringLiteral("releasenotes.html"));
-    if (!notes || !notes->Exists() || !notes->IsReadable()) {
+    // Only a regular file of a sane size: a FIFO would hold the assistant
+    // up, and a huge page takes an age to lay out.
+    QString problem;
+    if (notes && notes->Exists()) {
+        if (const int error = Framework::Files::CheckRegularFile(*notes, kMaxReleaseNotesBytes); error != 0) {
+            problem = Framework::Files::ReadErrorText(error, kMaxReleaseNotesBytes);
+            Framework::SystemLog::Write(QStringLiteral("The release notes %1 cannot be shown: %2.").arg(notes->Path(), problem));
+        }
+    }
+    if (!notes || !notes->Exists() || !notes->IsReadable() || !problem.isEmpty()) {
         mPage->LoadTemporaryPageVDL(QStringLiteral(
             "<html><head><title></title></head><body>Release notes are unavailable.</body></html>"));
         return;
@@ -446,6 +463,11 @@ bool wndInitialSetup::Event_CancelClose() {
     }
     if (Finished) {
         CorePreferences::SetPrefsValue(kCompleted, true);
+        return false;
+    }
+    // Ending on a signal, nobody is there to answer: setup resumes next time.
+    if (Framework::Application::TerminationRequested()) {
+        CorePreferences::SetPrefsValue(kCompleted, false);
         return false;
     }
     auto* box = new QMessageBox(this);

@@ -91,7 +91,7 @@ bool wndMain::_FileShowScores_Action() {
 }
 
 bool wndMain::_FileClearScores_Action() {
-    LocalPreferences::xHighScores().clear();
+    LocalPreferences::ClearHighScores();
     CoreEngine::ShowHighScores();
     return true;
 }

@@ -116,6 +116,10 @@ bool Synchronized(bool ok) {
     return ok;
 }
 
+bool Synchronized(Framework::Preferences::SyncResult result) {
+    return Synchronized(result != Framework::Preferences::SyncResult::Failed);
+}
+
 } // namespace
 
 bool Synchronize() { return Synchronized(Framework::Preferences::Synchronize(GetUsername(), GetHost())); }

@@ -38,7 +38,10 @@ Framework::PreferencesUser GetUsername();
 Framework::PreferencesHost GetHost();
 // Writes the current scope to disk and re-reads it; logs and returns false on
 // failure. A write held up by another process's lock is retried in the
-// background (see Framework::Preferences::Synchronize).
+// background (see Framework::Preferences::Synchronize) and answers true:
+// Framework::Preferences::HasPendingWrites tells it from a finished one, and
+// the crash and immediate-exit paths write it first
+// (Framework::Preferences::FlushPending).
 bool Synchronize();
 
 // The all-users scope, whatever scope this run uses: the start-up reads

@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <cxxabi.h>
@@ -18,6 +19,8 @@
 
 #include "platform/app/Exceptions.h"
 #include "platform/app/ProcessState.h"
+#include "platform/storage/PlayerNotice.h"
+#include "platform/storage/PreferencesDomain.h"
 #include "reporter/CrashRecords.h"
 #include "reporter/SystemProfile.h"
 #include "reporter/wndBugReporter.h"
@@ -28,6 +31,8 @@ namespace BugReporter {
 namespace {
 
 const QString kApplicationName = QStringLiteral("Merivane");
+// How long a crash waits to write the settings another copy's lock held up.
+constexpr std::chrono::milliseconds kPendingWriteWait{2500};
 constexpr std::size_t kReserveBytes = 1048576;
 
 struct ReporterState {
@@ -99,6 +104,15 @@ void HideFeatureID(ccBugReporter* pane) {
     pane->txtFeatureID()->setVisible(false);
     pane->lblID()->setVisible(false);
     pane->txtNameOfFeature()->resize(pane->txtEMail()->width(), pane->txtNameOfFeature()->height());
+}
+
+// Deletes a crash record; false (and logged) when it stays.
+bool DeleteRecord(const QString& path) {
+    QFile record(path);
+    if (record.remove() || !QFileInfo(path).isFile()) return true;
+    Log(QStringLiteral("The crash record %1 cannot be deleted (%2); it is not offered. Delete it to have it gone.")
+            .arg(path, record.errorString()));
+    return false;
 }
 
 bool RealConnectionTest() {
@@ -187,6 +201,9 @@ void HandleCrash(const QString& kind, std::exception_ptr error) {
     // Kept on disk first, so a failure of the window itself loses nothing.
     const QString record = WriteCrashRecord(text);
     s.xBugReporterBuffer.reset();
+    // The process ends without its quit path: a setting written while
+    // another copy held the lock is written now, or it would be lost.
+    Framework::Preferences::FlushPending(kPendingWriteWait);
     if (!CanShowWindows()) return;
     StopTimers();
 
@@ -211,8 +228,17 @@ bool IsConnected() {
 void SetConnectionTest(std::function<bool()> test) { ReporterShared().connectionTest = std::move(test); }
 
 void CrashLogCheck() {
-    const QFileInfo folder(CrashLogFolder());
-    if (!folder.exists() || !folder.isDir() || folder.isSymLink()) return;
+    const QString folderPath = CrashLogFolder();
+    if (const QString problem = CrashFolderProblem(folderPath); !problem.isEmpty()) {
+        Log(QStringLiteral("Crashes cannot be recorded: ") + problem + u'.');
+        Framework::PlayerNotice::Show(
+            QStringLiteral("Merivane cannot keep a record of a crash.\n\n%1, so a crash could not be reported at "
+                           "the next start. Move it elsewhere, then start Merivane again.")
+                .arg(problem));
+        return;
+    }
+    const QFileInfo folder(folderPath);
+    if (!folder.isDir()) return;
 
     struct Found {
         QString path;
@@ -235,25 +261,26 @@ void CrashLogCheck() {
     if (found.isEmpty() || !IsConnected()) return;
     std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.time < b.time; });
     for (qsizetype i = found.size() - 2; i >= 0; --i) {
-        if (QFileInfo::exists(found.at(i).path)) QFile::remove(found.at(i).path);
+        DeleteRecord(found.at(i).path);
         found.removeAt(i);
     }
     const Found newest = found.first();
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     if (newest.time != 0 && newest.time + kCrashLogMaxAgeSeconds < now) {
-        QFile::remove(newest.path);
+        DeleteRecord(newest.path);
         return;
     }
     if (QFileInfo(newest.path).size() > kMaxCrashLogBytes) {
         Log(QStringLiteral("A crash record too large to be offered was deleted: ") + newest.path);
-        QFile::remove(newest.path);
+        DeleteRecord(newest.path);
         return;
     }
     Framework::TaggedText text;
     const bool read = FolderItemExtension::ReadContentsSmartVDL(Framework::FolderItem::FromPath(newest.path), text,
                                                                 std::nullopt, false, true, true);
-    if (QFileInfo::exists(newest.path)) QFile::remove(newest.path);
-    if (!read) return;
+    // A record that stays would be offered at every start: it is offered
+    // only once it is gone.
+    if (!DeleteRecord(newest.path) || !read) return;
     const QString log = QString::fromUtf8(text.bytes);
     if (log.isEmpty()) return;
 

@@ -19,6 +19,12 @@ namespace BugReporter {
 QString CrashLogFolder();
 // Replaces the folder for this process (a test's own); empty restores it.
 void SetCrashLogFolder(const QString& folder);
+// Why crash records cannot be kept in the folder: something other than a
+// folder is there (or in its way), or it is a link to a folder of another
+// user. Empty when it is usable or can be made. A link to a folder of the
+// player's own is used where it leads; only a folder that is not a link is
+// narrowed to mode 0700.
+QString CrashFolderProblem(const QString& folder);
 
 // Writes the text as a new record in the folder (made 0700 when missing);
 // answers the record's path, or empty when it could not be written (the
@@ -27,7 +33,8 @@ QString WriteCrashRecord(const QString& text);
 
 // Installs the fatal-signal handlers for the folder of the moment, with the
 // version given for the records. Installing again moves them to the folder
-// of the moment.
+// of the moment. Where records cannot be kept there (see
+// CrashFolderProblem) the reason is logged and no record is written.
 void InstallFatalSignalHandlers(const QString& version);
 
 // The name of a fatal signal ("SIGSEGV"), or nullptr for another.

@@ -1,6 +1,7 @@
 // The real program, when it cannot do its job: a start-up without its
 // support files or a sound effect, and a quit whose save fails, each show the
-// player a message box, and the program then ends.
+// player a message box, and the program then ends; a quit on a signal ends
+// at once and shows the failure at the next start.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -26,6 +27,14 @@ void PressReturnIn(const QString& window) {
     QProcess::execute(QStringLiteral("xdotool"), {"windowfocus", window});
     QThread::msleep(200);
     QProcess::execute(QStringLiteral("xdotool"), {"key", "Return"});
+}
+
+// The program's message boxes on the screen (475 wide).
+QList<ProgramWindow> MessageBoxes(const QProcess& program) {
+    QList<ProgramWindow> boxes;
+    for (const ProgramWindow& w : ProgramWindows(program.processId()))
+        if (w.rect.width() == 475) boxes << w;
+    return boxes;
 }
 
 // Whether the program ends by itself within ms milliseconds; it is killed
@@ -61,40 +70,80 @@ TEST(StartAndQuit, WithoutItsSupportFilesTheProgramSaysSoAndEnds) {
     EXPECT_NE(program.exitCode(), 0);
 }
 
-TEST(StartAndQuit, ASaveThatFailsAtQuitIsShownAndTheProgramStillQuits) {
-    // The settings folder cannot be made: its parent is a regular file.
+// A settings folder that cannot be made: a regular file stands in its way.
+class SettingsCannotBeSaved : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        QFile blocker(Blocker());
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Blocker() + QStringLiteral("/config"));
+        environment.insert(QStringLiteral("XDG_STATE_HOME"), home.path() + QStringLiteral("/state"));
+    }
+    void TearDown() override {
+        if (program.state() != QProcess::NotRunning) EndsWithin(program, 0);
+    }
+    QString Blocker() const { return home.path() + QStringLiteral("/blocker"); }
+
+    // Starts the program, answers the message that says so at the start,
+    // walks the first-run assistant (its answers hold for this run) and
+    // waits for the title.
+    void StartToTheTitle() {
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::SeparateChannels);
+        program.start(QStringLiteral(MERIVANE_BINARY), QStringList());
+        ASSERT_TRUE(program.waitForStarted(10000));
+        ASSERT_TRUE(WaitUntil([&] { return MessageBoxes(program).size() == 1; }, 15000))
+            << "the folder that cannot be made was not told at the start";
+        PressReturnIn(MessageBoxes(program).value(0).id);
+        ASSERT_TRUE(WalkSetupAssistant(program)) << "the setup assistant could not be walked";
+        ASSERT_TRUE(WaitUntil([] { return TitleShows(); }, 15000)) << "no title screen";
+        ASSERT_TRUE(WaitUntil([&] { return VisibleWindows(program).size() == 1; }, 10000));
+    }
+
     QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    QFile blocker(home.path() + QStringLiteral("/blocker"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-
+    QProcessEnvironment environment;
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), blocker.fileName() + QStringLiteral("/config"));
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QStringLiteral(MERIVANE_BINARY), QStringList());
-    ASSERT_TRUE(program.waitForStarted(10000));
-    // Nothing can be stored, so the first-run assistant comes; its answers
-    // hold for this run.
-    ASSERT_TRUE(WalkSetupAssistant(program)) << "the setup assistant could not be walked";
-    ASSERT_TRUE(WaitUntil([] { return TitleShows(); }, 15000)) << "no title screen";
-    QThread::msleep(500);
+};
 
-    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+TEST_F(SettingsCannotBeSaved, AQuitThePlayerAsksForShowsTheFailureAndStillQuits) {
+    StartToTheTitle();
+    Xdotool({"windowfocus", VisibleWindows(program).value(0)});
+    QThread::msleep(300);
+    Xdotool({"key", "ctrl+q"});
     // Its windows close; the message box about the save is what stays.
-    const bool told = WaitUntil(
-        [&] { return program.state() == QProcess::NotRunning || VisibleWindows(program).size() == 1; }, 15000);
-    QThread::msleep(500);
-    const bool boxShown = told && program.state() == QProcess::Running && VisibleWindows(program).size() == 1;
-    if (!boxShown) EndsWithin(program, 0);
-    ASSERT_TRUE(boxShown) << "the program quit without telling that nothing was saved";
-
-    PressReturnIn(VisibleWindows(program).value(0));
+    ASSERT_TRUE(WaitUntil([&] { return program.waitForFinished(100) || MessageBoxes(program).size() == 1; },
+                          15000));
+    ASSERT_EQ(program.state(), QProcess::Running) << "the program quit without telling that nothing was saved";
+    PressReturnIn(MessageBoxes(program).value(0).id);
     ASSERT_TRUE(EndsWithin(program, 10000)) << "the program did not quit after the message";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
+}
+
+TEST_F(SettingsCannotBeSaved, ASignalEndsAtOnceAndTheFailureIsShownAtTheNextStart) {
+    StartToTheTitle();
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    ASSERT_TRUE(EndsWithin(program, 10000)) << "the program waited for someone to read the failure";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_TRUE(said.contains(QStringLiteral("this message is shown at the next start: Your settings and high scores "
+                                             "could not be saved.")))
+        << said.toStdString();
+
+    // Next time, with the folder free, the failure is shown first.
+    ASSERT_TRUE(QFile::remove(Blocker()));
+    PresetSetupDone(environment);
+    QProcess again;
+    ASSERT_TRUE(LaunchProgram(again, environment));
+    ASSERT_TRUE(WaitUntil([&] { return MessageBoxes(again).size() == 1; }, 15000)) << "the failure was not shown";
+    const QImage box = Screen().copy(MessageBoxes(again).value(0).rect);
+    EXPECT_GT(DarkPixels(box.copy(104, 15, 347, 34)), 150) << "its headline";
+    PressReturnIn(MessageBoxes(again).value(0).id);
+    EXPECT_TRUE(WaitUntil([] { return TitleShows(); }, 15000)) << "the program goes on to its title";
+    again.kill();
+    again.waitForFinished(5000);
 }
 
 TEST(StartAndQuit, AMissingSoundEffectIsToldInAModalBoxAndTheProgramEnds) {

@@ -355,6 +355,16 @@ std::vector<Refusal> Refusals() {
          QStringLiteral("Merivane could not be launched as the internal resource \"NotThere \" was missing or could "
                         "not be read."),
          kDamaged, QString()},
+        {"listed item far too long to be a name, shown cut short",
+         [](Startup_& t, FakeSystem&) { t.SupportWith("Pictures\n" + QByteArray(20000, 'x') + "\n"); },
+         QStringLiteral("Merivane could not be launched as the internal resource \"") + QString(255, u'x') +
+             QChar(0x2026) + QStringLiteral("\" was missing or could not be read."),
+         kDamaged, QString()},
+        {"inventory far larger than any list of names",
+         [](Startup_& t, FakeSystem&) { t.SupportWith(QByteArray("Pictures\n").repeated(40000)); },
+         QStringLiteral("Merivane could not be launched as the internal resource inventory file could not be found or "
+                        "read."),
+         kDamaged, QString()},
         {"listed item leading out of the folder",
          [](Startup_& t, FakeSystem&) { t.SupportWith(QByteArray("..\n")); },
          QStringLiteral("Merivane could not be launched as the internal resource \"..\" was missing or could not be "

@@ -154,9 +154,9 @@ TEST_F(GameWindows, TheTitlesGameCommands) {
     EXPECT_EQ(Windows<wndHighScores>().size(), 1);
     EXPECT_TRUE(List()->isVisible());
     EXPECT_TRUE(Rows().isEmpty()) << "the list shows the empty table";
-    EXPECT_EQ(OnDisk(QStringLiteral("HighScores"))->toList().size(), 1) << "stored only at quit";
+    EXPECT_FALSE(OnDisk(QStringLiteral("HighScores")).has_value()) << "stored at once";
     ASSERT_TRUE(CorePreferences::Save());
-    EXPECT_FALSE(OnDisk(QStringLiteral("HighScores")).has_value());
+    EXPECT_FALSE(OnDisk(QStringLiteral("HighScores")).has_value()) << "and the quit keeps it so";
 }
 
 TEST_F(GameWindows, TheTitleTunePlaysBeforeTheTitleShowsAndOnlyWithMusicOn) {

@@ -2,11 +2,15 @@
 // crashes of a child process, whose records the next start offers once.
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 #include <csignal>
+#include <optional>
 
 #include "ReporterFixture.h"
 #include "platform/app/Exceptions.h"
 #include "platform/files/BinaryStream.h"
+#include "platform/storage/PreferencesFormat.h"
+#include "harness/PreferencesFixture.h"
 #include "platform/system/SystemLog.h"
 
 // A module's own exception, in a module within a module.
@@ -227,6 +231,35 @@ TEST_F(ChildCrashes, EachCrashLeavesARecordThatTheNextStartOffersOnce) {
         EXPECT_TRUE(CrashFiles().isEmpty());
         EXPECT_EQ(AnswerCrashWindows([] { BugReporter::CrashLogCheck(); }, {}), 0) << "offered once only";
     }
+}
+
+// The crash path ends the process without its quit path: a setting another
+// copy's lock held up is written first, not lost.
+TEST_F(ChildCrashes, ASettingHeldUpByAnotherCopyIsWrittenBeforeTheCrashEnds) {
+    const QString folder = Scratch() + QStringLiteral("/settings");
+    std::optional<HeldLock> other(std::in_place, folder + QStringLiteral("/preferences.json"));
+    ASSERT_TRUE(other->Held());
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), Scratch() + QStringLiteral("/state"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.start(QStringLiteral(CRASH_CHILD), {QStringLiteral("throw-pending"), folder});
+    QByteArray said;
+    while (!said.contains("pending\n") && child.state() != QProcess::NotRunning && child.waitForReadyRead(30000))
+        said += child.readAllStandardOutput();
+    ASSERT_TRUE(said.contains("pending\n")) << child.readAllStandardError().toStdString();
+    // The other copy finishes its write while this one is crashing, after
+    // the child's own background retry has given up.
+    QThread::msleep(300);
+    other.reset();
+    ASSERT_TRUE(child.waitForFinished(30000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 1);
+    QFile settings(folder + QStringLiteral("/preferences.json"));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly)) << "nothing was written";
+    EXPECT_EQ(Framework::PreferencesFormat::Decode(settings.readAll()).values.value(QStringLiteral("k")),
+              QVariant(QStringLiteral("set before the crash")));
 }
 
 } // namespace
