@@ -1,53 +1,26 @@
 // The score overlay on a real GL frame: lives, level title and marks, and
 // the two shadowed text lines at the top right; and a game window shown and
 // started at once.
-#include <QFileInfo>
 #include <gtest/gtest.h>
 
-#include "game/CoreEngine.h"
-#include "game/LocalPreferences.h"
-#include "game/SpriteSurfaceVedo.h"
+#include "ShippedGame.h"
 #include "game/wndGame.h"
-#include "harness/GlWindowFixture.h"
 #include "gl/RBGLPicture.h"
-#include "platform/input/Keyboard.h"
-#include "platform/system/Clock.h"
-#include "platform/system/Paths.h"
-#include "platform/system/Random.h"
-#include "prefs/CorePreferences.h"
+#include "harness/GlWindowFixture.h"
 #include "sprites/SpriteTimer.h"
-#include "support/GlobalMethods.h"
 #include "support/Pictures.h"
-#include "harness/TestEnvironment.h"
 
 namespace {
 
 namespace Key = Framework::KeyCode;
 
-// Sets up what a game needs from the shipped files; false (with a failure
-// that says why) when they cannot be found.
-::testing::AssertionResult ShippedGameData() {
-    const QString resources = TestEnvironment::SourceDir() + QStringLiteral("/resources");
-    if (!QFileInfo::exists(resources + QStringLiteral("/Pictures/picVedoUp.png")))
-        return ::testing::AssertionFailure() << "The shipped pictures are not in " << resources.toStdString()
-                                             << ": run from the source tree or set MERIVANE_SOURCE_DIR to it.";
-    Framework::Paths::SetSupportFolder(resources);
-    LocalPreferences::InstallHooks();
-    CorePreferences::Load();
-    CorePreferences::SetPrefsValue("MusicEnabled", false);
-    GlobalMethods::SetMasterRandom(std::make_shared<Framework::Random>(3u));
-    CoreEngine::LoadSoundFX();
-    return ::testing::AssertionSuccess();
-}
-
 class OverlayTest : public GlWindowTestOf<SpriteSurfaceVedo> {
 protected:
-    std::shared_ptr<Framework::ManualClock> clock = std::make_shared<Framework::ManualClock>(1e9);
-    Framework::ScopedClock scoped{clock};
+    SteppedFrames frames;
     SpriteSurfaceVedo*& field = canvas;
 
     void SetUp() override {
-        ASSERT_TRUE(ShippedGameData());
+        ASSERT_TRUE(ShippedGameData(3));
         Framework::Keyboard::Clear();
         Open();
     }
@@ -57,17 +30,8 @@ protected:
         // Nothing moving can reach the frog at its start.
         for (const auto& flyer : field->spriteCandy()) flyer->MRVDirection = -1;
     }
-    // One game frame, painted.
-    void Step(double microseconds = 16000) {
-        clock->Advance(microseconds);
-        field->Update();
-    }
-    void Tap(int key) {
-        Framework::Keyboard::Press(key);
-        Step();
-        Framework::Keyboard::Release(key);
-        Step();
-    }
+    void Step(double microseconds = 16000) { frames.Step(field, microseconds); }
+    void Tap(int key) { frames.Tap(field, key); }
     // A vehicle kills the frog; Space brings it back at the cost of a life.
     void LoseALife() {
         const auto& car = field->spriteCar()[3];
@@ -283,7 +247,7 @@ TEST_F(OverlayTest, NothingIsDrawnBeforeAGameStartsOrAfterItStops) {
 class GameWindowOnScreen : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(ShippedGameData());
+        ASSERT_TRUE(ShippedGameData(3));
         Framework::Keyboard::Clear();
     }
 };
