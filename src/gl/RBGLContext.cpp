@@ -260,7 +260,9 @@ void RBGLContext::Enable(RBGLFeature feature, bool on) {
         private_features.emplace_back(key, on);
     else
         it->second = on;
-    if (IsCurrent()) {
+    // Qt may have made another context current behind the record: GL calls
+    // now would switch that one's capability.
+    if (IsCurrentOnPlatform()) {
         if (on)
             GL().glEnable(key);
         else
@@ -298,7 +300,7 @@ QWidget* RBGLContext::Window() const {
 
 void RBGLContext::SetClearColor(const RBGLColor& color) {
     private_clear_color = color;
-    if (IsCurrent())
+    if (IsCurrentOnPlatform())
         GL().glClearColor(static_cast<float>(color.Red / 255.0), static_cast<float>(color.Green / 255.0),
                           static_cast<float>(color.Blue / 255.0), static_cast<float>(color.Alpha / 255.0));
 }
@@ -306,7 +308,7 @@ void RBGLContext::SetClearColor(const RBGLColor& color) {
 void RBGLContext::SetTexture(std::shared_ptr<RBGLPicture> picture) {
     if (picture == private_texture) return;
     private_texture = std::move(picture);
-    if (!IsCurrent()) return;
+    if (!IsCurrentOnPlatform()) return;
     if (private_texture) {
         GL().glEnable(GL_TEXTURE_2D);
         private_texture->BindIn(*this);
