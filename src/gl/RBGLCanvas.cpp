@@ -89,6 +89,12 @@ std::shared_ptr<RBGLGraphics> RBGLCanvas::Graphics() {
 bool RBGLCanvas::private_window_visible() const { return window()->isVisible(); }
 
 void RBGLCanvas::Refresh(bool) {
+    // Asked for by a handler inside the cycle: one more cycle after this one,
+    // never a cycle nested in it.
+    if (mInCycle) {
+        private_queue_refresh();
+        return;
+    }
     if (!CanvasWindow(this)) return;
     if (!private_window_visible()) return;
     if (!private_context || !context()) throw Framework::NilObjectException("Canvas has no GL context");
@@ -100,18 +106,42 @@ void RBGLCanvas::Refresh(bool) {
     const bool hidden = !isVisible() && !mInPaint;
     if (hidden) mHeightOverride = 0;
     QPointer<RBGLCanvas> self(this);
+    mInCycle = true;
     try {
         private_cycle();
     } catch (...) {
-        if (self) mHeightOverride = -1;
+        if (self) {
+            mHeightOverride = -1;
+            mInCycle = false;
+        }
         throw;
     }
     if (!self) return;
+    mInCycle = false;
     mHeightOverride = -1;
     if (!hidden && !mInPaint) {
         mFrameReady = true;
         update();
     }
+}
+
+void RBGLCanvas::private_queue_refresh() {
+    if (mRefreshQueued) return;
+    mRefreshQueued = true;
+    // Through the event loop, so that a handler that always asks again
+    // gives one cycle per pass of the loop rather than holding it.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            mRefreshQueued = false;
+            try {
+                Refresh(EraseBackgroundGL);
+            } catch (...) {
+                // No exception may unwind through the event loop.
+                Framework::Application::HandleUnhandled(std::current_exception());
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void RBGLCanvas::paintGL() {

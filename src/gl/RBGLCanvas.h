@@ -37,7 +37,9 @@ public:
     std::shared_ptr<RBGLGraphics> Graphics();
 
     // Runs one draw cycle now. An exception from a Paint or Error handler
-    // reaches the caller here.
+    // reaches the caller here. Asked for from inside a cycle (by a handler),
+    // it runs one cycle after that one instead, once however often it was
+    // asked for.
     virtual void Refresh(bool eraseBackground = true);
 
     Framework::PicturePtr GetPicture(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
@@ -75,6 +77,7 @@ protected:
 private:
     void private_prepare_open();
     void private_cycle();
+    void private_queue_refresh();
     bool private_window_visible() const;
 
     std::shared_ptr<RBGLContext> private_context;
@@ -86,6 +89,9 @@ private:
     bool mFrameReady = false;
     // Inside Qt's paint of the canvas: the frame drawn now is the one shown.
     bool mInPaint = false;
+    // A draw cycle is running; a refresh asked for now waits for its end.
+    bool mInCycle = false;
+    bool mRefreshQueued = false;
 };
 
 } // namespace RBGL

@@ -502,3 +502,44 @@ TEST_F(GlWindowTest, MultisamplingAskedForInInitIsHonoured) {
     EXPECT_NO_THROW(RBGLContext::NewForCanvas(canvas, RBGLContextOptions{4, 0, 0, 0}));
     EXPECT_THROW(RBGLContext::NewForCanvas(canvas, RBGLContextOptions{8, 0, 0, 0}), RBGLException);
 }
+
+// A handler that asks for a refresh from inside the draw cycle does not
+// nest a whole cycle in this one (endless asking would overflow the stack):
+// the asks made during a cycle make one more cycle, run after it.
+TEST_F(GlWindowTest, RefreshAskedForDuringTheCycleRunsOnceAfterIt) {
+    Open(100, 100);
+    const struct {
+        const char* handler;
+        bool fromError;
+    } cases[] = {{"Paint", false}, {"Error", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.handler);
+        int depth = 0, deepest = 0, cycles = 0;
+        QMetaObject::Connection paint = QObject::connect(canvas, &RBGLCanvas::Paint, [&](std::shared_ptr<RBGLGraphics> g) {
+            ++cycles;
+            if (c.fromError) g->Context()->Enable(static_cast<RBGLFeature>(0x1234), true); // an error to report
+        });
+        auto askAgain = [&] {
+            ++depth;
+            deepest = std::max(deepest, depth);
+            // Asks three times per cycle, until twenty cycles have run; nested,
+            // that would be thousands of cycles deep.
+            for (int i = 0; i < 3 && cycles < 20; ++i) canvas->Refresh();
+            --depth;
+        };
+        QMetaObject::Connection again = c.fromError
+                                            ? QObject::connect(canvas, &RBGLCanvas::Error, [&](RBGLErrorCode) { askAgain(); })
+                                            : QObject::connect(canvas, &RBGLCanvas::Paint,
+                                                               [&](std::shared_ptr<RBGLGraphics>) { askAgain(); });
+        canvas->Refresh();
+        EXPECT_EQ(deepest, 1) << "no cycle ran inside another";
+        EXPECT_EQ(cycles, 1) << "the asks wait for the cycle to end";
+        EXPECT_TRUE(WaitFor([&] { return cycles == 20; }));
+        QApplication::processEvents();
+        EXPECT_EQ(cycles, 20) << "each cycle's asks made one more";
+        QObject::disconnect(paint);
+        QObject::disconnect(again);
+        // Mesa keeps the last error pending until it is read.
+        canvas->Refresh();
+    }
+}
