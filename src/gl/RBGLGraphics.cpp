@@ -216,6 +216,22 @@ Framework::PicturePtr Reduced(const Framework::Picture& pic, int w, int h, int s
     return copy;
 }
 
+// A crop of w x h for an uncached tiling: the picture from its top-left
+// corner at its own size, repeated where the crop is the larger (one copy
+// and a new picture's white beyond it would tile as white bands), with its
+// mask and white transparency. The caller's picture is not touched.
+Framework::PicturePtr TileCrop(const Framework::Picture& pic, int w, int h) {
+    auto crop = Framework::Picture::New(w, h);
+    const auto mask = pic.MaskIfAny();
+    for (int y = 0; y < h; y += pic.Height())
+        for (int x = 0; x < w; x += pic.Width()) {
+            if (mask) crop->Mask(true)->DrawColours(*mask, x, y);
+            crop->DrawColours(pic, x, y);
+        }
+    crop->SetTransparent(pic.Transparent());
+    return crop;
+}
+
 } // namespace
 
 RBGLGraphics::TexturePtr RBGLGraphics::private_texture_for(const PicturePtr& pic, bool& cached) {
@@ -303,12 +319,12 @@ void RBGLGraphics::TilePicture(const PicturePtr& pic, float x, float y, float wi
     bool cached = false;
     TexturePtr tex = private_texture_for(pic, cached);
     if (!cached) {
-        if (std::isnan(width) || std::isnan(height)) return; // no size, nothing to tile
+        if (!FitsInt32(width) || !FitsInt32(height)) return; // no size a crop could have
         if (width < static_cast<float>(pic->Width()) || height < static_cast<float>(pic->Height())) {
-            const auto w = static_cast<std::int32_t>(std::clamp(width, 0.0f, static_cast<float>(pic->Width())));
-            const auto h = static_cast<std::int32_t>(std::clamp(height, 0.0f, static_cast<float>(pic->Height())));
-            if (w <= 0 || h <= 0) return;
-            tex = RBGLPicture::New(Reduced(*pic, w, h, 0, 0, w, h));
+            // The rectangle's size in whole pixels, no larger than what is shown.
+            const auto w = static_cast<std::int32_t>(width), h = static_cast<std::int32_t>(height);
+            if (w <= 0 || h <= 0 || pic->Width() <= 0 || pic->Height() <= 0) return;
+            tex = RBGLPicture::New(TileCrop(*pic, w, h));
         } else {
             tex = NewCacheTexture(pic);
         }

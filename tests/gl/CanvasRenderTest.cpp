@@ -210,6 +210,34 @@ TEST_F(GlWindowTest, PaddedTileFillsExactlyItsRectangle) {
     EXPECT_RGB_NEAR(Rgb(f, 290, 26), 0x000000);
 }
 
+// Tiled without the cache, over rectangles narrower or lower than the
+// picture, a picture shows what it shows tiled from the cache.
+TEST_F(GlWindowTest, UncachedTilingShowsWhatCachedTilingShows) {
+    Open(200, 200, 0x000000);
+    auto pic = Picture::New(64, 32);
+    for (int x = 0; x < 64; x += 8) pic->FillRect(qRgb(x * 4, 200 - x * 3, 90), x, 0, 8, 32);
+    pic->FillRect(0xffffff, 0, 28, 64, 4);
+    const QRect rectangles[] = {{0, 0, 40, 150}, {50, 0, 150, 20}, {50, 40, 30, 12}};
+    auto drawn = [&](bool cached) {
+        RBGLGraphics::ClearCache();
+        RBGLGraphics::SetCachePictures(cached);
+        const QMetaObject::Connection c = QObject::connect(canvas, &RBGLCanvas::Paint, [&](std::shared_ptr<RBGLGraphics> g) {
+            for (const QRect& r : rectangles)
+                g->TilePicture(pic, static_cast<float>(r.x()), static_cast<float>(r.y()), static_cast<float>(r.width()),
+                               static_cast<float>(r.height()), 0, 0, false);
+        });
+        canvas->Refresh();
+        QObject::disconnect(c);
+        RBGLGraphics::SetCachePictures(true);
+        return Frame()->Image().copy();
+    };
+    const QImage uncached = drawn(false), cached = drawn(true);
+    for (const QRect& r : rectangles)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                ASSERT_EQ(uncached.pixel(x, y), cached.pixel(x, y)) << x << "," << y;
+}
+
 TEST_F(GlWindowTest, ReadBackIsTopRowFirstAndCountsYFromTheTop) {
     Open(128, 128, 0x000000);
     QObject::connect(canvas, &RBGLCanvas::Paint, [&](std::shared_ptr<RBGLGraphics> g) {

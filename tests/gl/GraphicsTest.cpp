@@ -333,6 +333,31 @@ TEST_F(GraphicsGl, UncacheableSmallerDrawIsReducedAndLeavesThePictureAlone) {
         << "a 20 x 10 crop, padded";
 }
 
+// An uncacheable picture tiled over a rectangle smaller than it in either
+// direction is cropped to the rectangle (the texture made for the draw is no
+// larger than what it shows); where the rectangle is the larger, the crop
+// repeats the picture, as the tiling itself would.
+TEST_F(GraphicsGl, UncacheableTilingIsCroppedToTheRectangle) {
+    auto g = ctx->Graphics();
+    RBGLGraphics::SetCachePictures(false);
+    auto pic = Picture::New(64, 32);
+    pic->Fill(0x336699);
+    const struct {
+        float width, height;
+        QString texture; // the crop's upload: its size in powers of two
+    } cases[] = {
+        {20.7f, 10, "glTexImage2D(0,0x1907,32,16,0x1907)"},
+        {40, 50, "glTexImage2D(0,0x1907,64,64,0x1907)"},   // narrower, but taller
+        {100, 20, "glTexImage2D(0,0x1907,128,32,0x1907)"}, // wider, but lower
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.texture.toStdString());
+        fake.gl.Clear();
+        g->TilePicture(pic, 0, 0, c.width, c.height, 0, 0, false);
+        EXPECT_EQ(fake.gl.Matching("glTexImage2D"), QStringList{c.texture});
+    }
+}
+
 TEST_F(GraphicsGl, NilPicturesAreNilObjects) {
     auto g = ctx->Graphics();
     EXPECT_THROW(g->DrawPicture(Framework::PicturePtr(), 0, 0, false), Framework::NilObjectException);
