@@ -92,8 +92,10 @@ public:
         mMeter.Enter("pixels");
         ForwardingGl::glDrawPixels(w, h, f, t, d);
     }
+    // The frame is drawn: what follows (the copy into the window, the
+    // flush that shows it) is its presentation.
     void glFlush() override {
-        mMeter.End();
+        mMeter.Enter("present", false);
         ForwardingGl::glFlush();
     }
 
@@ -230,7 +232,9 @@ static void GameFramePasses(benchmark::State& state) {
     double frames = 0;
     for (auto _ : state) {
         gl.passOfName = PassesOfNames(*game.field);
-        if (!game.Step()) {
+        const bool presented = game.Step();
+        meter.End();
+        if (!presented) {
             state.SkipWithError("a frame was not presented");
             break;
         }

@@ -1,9 +1,15 @@
-// The composition and presentation Qt does are seen here: the benchmark
-// program lends Qt these GLX entry points (the executable exports them, so
-// they come before the driver's), which charge Qt's drawing into the window
-// and the swap that presents it to passes of their own. With no meter
-// running they only count presentations.
+// What happens between a drawn frame and the screen is seen here: the
+// benchmark program lends Qt and the driver these entry points (the
+// executable exports them, so they come before the libraries' own), which
+// charge any drawing Qt does into the window (composition), the copy of a
+// frame into the window and the swap or image put that shows it
+// (presentation) to passes of their own. With no meter running they only
+// count presentations: swaps, and the images Mesa's software renderer puts
+// on the X server for a single-buffered window (one put during a swap
+// belongs to it).
 #include <GL/glx.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XShm.h>
 #include <dlfcn.h>
 
 #include <cstring>
@@ -20,14 +26,27 @@ GetProc DriverGetProcAddress() {
 }
 
 int gPresents = 0;
+bool gInSwap = false;
 
 using DrawArrays = void (*)(GLenum, GLint, GLsizei);
 using DrawElements = void (*)(GLenum, GLsizei, GLenum, const void*);
 using Clear = void (*)(GLbitfield);
+using Blit = void (*)(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum);
 
 DrawArrays gDrawArrays = nullptr;
 DrawElements gDrawElements = nullptr;
 Clear gClear = nullptr;
+Blit gBlit = nullptr;
+
+// A copy of a frame into the window is part of its presentation; it counts
+// the pixels it copies.
+void PresentationBlit(GLint sx0, GLint sy0, GLint sx1, GLint sy1, GLint dx0, GLint dy0, GLint dx1, GLint dy1,
+                      GLbitfield mask, GLenum filter) {
+    PassMeter* meter = PassMeter::Active();
+    if (meter) meter->Enter("present", false);
+    gBlit(sx0, sy0, sx1, sy1, dx0, dy0, dx1, dy1, mask, filter);
+    if (meter) meter->AddPixels("present", static_cast<double>(dx1 - dx0) * (dy1 - dy0));
+}
 
 void CompositionDrawArrays(GLenum mode, GLint first, GLsizei count) {
     if (PassMeter* meter = PassMeter::Active()) meter->Enter("composition");
@@ -72,6 +91,10 @@ extern "C" __GLXextFuncPtr glXGetProcAddressARB(const GLubyte* name) {
         gDrawElements = reinterpret_cast<DrawElements>(found);
         return reinterpret_cast<__GLXextFuncPtr>(&CompositionDrawElements);
     }
+    if (std::strcmp(n, "glBlitFramebuffer") == 0) {
+        gBlit = reinterpret_cast<Blit>(found);
+        return reinterpret_cast<__GLXextFuncPtr>(&PresentationBlit);
+    }
     if (std::strcmp(n, "glClear") == 0) {
         gClear = reinterpret_cast<Clear>(found);
         return reinterpret_cast<__GLXextFuncPtr>(&CompositionClear);
@@ -85,13 +108,34 @@ extern "C" void glXSwapBuffers(Display* display, GLXDrawable drawable) {
     using Swap = void (*)(Display*, GLXDrawable);
     static const auto driver = reinterpret_cast<Swap>(dlsym(RTLD_NEXT, "glXSwapBuffers"));
     ++gPresents;
+    gInSwap = true;
     PassMeter* meter = PassMeter::Active();
-    if (!meter) return driver(display, drawable);
-    meter->End();
-    unsigned width = 0, height = 0;
-    glXQueryDrawable(display, drawable, GLX_WIDTH, &width);
-    glXQueryDrawable(display, drawable, GLX_HEIGHT, &height);
-    meter->Enter("present", false);
-    driver(display, drawable);
-    meter->End(static_cast<double>(width) * height);
+    if (!meter) {
+        driver(display, drawable);
+    } else {
+        meter->End();
+        unsigned width = 0, height = 0;
+        glXQueryDrawable(display, drawable, GLX_WIDTH, &width);
+        glXQueryDrawable(display, drawable, GLX_HEIGHT, &height);
+        meter->Enter("present", false);
+        driver(display, drawable);
+        meter->End(static_cast<double>(width) * height);
+    }
+    gInSwap = false;
+}
+
+extern "C" Bool XShmPutImage(Display* display, Drawable d, GC gc, XImage* image, int srcX, int srcY, int dstX,
+                             int dstY, unsigned int width, unsigned int height, Bool sendEvent) {
+    using Put = Bool (*)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned int, unsigned int, Bool);
+    static const auto library = reinterpret_cast<Put>(dlsym(RTLD_NEXT, "XShmPutImage"));
+    if (!gInSwap) ++gPresents;
+    return library ? library(display, d, gc, image, srcX, srcY, dstX, dstY, width, height, sendEvent) : False;
+}
+
+extern "C" int XPutImage(Display* display, Drawable d, GC gc, XImage* image, int srcX, int srcY, int dstX, int dstY,
+                         unsigned int width, unsigned int height) {
+    using Put = int (*)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned int, unsigned int);
+    static const auto library = reinterpret_cast<Put>(dlsym(RTLD_NEXT, "XPutImage"));
+    if (!gInSwap) ++gPresents;
+    return library ? library(display, d, gc, image, srcX, srcY, dstX, dstY, width, height) : 0;
 }

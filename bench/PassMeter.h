@@ -82,6 +82,8 @@ public:
         mPass.clear();
     }
     bool InRun() const { return !mPass.empty(); }
+    // Pixels a pass drew that no fragment query sees (copies).
+    void AddPixels(const std::string& pass, double pixels) { Total(pass).pixels += pixels; }
 
     const std::vector<std::string>& Order() const { return mOrder; }
     const Totals& TotalOf(const std::string& pass) { return Total(pass); }

@@ -1,11 +1,16 @@
 #include "PlatformContext.h"
 
-#include <QEvent>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
 #include <QOpenGLFramebufferObject>
-#include <QOpenGLWidget>
+#include <QOpenGLFunctions>
+#include <algorithm>
+#include <cmath>
 #include <utility>
+
+#include "GlSurface.h"
+#include "RBGLCanvas.h"
 
 #include "platform/system/SystemLog.h"
 
@@ -14,73 +19,122 @@
 namespace RBGL {
 namespace {
 
-// A canvas is a QOpenGLWidget: its context and frame buffer are Qt's.
-class WidgetContext : public PlatformContext {
+// A context of its own drawing into a GL surface. Frames are drawn into a
+// frame buffer of the context's own, which keeps them between frames (and
+// has the samples, depth and stencil bits asked for); presenting copies what
+// changed of it into the window, which keeps the rest where the window is
+// single-buffered, and flushes. A double-buffered window gets the whole
+// frame and a swap.
+class SurfaceContext : public PlatformContext {
 public:
-    explicit WidgetContext(QOpenGLWidget* widget) : mWidget(widget) {}
-
-    bool MakeCurrent() override {
-        if (!mWidget || !mWidget->context()) return false;
-        mWidget->makeCurrent();
-        return QOpenGLContext::currentContext() == mWidget->context();
+    SurfaceContext(GlSurface* surface, const QSurfaceFormat& wanted) : mSurface(surface), mWanted(wanted) {
+        mContext.setFormat(surface->requestedFormat());
+        if (!mContext.create()) throw RBGLException(Messages::FailedAttach);
     }
-    bool IsCurrent() const override {
-        return mWidget && mWidget->context() && QOpenGLContext::currentContext() == mWidget->context();
-    }
-    void DoneCurrent() override {
-        if (mWidget) mWidget->doneCurrent();
-    }
-    double DevicePixelRatio() const override { return mWidget ? mWidget->devicePixelRatioF() : 1.0; }
-
-protected:
-    QPointer<QOpenGLWidget> mWidget;
-};
-
-// Qt draws GL only into a GL widget, so a context over a whole window puts one
-// under the window's other children, covering it, and keeps it at the
-// window's size.
-class WindowFiller : public QObject {
-public:
-    WindowFiller(QWidget* window, QOpenGLWidget* gl) : QObject(gl), mWindow(window), mGl(gl) {
-        window->installEventFilter(this);
-        Fit();
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == mWindow && event->type() == QEvent::Resize) Fit();
-        return false;
-    }
-    void Fit() {
-        if (mWindow && mGl) {
-            mGl->setGeometry(mWindow->rect());
-            mGl->lower();
+    ~SurfaceContext() override {
+        if (mFbo && mSurface && mContext.makeCurrent(mSurface)) {
+            mFbo.reset();
+            mContext.doneCurrent();
         }
     }
 
-private:
-    QPointer<QWidget> mWindow;
-    QPointer<QOpenGLWidget> mGl;
-};
-
-class WindowContext : public WidgetContext {
-public:
-    WindowContext(QWidget* window, const QSurfaceFormat& format) : WidgetContext(new QOpenGLWidget(window)) {
-        mWidget->setFormat(format);
-        mWidget->setUpdateBehavior(QOpenGLWidget::PartialUpdate);
-        mWidget->setAttribute(Qt::WA_TransparentForMouseEvents);
-        new WindowFiller(window, mWidget);
-        mWidget->show();
-    }
-    ~WindowContext() override { delete mWidget.data(); }
     bool MakeCurrent() override {
-        // The widget's context exists once it has been shown in a shown window.
-        if (mWidget && !mWidget->context() && mWidget->window()->isVisible()) mWidget->grabFramebuffer();
-        return WidgetContext::MakeCurrent();
-    }
-    bool Update() override {
-        // Have Qt put what was drawn outside a paint event on the screen.
-        if (mWidget) mWidget->update();
+        if (!mSurface) return false;
+        // A window not shown yet: its native window first, so GL has a
+        // drawable to bind.
+        if (!mSurface->handle()) mSurface->create();
+        if (!mContext.makeCurrent(mSurface)) return false;
+        if (!mChecked) {
+            mChecked = true;
+            GLint doubleBuffered = 0;
+            mContext.functions()->glGetIntegerv(GL_DOUBLEBUFFER, &doubleBuffered);
+            mDoubleBuffered = doubleBuffered != 0;
+        }
+        private_bind_frame_buffer();
         return true;
     }
+    bool IsCurrent() const override {
+        return mSurface && QOpenGLContext::currentContext() == &mContext && mContext.surface() == mSurface;
+    }
+    void DoneCurrent() override { mContext.doneCurrent(); }
+    double DevicePixelRatio() const override { return mSurface ? mSurface->devicePixelRatio() : 1.0; }
+
+    void Present(bool wholeFrame, const std::vector<GLIntRect>& rects) override {
+        if (!mFbo || !IsCurrent()) return;
+        QOpenGLExtraFunctions* f = mContext.extraFunctions();
+        const QRect whole(QPoint(0, 0), mFbo->size());
+        // A window that lost what it showed, or one that keeps nothing
+        // between frames, takes the whole frame.
+        std::vector<QRect> copies;
+        if (mPresentWhole || mDoubleBuffered || wholeFrame) {
+            copies.push_back(whole);
+        } else {
+            for (const GLIntRect& r : rects) {
+                const QRect c = QRect(r.Left, r.Top, r.Width, r.Height) & whole;
+                if (!c.isEmpty()) copies.push_back(c);
+            }
+        }
+        mPresentWhole = false;
+        if (copies.empty()) return; // nothing changed: the window shows the frame
+        const GLboolean scissor = f->glIsEnabled(GL_SCISSOR_TEST);
+        f->glDisable(GL_SCISSOR_TEST);
+        f->glBindFramebuffer(GL_READ_FRAMEBUFFER, mFbo->handle());
+        f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mContext.defaultFramebufferObject());
+        for (const QRect& c : copies)
+            f->glBlitFramebuffer(c.left(), c.top(), c.right() + 1, c.bottom() + 1, c.left(), c.top(), c.right() + 1,
+                                 c.bottom() + 1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        if (mDoubleBuffered)
+            mContext.swapBuffers(mSurface);
+        else
+            f->glFlush();
+        if (scissor) f->glEnable(GL_SCISSOR_TEST);
+        mFbo->bind();
+    }
+    void PresentWholeNext() override { mPresentWhole = true; }
+    bool TakeContentsLost() override { return std::exchange(mContentsLost, false); }
+
+private:
+    // The frame buffer frames are drawn into, at the surface's size in
+    // device pixels; a new size starts a new one.
+    void private_bind_frame_buffer() {
+        const double ratio = mSurface->devicePixelRatio();
+        const QSize size(std::max(1, static_cast<int>(std::lround(mSurface->width() * ratio))),
+                         std::max(1, static_cast<int>(std::lround(mSurface->height() * ratio))));
+        if (!mFbo || mFbo->size() != size) {
+            QOpenGLFramebufferObjectFormat format;
+            format.setInternalTextureFormat(0x8058 /* GL_RGBA8 */);
+            format.setSamples(std::max(0, mWanted.samples()));
+            if (mWanted.depthBufferSize() > 0 || mWanted.stencilBufferSize() > 0)
+                format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+            mFbo = std::make_unique<QOpenGLFramebufferObject>(size, format);
+            mPresentWhole = true;
+            mContentsLost = true;
+        }
+        mFbo->bind();
+    }
+
+    QPointer<GlSurface> mSurface;
+    QSurfaceFormat mWanted;
+    QOpenGLContext mContext;
+    bool mChecked = false;
+    bool mDoubleBuffered = false;
+    bool mPresentWhole = true;
+    bool mContentsLost = true;
+    std::unique_ptr<QOpenGLFramebufferObject> mFbo;
+};
+
+// A context over a whole window: a surface of its own beneath the window's
+// other children, covering it and kept at its size.
+class WindowContext : public SurfaceContext {
+public:
+    WindowContext(std::unique_ptr<GlSurface> surface, const QSurfaceFormat& wanted)
+        : SurfaceContext(surface.get(), wanted), mOwned(surface.release()) {}
+    ~WindowContext() override {
+        if (mOwned) delete mOwned->Container(); // the container owns the surface
+    }
+
+private:
+    QPointer<GlSurface> mOwned;
 };
 
 class OffscreenContext : public PlatformContext {
@@ -178,33 +232,19 @@ bool FormatMeets(const QSurfaceFormat& have, const QSurfaceFormat& wanted) {
            meets(have.stencilBufferSize(), wanted.stencilBufferSize());
 }
 
-namespace {
-constexpr const char* kRequestedFormat = "merivaneRequestedFormat";
-} // namespace
-
-void RequestCanvasFormat(QOpenGLWidget* canvas, const QSurfaceFormat& format) {
-    canvas->setFormat(format);
-    canvas->setProperty(kRequestedFormat, QVariant::fromValue(format));
-}
-
-QSurfaceFormat RequestedCanvasFormat(const QOpenGLWidget* canvas) {
-    const QVariant kept = canvas->property(kRequestedFormat);
-    return kept.isValid() ? kept.value<QSurfaceFormat>() : canvas->format();
-}
-
 PlatformFactory QtPlatformFactory() {
     PlatformFactory f;
     f.ForCanvas = [](QWidget* canvas, const QSurfaceFormat& format) -> std::unique_ptr<PlatformContext> {
-        auto* gl = qobject_cast<QOpenGLWidget*>(canvas);
+        auto* gl = qobject_cast<RBGLCanvas*>(canvas);
         if (!gl) return nullptr;
-        if (!gl->context())
-            RequestCanvasFormat(gl, format);
-        else if (!FormatMeets(RequestedCanvasFormat(gl), format))
-            throw RBGLException(Messages::PixelFormatFixed);
-        return std::make_unique<WidgetContext>(gl);
+        // The first context decides the canvas's pixel format; a later one
+        // must be met by it.
+        if (gl->HasSurface() && !FormatMeets(gl->format(), format)) throw RBGLException(Messages::PixelFormatFixed);
+        return std::make_unique<SurfaceContext>(gl->PlatformSurface(format), format);
     };
     f.ForWindow = [](QWidget* window, const QSurfaceFormat& format) -> std::unique_ptr<PlatformContext> {
-        return std::make_unique<WindowContext>(window, format);
+        auto surface = std::make_unique<GlSurface>(window, GlSurface::WindowFormat(format));
+        return std::make_unique<WindowContext>(std::move(surface), format);
     };
     f.Offscreen = [](int w, int h, const QSurfaceFormat& format) -> std::unique_ptr<PlatformContext> {
         return std::make_unique<OffscreenContext>(w, h, format);

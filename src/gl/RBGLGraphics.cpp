@@ -70,7 +70,7 @@ void RBGLGraphics::Bind() {
     const GLint x = c.ToDevice(private_rect.Left), y = c.ToDevice(h - private_rect.Top - private_rect.Height);
     const GLsizei w = c.ToDevice(private_rect.Width), hh = c.ToDevice(private_rect.Height);
     GlApi& gl = GL();
-    gl.glScissor(x, y, w, hh);
+    private_context->SetScissorBox(private_rect);
     gl.glViewport(x, y, w, hh);
     private_context->SetMatrixAuthographic(0, 0, private_rect.Width, private_rect.Height, -500, 500);
     gl.glColor4ubv(&private_color.Red);
@@ -136,15 +136,17 @@ void RBGLGraphics::SetCachePictures(bool on) { TheTextureCache().cachePictures =
 bool RBGLGraphics::CacheStrings() { return TheTextureCache().cacheStrings; }
 void RBGLGraphics::SetCacheStrings(bool on) { TheTextureCache().cacheStrings = on; }
 
-template <typename F> void RBGLGraphics::private_with_colour(bool useForeColor, F&& draw) {
-    if (useForeColor) {
-        draw();
-        return;
-    }
+template <typename F> void RBGLGraphics::private_with_colour(const RBGLPicture& pic, bool useForeColor, F&& draw) {
+    // An opaque texture in an opaque colour covers what is under it: blending
+    // would give the same pixels, reading and mixing every one of them.
+    const bool opaque = pic.Opaque() && (!useForeColor || private_color.Alpha == 255) && private_context->BlendingOn();
+    GlApi& gl = GL();
+    if (opaque) gl.glDisable(GL_BLEND);
     static const RBGLColor white = RGBA(0xFFFFFF, 255);
-    GL().glColor3ubv(&white.Red);
+    if (!useForeColor) gl.glColor3ubv(&white.Red);
     draw();
-    GL().glColor4ubv(&private_color.Red);
+    if (opaque) gl.glEnable(GL_BLEND);
+    if (!useForeColor) gl.glColor4ubv(&private_color.Red);
 }
 
 // --- textures ---
@@ -158,7 +160,7 @@ void RBGLGraphics::TilePicture(const TexturePtr& pic, float x, float y, float w,
                                float offsetY, bool useForeColor) {
     Bind();
     if (!pic) throw Framework::NilObjectException("Texture is nil");
-    private_with_colour(useForeColor, [&] { pic->Tile(x, y, w, h, offsetX, offsetY); });
+    private_with_colour(*pic, useForeColor, [&] { pic->Tile(x, y, w, h, offsetX, offsetY); });
 }
 
 void RBGLGraphics::DrawPicture(const TexturePtr& pic, float x, float y, bool useForeColor) {
@@ -169,20 +171,20 @@ void RBGLGraphics::DrawPicture(const TexturePtr& pic, float x, float y, float w,
                                float sw, float sh, double angle, bool useForeColor) {
     Bind();
     if (!pic) throw Framework::NilObjectException("Texture is nil");
-    private_with_colour(useForeColor, [&] { pic->Draw(x, y, w, h, sx, sy, sw, sh, angle); });
+    private_with_colour(*pic, useForeColor, [&] { pic->Draw(x, y, w, h, sx, sy, sw, sh, angle); });
 }
 
 void RBGLGraphics::DrawPicture(const TexturePtr& pic, float x, float y, double angle, bool useForeColor) {
     Bind();
     if (!pic) throw Framework::NilObjectException("Texture is nil");
-    private_with_colour(useForeColor, [&] { pic->Draw(x, y, angle); });
+    private_with_colour(*pic, useForeColor, [&] { pic->Draw(x, y, angle); });
 }
 
 void RBGLGraphics::DrawPicture(const TexturePtr& pic, float x, float y, float w, float h, double angle,
                                bool useForeColor) {
     Bind();
     if (!pic) throw Framework::NilObjectException("Texture is nil");
-    private_with_colour(useForeColor, [&] { pic->Draw(x, y, w, h, angle); });
+    private_with_colour(*pic, useForeColor, [&] { pic->Draw(x, y, w, h, angle); });
 }
 
 void RBGLGraphics::DrawPicture(const TexturePtr& pic, float x, float y, float w, float h, bool useForeColor) {
@@ -661,14 +663,9 @@ void RBGLGraphics::ClearRect(std::int32_t x, std::int32_t y, std::int32_t width,
     const std::int32_t w = std::min(width, private_rect.Width - x);
     const std::int32_t h = std::min(height, private_rect.Height - y);
     if (w <= 0 || h <= 0) return; // GL would refuse the box and clear the whole object
-    const RBGLContext& c = *private_context;
-    const std::int32_t H = c.Height();
-    GlApi& gl = GL();
-    gl.glScissor(c.ToDevice(private_rect.Left + x), c.ToDevice(H - private_rect.Top - y - h), c.ToDevice(w),
-                 c.ToDevice(h));
+    private_context->SetScissorBox(GLIntRect{private_rect.Left + x, private_rect.Top + y, w, h});
     private_context->Clear(kOmitted);
-    gl.glScissor(c.ToDevice(private_rect.Left), c.ToDevice(H - private_rect.Top - private_rect.Height),
-                 c.ToDevice(private_rect.Width), c.ToDevice(private_rect.Height));
+    private_context->SetScissorBox(private_rect);
 }
 
 void RBGLGraphics::SetPixel(std::int32_t x, std::int32_t y, const RBGLColor& color) {

@@ -174,9 +174,9 @@ protected:
 
 private:
     void private_init(const std::shared_ptr<RBGLContext>& context, const GLIntRect& rect);
-    // Runs a draw in opaque white (or the fore colour when asked), then puts
-    // the fore colour back.
-    template <typename F> void private_with_colour(bool useForeColor, F&& draw);
+    // Runs a draw of the texture in opaque white (or the fore colour when
+    // asked), then puts the fore colour back.
+    template <typename F> void private_with_colour(const RBGLPicture& pic, bool useForeColor, F&& draw);
     static bool private_cache_full();
     // The texture for a framework picture: cached, or made for this draw only.
     static TexturePtr private_texture_for(const PicturePtr& pic, bool& cached);

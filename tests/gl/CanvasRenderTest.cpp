@@ -1,5 +1,6 @@
 // The canvas's draw cycle and textures on a real GL context under a display.
 #include <QOpenGLContext>
+#include <QScreen>
 #include <stdexcept>
 
 #include "harness/GlWindowFixture.h"
@@ -253,7 +254,9 @@ TEST_F(GlWindowTest, ReadBackIsTopRowFirstAndCountsYFromTheTop) {
     EXPECT_RGB_NEAR(lower->Pixel(5, 5), 0x000000);
 }
 
-TEST_F(GlWindowTest, ReparentedCanvasGetsANewHandleAndUploadsAgain) {
+// The canvas's GL context is its own: moved to another window, the canvas
+// keeps it, and with it the textures it uploaded, and draws there.
+TEST_F(GlWindowTest, ReparentedCanvasKeepsItsContextAndDrawsInItsNewWindow) {
     Open(100, 100, 0x000000);
     auto pic = Picture::New(20, 20);
     pic->Fill(0x00ffff);
@@ -263,17 +266,20 @@ TEST_F(GlWindowTest, ReparentedCanvasGetsANewHandleAndUploadsAgain) {
     const auto before = canvas->Context()->Handle();
     auto tex = RBGLGraphics::CachedTexture(pic);
     ASSERT_TRUE(tex);
-    EXPECT_NE(tex->NameIn(before), 0u);
+    const auto name = tex->NameIn(before);
+    EXPECT_NE(name, 0u);
     auto second = std::make_unique<QWidget>();
     second->resize(100, 100);
     canvas->setParent(second.get());
     canvas->show();
     second->show();
     ASSERT_TRUE(WaitExposed(second.get()));
-    ASSERT_TRUE(WaitFor([&] { return canvas->Context()->Handle() != before; }));
     canvas->Refresh();
-    EXPECT_NE(tex->NameIn(canvas->Context()->Handle()), 0u);
+    EXPECT_EQ(canvas->Context()->Handle(), before);
+    EXPECT_EQ(tex->NameIn(before), name) << "not uploaded again";
     EXPECT_RGB_NEAR(Frame()->Pixel(15, 15), 0x00ffff);
+    const QImage shown = second->screen()->grabWindow(second->winId()).toImage();
+    EXPECT_RGB_NEAR(shown.pixel(15, 15), 0x00ffff) << "on the screen, in the new window";
     canvas->setParent(window.get()); // back, so the fixture frees it
 }
 
@@ -569,5 +575,37 @@ TEST_F(GlWindowTest, RefreshAskedForDuringTheCycleRunsOnceAfterIt) {
         QObject::disconnect(again);
         // Mesa keeps the last error pending until it is read.
         canvas->Refresh();
+    }
+}
+
+// Where the backdrop covers the whole canvas with opaque pixels, the colour
+// the cycle clears to would never be seen, so the cycle does not clear it.
+TEST_F(RecordedCanvasTest, NoClearUnderABackdropThatCoversTheCanvas) {
+    Open(100, 100);
+    auto covering = Picture::New(120, 100);
+    auto small = Picture::New(60, 100);
+    auto masked = Picture::New(120, 100);
+    masked->Mask(true)->FillRect(0xffffff, 0, 0, 10, 10);
+    auto whiteTransparent = Picture::New(120, 100); // new pictures are white
+    whiteTransparent->SetTransparent(1);
+    const struct {
+        const char* name;
+        Framework::PicturePtr backdrop;
+        bool stretched;
+        bool cleared;
+    } cases[] = {
+        {"opaque, larger than the canvas", covering, false, false},
+        {"opaque, smaller, stretched", small, true, false},
+        {"opaque, smaller", small, false, true},
+        {"with a mask", masked, false, true},
+        {"white transparent", whiteTransparent, false, true},
+        {"none", nullptr, false, true},
+    };
+    for (const auto& c : cases) {
+        canvas->SetBackdrop(c.backdrop);
+        canvas->StretchBackdrop = c.stretched;
+        fake.gl.Clear();
+        canvas->Refresh();
+        EXPECT_EQ(fake.gl.Count("glClear("), c.cleared ? 1 : 0) << c.name;
     }
 }

@@ -453,3 +453,48 @@ TEST_F(GraphicsGl, NaNOrHugeSizesDrawNothingThroughTheDrawingObject) {
         EXPECT_EQ(fake.gl.Count("glPushMatrix"), 0) << c.name;
     }
 }
+
+// A texture with no transparent pixel, drawn in an opaque colour, covers
+// what is under it: it is drawn without blending, which would give the same
+// pixels at the cost of reading every one under it. Anything that can let
+// the picture under it through keeps blending.
+TEST_F(GraphicsGl, OpaqueDrawsAreNotBlended) {
+    auto g = ctx->Graphics();
+    auto opaque = Picture::New(8, 8);
+    auto masked = Picture::New(8, 8);
+    masked->Mask(true)->FillRect(0x808080, 0, 0, 4, 4);
+    const struct {
+        const char* name;
+        std::function<void()> draw;
+        bool blended;
+        bool blendingSwitchedOff = false;
+    } cases[] = {
+        {"opaque picture, untinted", [&] { g->DrawPicture(opaque, 0, 0, false); }, false},
+        {"opaque picture tiled", [&] { g->TilePicture(opaque, 0, 0, 40, 40, 3, 5, false); }, false},
+        {"opaque picture in an opaque tint", [&] {
+             g->SetForeColorRGBA(0x00ff00ffu);
+             g->DrawPicture(opaque, 0, 0, true);
+         }, false},
+        {"opaque picture in a translucent tint", [&] {
+             g->SetForeColorRGBA(0x00ff0080u);
+             g->DrawPicture(opaque, 0, 0, true);
+         }, true},
+        {"masked picture", [&] { g->DrawPicture(masked, 0, 0, false); }, true},
+        {"opaque picture with blending switched off", [&] { g->DrawPicture(opaque, 0, 0, false); }, true, true},
+    };
+    for (const auto& c : cases) {
+        ctx->Enable(RBGLFeature::Blend, !c.blendingSwitchedOff);
+        fake.gl.Clear();
+        c.draw();
+        const int begin = fake.gl.IndexOf("glBegin");
+        ASSERT_GE(begin, 0) << c.name;
+        const int off = fake.gl.IndexOf("glDisable(0x0be2)"), on = fake.gl.IndexOf("glEnable(0x0be2)");
+        if (c.blended) {
+            EXPECT_EQ(off, -1) << c.name << ": blending is not switched";
+            EXPECT_EQ(on, -1) << c.name << ": blending is not switched";
+        } else {
+            EXPECT_TRUE(off >= 0 && off < begin) << c.name << ": blending off for the draw";
+            EXPECT_GT(on, begin) << c.name << ": and on again after it";
+        }
+    }
+}
