@@ -83,8 +83,30 @@ protected:
     void RaisePaintOverlay(const std::shared_ptr<RBGL::RBGLGraphics>& g) override { Event_PaintOverlay(g); }
     void RaiseOpen() override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Where the overlay changed, for the surface to draw again only what
+    // changed.
+    std::optional<OverlayChanges> ChangedOverlay() override;
 
 private:
+    // What the overlay draws, as far as two frames can differ in it, and
+    // where it draws.
+    struct OverlayLook {
+        bool shown = false;
+        Framework::PicturePtr lives, title, mark;
+        std::int32_t level = 0;
+        const void* score = nullptr; // the texts' textures
+        const void* bonus = nullptr;
+        float x = 0, yScore = 0, yBonus = 0;
+        RBGL::GLIntRect bounds;
+        bool operator==(const OverlayLook& o) const {
+            return shown == o.shown && lives == o.lives && title == o.title && mark == o.mark && level == o.level &&
+                   score == o.score && bonus == o.bonus && x == o.x && yScore == o.yScore && yBonus == o.yBonus &&
+                   bounds == o.bounds;
+        }
+    };
+    OverlayLook LookOfOverlay();
+    // The score and bonus texts follow their numbers.
+    void UpdateScoreTexts();
     const PlayFieldState& State() const { return mRules->State(); }
     std::int32_t GetPossibleBonus() const { return mRules->GetPossibleBonus(); }
     void DrawScore(const std::shared_ptr<RBGL::RBGLGraphics>& g);
@@ -105,4 +127,6 @@ private:
     std::int32_t mScoreBonusLastUpdated = -1;
     // A game started before the surface opened: its frame loop starts then.
     bool mRunWhenOpen = false;
+    // The overlay of the last frame drawn.
+    OverlayLook mShownOverlay;
 };
