@@ -91,21 +91,23 @@ void SpriteSurfaceVedo::Event_Collision(const SpritePtr& first, const SpritePtr&
 
 // --- overlay ---
 
+PlayField::PictureConstant SpriteSurfaceVedo::LivesPicture() const {
+    switch (LivesRemaining()) {
+    case 1: return Pictures::picObjectLife1;
+    case 2: return Pictures::picObjectLife2;
+    case 3: return Pictures::picObjectLife3;
+    case 4: return Pictures::picObjectLife4;
+    case 5: return Pictures::picObjectLife5;
+    default: return Pictures::picObjectLifeMore;
+    }
+}
+
 SpriteSurfaceVedo::OverlayLook SpriteSurfaceVedo::LookOfOverlay() {
     OverlayLook look;
     look.shown = SetupComplete() && GameIsRunning() && mScoreString && mBonusString;
     if (!look.shown) return look;
     const PlayField::Services& services = mRules->Services();
-    PlayField::PictureConstant livesPicture;
-    switch (LivesRemaining()) {
-    case 1: livesPicture = Pictures::picObjectLife1; break;
-    case 2: livesPicture = Pictures::picObjectLife2; break;
-    case 3: livesPicture = Pictures::picObjectLife3; break;
-    case 4: livesPicture = Pictures::picObjectLife4; break;
-    case 5: livesPicture = Pictures::picObjectLife5; break;
-    default: livesPicture = Pictures::picObjectLifeMore; break;
-    }
-    look.lives = services.Picture(livesPicture);
+    look.lives = services.Picture(LivesPicture());
     look.title = services.Picture(Pictures::picObjectLevelTitle);
     look.mark = services.Picture(Pictures::picObjectLevelIndicator);
     look.level = LevelID();
@@ -157,16 +159,7 @@ std::optional<RBGLSprites::RBGLSpriteSurface::OverlayChanges> SpriteSurfaceVedo:
 void SpriteSurfaceVedo::Event_PaintOverlay(const std::shared_ptr<RBGL::RBGLGraphics>& g) {
     if (!SetupComplete() || !GameIsRunning() || !mScoreString || !mBonusString) return;
     const PlayField::Services& services = mRules->Services();
-    PlayField::PictureConstant livesPicture;
-    switch (LivesRemaining()) {
-    case 1: livesPicture = Pictures::picObjectLife1; break;
-    case 2: livesPicture = Pictures::picObjectLife2; break;
-    case 3: livesPicture = Pictures::picObjectLife3; break;
-    case 4: livesPicture = Pictures::picObjectLife4; break;
-    case 5: livesPicture = Pictures::picObjectLife5; break;
-    default: livesPicture = Pictures::picObjectLifeMore; break;
-    }
-    if (const auto lives = services.Picture(livesPicture)) g->DrawPicture(lives, 0, 0, RBGL::kOmitted, RBGL::kOmitted, 0, 0, RBGL::kOmitted, RBGL::kOmitted);
+    if (const auto lives = services.Picture(LivesPicture())) g->DrawPicture(lives, 0, 0, RBGL::kOmitted, RBGL::kOmitted, 0, 0, RBGL::kOmitted, RBGL::kOmitted);
     const auto title = services.Picture(Pictures::picObjectLevelTitle);
     if (title) g->DrawPicture(title, 201, 0, RBGL::kOmitted, RBGL::kOmitted, 0, 0, RBGL::kOmitted, RBGL::kOmitted);
     const std::int32_t w = title ? title->Width() : 0;

@@ -105,6 +105,8 @@ private:
         }
     };
     OverlayLook LookOfOverlay();
+    // The lives picture for the lives remaining.
+    PlayField::PictureConstant LivesPicture() const;
     // The score and bonus texts follow their numbers.
     void UpdateScoreTexts();
     const PlayFieldState& State() const { return mRules->State(); }
