@@ -1,15 +1,10 @@
 // What happens between a drawn frame and the screen is seen here: the
-// benchmark program lends Qt and the driver these entry points (the
-// executable exports them, so they come before the libraries' own), which
-// charge any drawing Qt does into the window (composition), the copy of a
-// frame into the window and the swap or image put that shows it
-// (presentation) to passes of their own. With no meter running they only
-// count presentations: swaps, and the images Mesa's software renderer puts
-// on the X server for a single-buffered window (one put during a swap
-// belongs to it).
+// benchmark program lends Qt these GL and GLX entry points (the executable
+// exports them, so they come before the libraries' own), which charge any
+// drawing Qt does into a window (composition), and the pixels of a frame
+// read back for the window or the swap that shows it (presentation), to
+// passes of their own.
 #include <GL/glx.h>
-#include <X11/Xlib.h>
-#include <X11/extensions/XShm.h>
 #include <dlfcn.h>
 
 #include <cstring>
@@ -25,9 +20,6 @@ GetProc DriverGetProcAddress() {
     return driver;
 }
 
-int gPresents = 0;
-bool gInSwap = false;
-
 using DrawArrays = void (*)(GLenum, GLint, GLsizei);
 using DrawElements = void (*)(GLenum, GLsizei, GLenum, const void*);
 using Clear = void (*)(GLbitfield);
@@ -37,6 +29,14 @@ DrawArrays gDrawArrays = nullptr;
 DrawElements gDrawElements = nullptr;
 Clear gClear = nullptr;
 Blit gBlit = nullptr;
+using ReadPixels = void (*)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*);
+ReadPixels gReadPixels = nullptr;
+
+// Pixels read back for the window are part of the frame's presentation.
+void PresentationReadPixels(GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum type, void* data) {
+    gReadPixels(x, y, w, h, format, type, data);
+    if (PassMeter* meter = PassMeter::Active()) meter->AddPixels("present", static_cast<double>(w) * h);
+}
 
 // A copy of a frame into the window is part of its presentation; it counts
 // the pixels it copies.
@@ -76,8 +76,6 @@ GlProc DriverGlProc(const char* name) {
     return get ? reinterpret_cast<GlProc>(get(reinterpret_cast<const GLubyte*>(name))) : nullptr;
 }
 
-int PresentsSoFar() { return gPresents; }
-
 extern "C" __GLXextFuncPtr glXGetProcAddressARB(const GLubyte* name) {
     const GetProc get = DriverGetProcAddress();
     const __GLXextFuncPtr found = get ? get(name) : nullptr;
@@ -90,6 +88,10 @@ extern "C" __GLXextFuncPtr glXGetProcAddressARB(const GLubyte* name) {
     if (std::strcmp(n, "glDrawElements") == 0) {
         gDrawElements = reinterpret_cast<DrawElements>(found);
         return reinterpret_cast<__GLXextFuncPtr>(&CompositionDrawElements);
+    }
+    if (std::strcmp(n, "glReadPixels") == 0) {
+        gReadPixels = reinterpret_cast<ReadPixels>(found);
+        return reinterpret_cast<__GLXextFuncPtr>(&PresentationReadPixels);
     }
     if (std::strcmp(n, "glBlitFramebuffer") == 0) {
         gBlit = reinterpret_cast<Blit>(found);
@@ -107,35 +109,13 @@ extern "C" __GLXextFuncPtr glXGetProcAddress(const GLubyte* name) { return glXGe
 extern "C" void glXSwapBuffers(Display* display, GLXDrawable drawable) {
     using Swap = void (*)(Display*, GLXDrawable);
     static const auto driver = reinterpret_cast<Swap>(dlsym(RTLD_NEXT, "glXSwapBuffers"));
-    ++gPresents;
-    gInSwap = true;
     PassMeter* meter = PassMeter::Active();
-    if (!meter) {
-        driver(display, drawable);
-    } else {
-        meter->End();
-        unsigned width = 0, height = 0;
-        glXQueryDrawable(display, drawable, GLX_WIDTH, &width);
-        glXQueryDrawable(display, drawable, GLX_HEIGHT, &height);
-        meter->Enter("present", false);
-        driver(display, drawable);
-        meter->End(static_cast<double>(width) * height);
-    }
-    gInSwap = false;
-}
-
-extern "C" Bool XShmPutImage(Display* display, Drawable d, GC gc, XImage* image, int srcX, int srcY, int dstX,
-                             int dstY, unsigned int width, unsigned int height, Bool sendEvent) {
-    using Put = Bool (*)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned int, unsigned int, Bool);
-    static const auto library = reinterpret_cast<Put>(dlsym(RTLD_NEXT, "XShmPutImage"));
-    if (!gInSwap) ++gPresents;
-    return library ? library(display, d, gc, image, srcX, srcY, dstX, dstY, width, height, sendEvent) : False;
-}
-
-extern "C" int XPutImage(Display* display, Drawable d, GC gc, XImage* image, int srcX, int srcY, int dstX, int dstY,
-                         unsigned int width, unsigned int height) {
-    using Put = int (*)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned int, unsigned int);
-    static const auto library = reinterpret_cast<Put>(dlsym(RTLD_NEXT, "XPutImage"));
-    if (!gInSwap) ++gPresents;
-    return library ? library(display, d, gc, image, srcX, srcY, dstX, dstY, width, height) : 0;
+    if (!meter) return driver(display, drawable);
+    meter->End();
+    unsigned width = 0, height = 0;
+    glXQueryDrawable(display, drawable, GLX_WIDTH, &width);
+    glXQueryDrawable(display, drawable, GLX_HEIGHT, &height);
+    meter->Enter("present", false);
+    driver(display, drawable);
+    meter->End(static_cast<double>(width) * height);
 }

@@ -18,8 +18,6 @@ inline double Seconds(clockid_t clock) {
 // A GL entry point from the driver itself, or nullptr.
 using GlProc = void (*)();
 GlProc DriverGlProc(const char* name);
-// How many frames have been presented on the screen so far.
-int PresentsSoFar();
 
 // The occlusion queries of GL 1.5, from the driver.
 struct Queries {

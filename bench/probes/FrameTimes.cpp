@@ -1,13 +1,12 @@
 // Preloaded into a GL program (LD_PRELOAD): appends the CLOCK_REALTIME time,
-// in nanoseconds, of every frame the program presents, one line each, to the
-// file MERIVANE_FRAME_TIMES names, then does what the driver would. A frame
-// is presented by glXSwapBuffers, or, where a single-buffered window is
-// drawn into, by the image Mesa's software renderer puts on the X server at
-// a flush (XShmPutImage or XPutImage); an image put during a swap belongs
-// to that swap.
+// in nanoseconds, of the end of every frame the program draws, one line
+// each, to the file MERIVANE_FRAME_TIMES names, then does what the driver
+// would. A frame ends with a swap (glXSwapBuffers), or, where frames are
+// drawn off the screen and their changes copied to the window (Merivane's
+// canvas), with the glFlush that ends the draw cycle; calls less than 2 ms
+// after the last one belong to the same frame.
+#include <GL/gl.h>
 #include <GL/glx.h>
-#include <X11/Xlib.h>
-#include <X11/extensions/XShm.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -26,42 +25,32 @@ int OutputFile() {
     return fd;
 }
 
-void RecordFrame() {
+void FrameEnds() {
+    static long long last = 0;
     const int fd = OutputFile();
     if (fd < 0) return;
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
+    const long long ns = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+    if (last != 0 && ns - last < 2000000LL) return;
+    last = ns;
     char line[32];
-    const int n = std::snprintf(line, sizeof line, "%lld\n",
-                                static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+    const int n = std::snprintf(line, sizeof line, "%lld\n", ns);
     if (n > 0) (void)!write(fd, line, static_cast<size_t>(n));
 }
-
-bool gInSwap = false;
 
 } // namespace
 
 extern "C" void glXSwapBuffers(Display* display, GLXDrawable drawable) {
     using Swap = void (*)(Display*, GLXDrawable);
     static const auto next = reinterpret_cast<Swap>(dlsym(RTLD_NEXT, "glXSwapBuffers"));
-    RecordFrame();
-    gInSwap = true;
+    FrameEnds();
     if (next) next(display, drawable);
-    gInSwap = false;
 }
 
-extern "C" Bool XShmPutImage(Display* display, Drawable d, GC gc, XImage* image, int srcX, int srcY, int dstX,
-                             int dstY, unsigned int width, unsigned int height, Bool sendEvent) {
-    using Put = Bool (*)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned int, unsigned int, Bool);
-    static const auto next = reinterpret_cast<Put>(dlsym(RTLD_NEXT, "XShmPutImage"));
-    if (!gInSwap) RecordFrame();
-    return next ? next(display, d, gc, image, srcX, srcY, dstX, dstY, width, height, sendEvent) : False;
-}
-
-extern "C" int XPutImage(Display* display, Drawable d, GC gc, XImage* image, int srcX, int srcY, int dstX, int dstY,
-                         unsigned int width, unsigned int height) {
-    using Put = int (*)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned int, unsigned int);
-    static const auto next = reinterpret_cast<Put>(dlsym(RTLD_NEXT, "XPutImage"));
-    if (!gInSwap) RecordFrame();
-    return next ? next(display, d, gc, image, srcX, srcY, dstX, dstY, width, height) : 0;
+extern "C" void glFlush() {
+    using Flush = void (*)();
+    static const auto next = reinterpret_cast<Flush>(dlsym(RTLD_NEXT, "glFlush"));
+    FrameEnds();
+    if (next) next();
 }

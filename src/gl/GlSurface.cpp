@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <QPaintDevice>
 #include <QWidget>
 #include <memory>
 
@@ -36,26 +37,37 @@ private:
 
 } // namespace
 
-GlSurface::GlSurface(QWidget* host, const QSurfaceFormat& format) : mHost(host) {
-    setSurfaceType(QSurface::OpenGLSurface);
-    setFormat(format);
+GlSurface::GlSurface(QWidget* host) : mHost(host) {
+    setSurfaceType(QSurface::RasterSurface);
     // Keys stay with the host's window: the surface never takes the focus.
     setFlag(Qt::WindowDoesNotAcceptFocus);
+    mStore = std::make_unique<QBackingStore>(this);
     mContainer = QWidget::createWindowContainer(this, host);
     mContainer->setFocusPolicy(Qt::NoFocus);
     new Filler(host, mContainer);
     if (host->isVisible()) mContainer->show();
 }
 
-QSurfaceFormat GlSurface::WindowFormat(const QSurfaceFormat& request) {
-    QSurfaceFormat format = request;
-    format.setSwapBehavior(QSurfaceFormat::SingleBuffer);
-    // Frames are drawn into a frame buffer of the context's own, with the
-    // samples, depth and stencil bits asked for: the window needs none.
-    format.setSamples(0);
-    format.setDepthBufferSize(0);
-    format.setStencilBufferSize(0);
-    return format;
+GlSurface::~GlSurface() = default;
+
+QSize GlSurface::HostSize() const { return mHost ? mHost->size() : size(); }
+
+double GlSurface::HostPixelRatio() const { return mHost ? mHost->devicePixelRatioF() : devicePixelRatio(); }
+
+QImage* GlSurface::BeginFrame(const QRegion& region) {
+    if (!handle() || mStore->size() != size() || size().isEmpty()) return nullptr;
+    mStore->beginPaint(region);
+    QPaintDevice* device = mStore->paintDevice();
+    if (!device || device->devType() != QInternal::Image) {
+        mStore->endPaint();
+        return nullptr;
+    }
+    return static_cast<QImage*>(device);
+}
+
+void GlSurface::EndFrame(const QRegion& region) {
+    mStore->endPaint();
+    if (isExposed()) mStore->flush(region);
 }
 
 bool GlSurface::event(QEvent* event) {
@@ -85,6 +97,12 @@ bool GlSurface::event(QEvent* event) {
 }
 
 void GlSurface::exposeEvent(QExposeEvent*) {
+    if (isExposed() && Exposed) Exposed();
+}
+
+void GlSurface::resizeEvent(QResizeEvent*) {
+    // A new size has a new store: nothing of the frame is in it yet.
+    mStore->resize(size());
     if (isExposed() && Exposed) Exposed();
 }
 

@@ -19,76 +19,58 @@
 namespace RBGL {
 namespace {
 
-// A context of its own drawing into a GL surface. Frames are drawn into a
-// frame buffer of the context's own, which keeps them between frames (and
-// has the samples, depth and stencil bits asked for); presenting copies what
-// changed of it into the window, which keeps the rest where the window is
-// single-buffered, and flushes. A double-buffered window gets the whole
-// frame and a swap.
+// A context of its own drawing off the screen, into a frame buffer of its
+// own at the size of a GL surface (device pixels), which keeps the frames
+// between cycles and has the samples, depth and stencil bits asked for.
+// Presenting reads the rectangles that changed back and hands them to the
+// surface, which puts them on the screen.
 class SurfaceContext : public PlatformContext {
 public:
     SurfaceContext(GlSurface* surface, const QSurfaceFormat& wanted) : mSurface(surface), mWanted(wanted) {
-        mContext.setFormat(surface->requestedFormat());
-        if (!mContext.create()) throw RBGLException(Messages::FailedAttach);
+        QSurfaceFormat format = wanted;
+        // The frame buffer has them; the context needs none of its own.
+        format.setSamples(0);
+        format.setDepthBufferSize(0);
+        format.setStencilBufferSize(0);
+        mOffscreen.setFormat(format);
+        mOffscreen.create();
+        mContext.setFormat(format);
+        if (!mOffscreen.isValid() || !mContext.create()) throw RBGLException(Messages::FailedAttach);
     }
     ~SurfaceContext() override {
-        if (mFbo && mSurface && mContext.makeCurrent(mSurface)) {
+        if (mContext.makeCurrent(&mOffscreen)) {
             mFbo.reset();
+            mResolved.reset();
             mContext.doneCurrent();
         }
     }
 
     bool MakeCurrent() override {
-        if (!mSurface) return false;
-        // A window not shown yet: its native window first, so GL has a
-        // drawable to bind.
-        if (!mSurface->handle()) mSurface->create();
-        if (!mContext.makeCurrent(mSurface)) return false;
-        if (!mChecked) {
-            mChecked = true;
-            GLint doubleBuffered = 0;
-            mContext.functions()->glGetIntegerv(GL_DOUBLEBUFFER, &doubleBuffered);
-            mDoubleBuffered = doubleBuffered != 0;
-        }
+        if (!mSurface || !mContext.makeCurrent(&mOffscreen)) return false;
         private_bind_frame_buffer();
         return true;
     }
     bool IsCurrent() const override {
-        return mSurface && QOpenGLContext::currentContext() == &mContext && mContext.surface() == mSurface;
+        return mSurface && QOpenGLContext::currentContext() == &mContext && mContext.surface() == &mOffscreen;
     }
     void DoneCurrent() override { mContext.doneCurrent(); }
-    double DevicePixelRatio() const override { return mSurface ? mSurface->devicePixelRatio() : 1.0; }
+    double DevicePixelRatio() const override { return mSurface ? mSurface->HostPixelRatio() : 1.0; }
 
     void Present(bool wholeFrame, const std::vector<GLIntRect>& rects) override {
         if (!mFbo || !IsCurrent()) return;
-        QOpenGLExtraFunctions* f = mContext.extraFunctions();
-        const QRect whole(QPoint(0, 0), mFbo->size());
-        // A window that lost what it showed, or one that keeps nothing
-        // between frames, takes the whole frame.
-        std::vector<QRect> copies;
-        if (mPresentWhole || mDoubleBuffered || wholeFrame) {
-            copies.push_back(whole);
+        const QRect whole(QPoint(0, 0), mSurface->HostSize());
+        QRegion region;
+        if (mPresentWhole || wholeFrame) {
+            region = whole;
         } else {
-            for (const GLIntRect& r : rects) {
-                const QRect c = QRect(r.Left, r.Top, r.Width, r.Height) & whole;
-                if (!c.isEmpty()) copies.push_back(c);
-            }
+            for (const GLIntRect& r : rects) region += QRect(r.Left, r.Top, r.Width, r.Height) & whole;
         }
+        if (region.isEmpty()) return; // nothing changed: the window shows the frame
+        QImage* image = mSurface->BeginFrame(region);
+        if (!image) return; // the window shows nothing yet; its exposure brings the whole frame
         mPresentWhole = false;
-        if (copies.empty()) return; // nothing changed: the window shows the frame
-        const GLboolean scissor = f->glIsEnabled(GL_SCISSOR_TEST);
-        f->glDisable(GL_SCISSOR_TEST);
-        f->glBindFramebuffer(GL_READ_FRAMEBUFFER, mFbo->handle());
-        f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mContext.defaultFramebufferObject());
-        for (const QRect& c : copies)
-            f->glBlitFramebuffer(c.left(), c.top(), c.right() + 1, c.bottom() + 1, c.left(), c.top(), c.right() + 1,
-                                 c.bottom() + 1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        if (mDoubleBuffered)
-            mContext.swapBuffers(mSurface);
-        else
-            f->glFlush();
-        if (scissor) f->glEnable(GL_SCISSOR_TEST);
-        mFbo->bind();
+        private_read_back(region, *image);
+        mSurface->EndFrame(region);
     }
     void PresentWholeNext() override { mPresentWhole = true; }
     bool TakeContentsLost() override { return std::exchange(mContentsLost, false); }
@@ -97,9 +79,7 @@ private:
     // The frame buffer frames are drawn into, at the surface's size in
     // device pixels; a new size starts a new one.
     void private_bind_frame_buffer() {
-        const double ratio = mSurface->devicePixelRatio();
-        const QSize size(std::max(1, static_cast<int>(std::lround(mSurface->width() * ratio))),
-                         std::max(1, static_cast<int>(std::lround(mSurface->height() * ratio))));
+        const QSize size = private_device_size();
         if (!mFbo || mFbo->size() != size) {
             QOpenGLFramebufferObjectFormat format;
             format.setInternalTextureFormat(0x8058 /* GL_RGBA8 */);
@@ -107,20 +87,67 @@ private:
             if (mWanted.depthBufferSize() > 0 || mWanted.stencilBufferSize() > 0)
                 format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
             mFbo = std::make_unique<QOpenGLFramebufferObject>(size, format);
+            mResolved.reset();
             mPresentWhole = true;
             mContentsLost = true;
+        }
+        mFbo->bind();
+    }
+    QSize private_device_size() const {
+        const double ratio = mSurface->HostPixelRatio();
+        const QSize size = mSurface->HostSize();
+        return QSize(std::max(1, static_cast<int>(std::lround(size.width() * ratio))),
+                     std::max(1, static_cast<int>(std::lround(size.height() * ratio))));
+    }
+    // Copies the region's pixels (logical rectangles, rounded outwards to
+    // device pixels) from the frame buffer into the image, top row first.
+    void private_read_back(const QRegion& region, QImage& image) {
+        QOpenGLExtraFunctions* f = mContext.extraFunctions();
+        const double ratio = mSurface->HostPixelRatio();
+        const QSize size = mFbo->size();
+        GLuint source = mFbo->handle();
+        if (mFbo->format().samples() > 0) {
+            // Samples are read after they are resolved.
+            if (!mResolved || mResolved->size() != size) mResolved = std::make_unique<QOpenGLFramebufferObject>(size);
+            const GLboolean scissor = f->glIsEnabled(GL_SCISSOR_TEST);
+            f->glDisable(GL_SCISSOR_TEST);
+            QOpenGLFramebufferObject::blitFramebuffer(mResolved.get(), mFbo.get());
+            if (scissor) f->glEnable(GL_SCISSOR_TEST);
+            source = mResolved->handle();
+        }
+        f->glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+        f->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        const QRect bounds = QRect(QPoint(0, 0), size) & image.rect();
+        for (const QRect& logical : region) {
+            const int left = static_cast<int>(std::floor(logical.left() * ratio));
+            const int top = static_cast<int>(std::floor(logical.top() * ratio));
+            const int right = static_cast<int>(std::ceil((logical.right() + 1) * ratio));
+            const int bottom = static_cast<int>(std::ceil((logical.bottom() + 1) * ratio));
+            const QRect r = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)) & bounds;
+            if (r.isEmpty()) continue;
+            mRows.resize(static_cast<std::size_t>(r.width()) * static_cast<std::size_t>(r.height()));
+            // GL counts rows from the bottom.
+            f->glReadPixels(r.left(), size.height() - r.bottom() - 1, r.width(), r.height(), GL_RGBA,
+                            GL_UNSIGNED_BYTE, mRows.data());
+            for (int row = 0; row < r.height(); ++row) {
+                const auto* from = reinterpret_cast<const std::uint8_t*>(&mRows[static_cast<std::size_t>(r.height() - 1 - row) *
+                                                                               static_cast<std::size_t>(r.width())]);
+                auto* to = reinterpret_cast<QRgb*>(image.scanLine(r.top() + row)) + r.left();
+                for (int x = 0; x < r.width(); ++x, from += 4) to[x] = qRgb(from[0], from[1], from[2]);
+            }
         }
         mFbo->bind();
     }
 
     QPointer<GlSurface> mSurface;
     QSurfaceFormat mWanted;
+    QOffscreenSurface mOffscreen;
     QOpenGLContext mContext;
-    bool mChecked = false;
-    bool mDoubleBuffered = false;
     bool mPresentWhole = true;
     bool mContentsLost = true;
     std::unique_ptr<QOpenGLFramebufferObject> mFbo;
+    std::unique_ptr<QOpenGLFramebufferObject> mResolved;
+    std::vector<std::uint32_t> mRows;
 };
 
 // A context over a whole window: a surface of its own beneath the window's
@@ -128,7 +155,12 @@ private:
 class WindowContext : public SurfaceContext {
 public:
     WindowContext(std::unique_ptr<GlSurface> surface, const QSurfaceFormat& wanted)
-        : SurfaceContext(surface.get(), wanted), mOwned(surface.release()) {}
+        : SurfaceContext(surface.get(), wanted), mOwned(surface.release()) {
+        // Shown or uncovered, the window gets the last frame drawn.
+        mOwned->Exposed = [this] {
+            if (MakeCurrent()) Present(true, {});
+        };
+    }
     ~WindowContext() override {
         if (mOwned) delete mOwned->Container(); // the container owns the surface
     }
@@ -243,7 +275,7 @@ PlatformFactory QtPlatformFactory() {
         return std::make_unique<SurfaceContext>(gl->PlatformSurface(format), format);
     };
     f.ForWindow = [](QWidget* window, const QSurfaceFormat& format) -> std::unique_ptr<PlatformContext> {
-        auto surface = std::make_unique<GlSurface>(window, GlSurface::WindowFormat(format));
+        auto surface = std::make_unique<GlSurface>(window);
         return std::make_unique<WindowContext>(std::move(surface), format);
     };
     f.Offscreen = [](int w, int h, const QSurfaceFormat& format) -> std::unique_ptr<PlatformContext> {

@@ -31,8 +31,9 @@ public:
     // Detaches from the drawable; false on failure.
     virtual bool Detach() { return true; }
     // Puts what was drawn on the screen, after a flush: all of it, or only
-    // the rectangles of what changed (device pixels, bottom-left origin;
-    // none: nothing changed). The window may show only what was presented.
+    // the rectangles of what changed (logical pixels of the drawable,
+    // top-left origin; none: nothing changed). The window may show only what
+    // was presented.
     virtual void Present(bool whole, const std::vector<GLIntRect>& rects) {
         (void)whole;
         (void)rects;

@@ -78,7 +78,7 @@ void RBGLCanvas::private_prepare_open() {
 GlSurface* RBGLCanvas::PlatformSurface(const QSurfaceFormat& format) {
     if (!mSurface) {
         mFormat = format;
-        mSurface = new GlSurface(this, GlSurface::WindowFormat(format));
+        mSurface = new GlSurface(this);
         QPointer<RBGLCanvas> self(this);
         mSurface->Exposed = [self] {
             if (!self) return;

@@ -236,21 +236,10 @@ void RBGLContext::Flush() {
         return;
     }
     GL().glFlush();
-    // The changed rectangles in device pixels, bottom-left origin; a
-    // rectangle's edges are rounded outwards.
-    std::vector<GLIntRect> device;
-    const double ratio = DevicePixelRatio();
-    for (const GLIntRect& r : mChangedRects ? *mChangedRects : std::vector<GLIntRect>{}) {
-        const auto left = static_cast<std::int32_t>(std::floor(r.Left * ratio));
-        const auto right = static_cast<std::int32_t>(std::ceil((static_cast<double>(r.Left) + r.Width) * ratio));
-        const auto top = static_cast<std::int32_t>(std::floor(r.Top * ratio));
-        const auto bottom = static_cast<std::int32_t>(std::ceil((static_cast<double>(r.Top) + r.Height) * ratio));
-        const auto height = static_cast<std::int32_t>(std::ceil(Height() * ratio));
-        device.push_back(GLIntRect{left, height - bottom, right - left, bottom - top});
-    }
     const bool whole = !mChangedRects;
+    const std::vector<GLIntRect> changed = whole ? std::vector<GLIntRect>{} : std::move(*mChangedRects);
     mChangedRects.reset();
-    if (private_platform) private_platform->Present(whole, device);
+    if (private_platform) private_platform->Present(whole, changed);
 }
 
 void RBGLContext::Clear(std::int32_t mask) {

@@ -297,17 +297,37 @@ TEST(GlOffscreen, OffscreenContextDrawsAndReadsBack) {
     EXPECT_RGB_NEAR(back->Pixel(15, 15), 0x0000ff);
 }
 
-TEST(GlWindowContext, WholeWindowContextDraws) {
-    QWidget window;
-    window.resize(120, 80);
-    window.show();
-    ASSERT_TRUE(WaitExposed(&window));
-    auto ctx = RBGLContext::NewForWindow(&window);
-    auto g = ctx->Graphics();
-    ctx->SetClearColor({0, 255, 0, 255});
-    ctx->Clear();
-    EXPECT_RGB_NEAR(g->Pixel(60, 40), 0x00ff00);
-    EXPECT_EQ(ctx->Width(), 120);
+// A context over a whole window draws, shown or not yet shown (its native
+// window is made first); shown, the window shows the last frame flushed.
+TEST(GlWindowContext, WholeWindowContextDrawsShownOrNotYetShown) {
+    for (const bool shownFirst : {true, false}) {
+        SCOPED_TRACE(shownFirst ? "shown first" : "not shown yet");
+        QWidget window;
+        window.resize(120, 80);
+        if (shownFirst) {
+            window.show();
+            ASSERT_TRUE(WaitExposed(&window));
+        }
+        std::shared_ptr<RBGLContext> ctx;
+        ASSERT_NO_THROW(ctx = RBGLContext::NewForWindow(&window));
+        auto g = ctx->Graphics();
+        ctx->SetClearColor({0, 255, 0, 255});
+        ctx->Clear();
+        g->SetForeColor(0xff0000u);
+        g->FillRect(10, 10, 20, 20);
+        EXPECT_RGB_NEAR(g->Pixel(60, 40), 0x00ff00);
+        EXPECT_RGB_NEAR(g->Pixel(15, 15), 0xff0000);
+        EXPECT_EQ(ctx->Width(), 120);
+        ctx->Flush();
+        if (!shownFirst) {
+            window.show();
+            ASSERT_TRUE(WaitExposed(&window));
+        }
+        ASSERT_TRUE(WaitFor([&] {
+            const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
+            return Near(shown.pixel(60, 40), 0x00ff00) && Near(shown.pixel(15, 15), 0xff0000);
+        })) << "the window shows the frame";
+    }
 }
 
 TEST_F(GlWindowTest, CanvasDestroyedByItsOwnPaintHandlerIsNotTouchedAgain) {
