@@ -536,8 +536,8 @@ std::optional<std::vector<RBGL::GLIntRect>> RBGLSpriteSurface::private_plan_chan
             standingNow.push_back(sprite);
             continue;
         }
+        // Where it was is drawn again below, with the sprites that went.
         changes.push_back(box(record));
-        if (old != before.end()) changes.push_back(box(*old->second));
     }
     for (const auto& [sprite, record] : mShown.sprites) {
         const RBGLSpritePtr alive = sprite.lock();
