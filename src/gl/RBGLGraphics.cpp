@@ -409,6 +409,14 @@ struct IconTextures {
     std::array<RBGLGraphics::TexturePtr, 3> icons;
 };
 
+} // namespace
+
+// The whole-pixel pens drop the fraction.
+std::int32_t RBGLGraphics::AbstractPenHeight() const { return Trunc(private_penheight); }
+std::int32_t RBGLGraphics::AbstractPenWidth() const { return Trunc(private_penwidth); }
+
+namespace {
+
 std::array<RBGLGraphics::TexturePtr, 3>& Icons() { return Framework::ProcessState::Get<IconTextures>().icons; }
 
 void Vertex(GlApi& gl, std::int32_t x, std::int32_t y) { gl.glVertex2i(x, y); }

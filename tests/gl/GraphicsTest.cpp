@@ -498,3 +498,62 @@ TEST_F(GraphicsGl, OpaqueDrawsAreNotBlended) {
         }
     }
 }
+
+// Code written against the framework's drawing operations (AbstractGraphics)
+// draws on the GL drawing object; where the class answers in its own terms
+// the interface answers in the framework's.
+TEST_F(GraphicsGl, TheFrameworkDrawingInterfaceReachesTheDrawingObject) {
+    auto g = ctx->Graphics();
+    AbstractGraphics& a = *g;
+
+    // Pens in whole pixels: what the integer setter stores the property
+    // reads, and the property's fraction is dropped for the integer reader.
+    a.SetPenWidth(3);
+    EXPECT_EQ(a.PenWidth(), 3);
+    EXPECT_EQ(g->PenWidth(), 3.0f);
+    EXPECT_FALSE(g->PixelPen());
+    a.SetPenWidth(1);
+    a.SetPenHeight(1);
+    EXPECT_TRUE(g->PixelPen()) << "both pens one pixel again";
+    g->SetPenHeight(2.75f);
+    EXPECT_EQ(a.PenHeight(), 2);
+    EXPECT_EQ(g->PenHeight(), 2.75f);
+    EXPECT_FALSE(g->PixelPen());
+    g->SetPenHeight(1);
+
+    // The colour without its alpha, and a framework colour set opaque.
+    g->SetForeColorRGBA(0x11223380u);
+    EXPECT_EQ(a.ForeColor(), 0x112233u);
+    a.SetForeColor(qRgb(0x44, 0x55, 0x66));
+    EXPECT_EQ(g->ForeColor(), (RBGLColor{0x44, 0x55, 0x66, 255}));
+
+    // A clipped drawing object that is one too, by the class's rules.
+    const std::shared_ptr<AbstractGraphics> tile = a.Clip(600, 0, 64, 64);
+    ASSERT_TRUE(tile);
+    EXPECT_EQ(tile->Width(), 64) << "it reaches past the right edge";
+    EXPECT_EQ(tile->Height(), 64);
+
+    // Drawing and text state go to the drawing object.
+    fake.gl.Clear();
+    a.FillRect(1, 2, 3, 4);
+    EXPECT_EQ(fake.gl.Matching("glRecti"), QStringList{"glRecti(1,2,4,6)"});
+    a.DrawLine(0, 0, 10, 0);
+    EXPECT_EQ(fake.gl.Matching("glRecti").last(), "glRecti(0,0,11,1)");
+    a.DrawPolygon(std::vector<std::int32_t>{0, 0, 10, 0, 10, 10}, true);
+    EXPECT_EQ(fake.gl.Count("glBegin(0x0002)"), 1) << "a one-pixel pen outlines with a line loop";
+    fake.gl.Clear();
+    a.DrawNoteIcon(5, 6);
+    EXPECT_TRUE(fake.gl.InOrder({"glColor3ubv(255,255,255)", "glBegin"})) << "untinted";
+    a.SetTextFont("Arial");
+    a.SetBold(true);
+    a.SetItalic(true);
+    a.SetUnderline(true);
+    EXPECT_EQ(g->TextFont(), "Arial");
+    EXPECT_TRUE(g->Bold() && g->Italic() && g->Underline());
+    EXPECT_EQ(a.TextHeight(), g->ScratchString()->LineHeight());
+    EXPECT_GT(a.StringWidth("Wide text"), a.StringWidth("W"));
+    a.SetUseOldRenderer(true);
+    EXPECT_TRUE(g->UseOldRenderer());
+    EXPECT_EQ(a.Width(), 640);
+    EXPECT_EQ(a.Height(), 480);
+}
