@@ -111,13 +111,10 @@ SpriteSurfaceVedo::OverlayLook SpriteSurfaceVedo::LookOfOverlay() {
     look.title = services.Picture(Pictures::picObjectLevelTitle);
     look.mark = services.Picture(Pictures::picObjectLevelIndicator);
     look.level = LevelID();
-    UpdateScoreTexts();
-    const auto scoreWidth = static_cast<std::int32_t>(mScoreString->Width());
-    const auto bonusWidth = static_cast<std::int32_t>(mBonusString->Width());
-    const std::int32_t m = std::max(scoreWidth, bonusWidth) + 1;
-    look.x = static_cast<float>(Width() - m - 5);
-    look.yScore = static_cast<float>(3 + mScoreString->Ascent());
-    look.yBonus = static_cast<float>(3 + mBonusString->Height() + mBonusString->Ascent());
+    const ScoreLayout layout = LayOutScore();
+    look.x = layout.x;
+    look.yScore = layout.yScore;
+    look.yBonus = layout.yBonus;
     look.score = mScoreString->Texture().get();
     look.bonus = mBonusString->Texture().get();
 
@@ -170,6 +167,18 @@ void SpriteSurfaceVedo::Event_PaintOverlay(const std::shared_ptr<RBGL::RBGLGraph
     DrawScore(g);
 }
 
+SpriteSurfaceVedo::ScoreLayout SpriteSurfaceVedo::LayOutScore() {
+    UpdateScoreTexts();
+    const auto scoreWidth = static_cast<std::int32_t>(mScoreString->Width());
+    const auto bonusWidth = static_cast<std::int32_t>(mBonusString->Width());
+    const std::int32_t m = std::max(scoreWidth, bonusWidth) + 1;
+    ScoreLayout layout;
+    layout.x = static_cast<float>(Width() - m - 5);
+    layout.yScore = static_cast<float>(3 + mScoreString->Ascent());
+    layout.yBonus = static_cast<float>(3 + mBonusString->Height() + mBonusString->Ascent());
+    return layout;
+}
+
 void SpriteSurfaceVedo::UpdateScoreTexts() {
     if (ScorePoints() != mScorePointsLastUpdated) {
         mScoreString->SetText(QStringLiteral("Score: ") + QString::number(ScorePoints()));
@@ -184,13 +193,8 @@ void SpriteSurfaceVedo::UpdateScoreTexts() {
 
 void SpriteSurfaceVedo::DrawScore(const std::shared_ptr<RBGL::RBGLGraphics>& g) {
     g->Bind(); // the text textures draw into whatever is bound
-    UpdateScoreTexts();
-    const auto scoreWidth = static_cast<std::int32_t>(mScoreString->Width());
-    const auto bonusWidth = static_cast<std::int32_t>(mBonusString->Width());
-    const std::int32_t m = std::max(scoreWidth, bonusWidth) + 1;
-    const auto x = static_cast<float>(Width() - m - 5);
-    const auto yS = static_cast<float>(3 + mScoreString->Ascent());
-    const auto yB = static_cast<float>(3 + mBonusString->Height() + mBonusString->Ascent());
+    const ScoreLayout layout = LayOutScore();
+    const float x = layout.x, yS = layout.yScore, yB = layout.yBonus;
     auto shadowed = [&](RBGL::RBGLStringTexture& text, float y, QRgb colour) {
         g->SetForeColor(qRgb(136, 136, 136));
         text.Draw(x, y + 1);

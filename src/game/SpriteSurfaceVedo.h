@@ -109,6 +109,12 @@ private:
     PlayField::PictureConstant LivesPicture() const;
     // The score and bonus texts follow their numbers.
     void UpdateScoreTexts();
+    // Where the two lines go: both start at x, the wider ending 6 pixels
+    // from the right edge; the baselines of the score and the bonus.
+    struct ScoreLayout {
+        float x = 0, yScore = 0, yBonus = 0;
+    };
+    ScoreLayout LayOutScore();
     const PlayFieldState& State() const { return mRules->State(); }
     std::int32_t GetPossibleBonus() const { return mRules->GetPossibleBonus(); }
     void DrawScore(const std::shared_ptr<RBGL::RBGLGraphics>& g);

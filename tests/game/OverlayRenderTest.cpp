@@ -6,6 +6,7 @@
 #include "ShippedGame.h"
 #include "game/wndGame.h"
 #include "gl/RBGLPicture.h"
+#include "gl/RBGLStringTexture.h"
 #include "harness/GlWindowFixture.h"
 #include "sprites/SpriteTimer.h"
 #include "support/Pictures.h"
@@ -165,11 +166,25 @@ TEST_F(OverlayTest, TheWiderLineEndsSixPixelsFromTheRightEdgeAndBothStartTogethe
     const QRect score = Ink(f, kScoreBand, IsRed), bonus = Ink(f, kBonusBand, IsBlue);
     ASSERT_FALSE(score.isEmpty());
     ASSERT_FALSE(bonus.isEmpty());
-    ASSERT_GT(bonus.width(), score.width()) << "the bonus line is the wider one here";
-    // Glyphs may stop short of their advance by a pixel or two.
-    EXPECT_LE(bonus.right(), 640 - 6 - 1);
-    EXPECT_GE(bonus.right(), 640 - 6 - 3);
-    EXPECT_LE(std::abs(score.left() - bonus.left()), 1) << "the narrower line starts where the wider one does";
+    const int bonusWidth = static_cast<int>(field->bonusString()->Width());
+    ASSERT_GT(bonusWidth, static_cast<int>(field->scoreString()->Width())) << "the bonus line is the wider one here";
+    // Where a line's ink lies from where it is drawn, read from each text
+    // drawn alone at a known place: the glyphs' own margins then drop out.
+    auto inkFromOrigin = [&](RBGL::RBGLStringTexture& text, bool (*solid)(QRgb), QRgb colour) {
+        const int x0 = 100, y0 = 300;
+        auto g = field->Graphics();
+        g->SetForeColor(colour);
+        text.Draw(static_cast<float>(x0), static_cast<float>(y0));
+        return Ink(Frame(), QRect(0, y0 - 30, 640, 40), solid).translated(-x0, 0);
+    };
+    const QRect bonusAlone = inkFromOrigin(*field->bonusString(), IsBlue, qRgb(0, 0, 255));
+    const QRect scoreAlone = inkFromOrigin(*field->scoreString(), IsRed, qRgb(255, 0, 0));
+    // The wider line ends 6 pixels from the right edge: drawn from x, its
+    // whole width takes it to 640 - 6.
+    const int x = 640 - 6 - bonusWidth;
+    EXPECT_EQ(bonus.right(), x + bonusAlone.right());
+    EXPECT_EQ(bonus.left(), x + bonusAlone.left());
+    EXPECT_EQ(score.left(), x + scoreAlone.left()) << "the narrower line starts where the wider one does";
 }
 
 TEST_F(OverlayTest, EachLineHasItsGreyShadowOnePixelRightAndDown) {
