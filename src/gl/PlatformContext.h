@@ -65,8 +65,9 @@ void SoftwareRasteriserThreadsTaken();
 bool FormatMeets(const QSurfaceFormat& have, const QSurfaceFormat& wanted);
 
 // Makes the platform side of each kind of context. Tests replace it. A canvas
-// that has no GL surface yet takes the format for the one it will make; one
-// whose surface exists must already meet it, or RBGLException is raised.
+// that has no GL surface yet takes the format of the context asked for; once
+// it has one, a context asking for more than that format is refused with
+// RBGLException.
 struct PlatformFactory {
     std::function<std::unique_ptr<PlatformContext>(QWidget* canvas, const QSurfaceFormat&)> ForCanvas;
     std::function<std::unique_ptr<PlatformContext>(QWidget* window, const QSurfaceFormat&)> ForWindow;

@@ -1,10 +1,10 @@
 #pragma once
 // A canvas that draws with OpenGL: every repaint is one synchronous draw
 // cycle — clear, backdrop, Paint, one Error per pending GL error, flush.
-// GL draws into a native window of the canvas's own (a GL surface covering
-// the canvas), single-buffered where the platform allows: what was drawn
-// stays between cycles, and the flush that ends a cycle puts the frame on
-// the screen, with no composition pass of Qt's.
+// GL draws off the screen, into a frame buffer of the canvas's own that
+// keeps what was drawn between cycles; the flush that ends a cycle puts
+// what changed on the screen, through a native window of the canvas's own
+// that covers it (a GlSurface), with no composition pass of Qt's.
 #include <QSurfaceFormat>
 #include <QWidget>
 #include <functional>
@@ -63,8 +63,8 @@ public:
     // The pixel format the canvas's GL was asked for: by its Init event, or
     // by the first context made for it.
     QSurfaceFormat format() const { return mFormat; }
-    // The GL surface contexts of the canvas draw into, made with the format
-    // the first time it is asked for.
+    // The window contexts of the canvas put their frames on, made the first
+    // time it is asked for, when the format asked for becomes the canvas's.
     GlSurface* PlatformSurface(const QSurfaceFormat& format);
     bool HasSurface() const { return mSurface != nullptr; }
 
