@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <utility>
 
 #include "gl/RBGLContext.h"
 #include "gl/RBGLGraphics.h"
@@ -387,7 +388,8 @@ void RBGLSpriteSurface::Event_Paint(const std::shared_ptr<RBGL::RBGLGraphics>& g
     QPointer<RBGLSpriteSurface> self(this);
     const std::shared_ptr<RBGL::RBGLContext> context = g->Context();
     // Drawing only what changed, nothing else may be drawn over what stands.
-    const bool partial = mPlan.partial && context;
+    // A plan serves the one paint it was made for.
+    const bool partial = std::exchange(mPlan.partial, false) && context;
     const RBGL::GLIntRect nowhere{0, 0, 0, 0};
 
     if (partial) context->SetScissorLimit(nowhere);
@@ -580,7 +582,6 @@ void RBGLSpriteSurface::FrameDrawn() {
     mShown.backdrop = Backdrop();
     mShown.stretched = StretchBackdrop;
     mShown.valid = true;
-    mPlan.partial = false;
 }
 
 void RBGLSpriteSurface::private_draw_backdrop(const std::shared_ptr<RBGL::RBGLGraphics>& g,
