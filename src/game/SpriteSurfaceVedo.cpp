@@ -115,8 +115,8 @@ SpriteSurfaceVedo::OverlayLook SpriteSurfaceVedo::LookOfOverlay() {
     look.x = layout.x;
     look.yScore = layout.yScore;
     look.yBonus = layout.yBonus;
-    look.score = mScoreString->Texture().get();
-    look.bonus = mBonusString->Texture().get();
+    look.score = mScoreString->Texture();
+    look.bonus = mBonusString->Texture();
 
     // Where all of that lands: the pictures at their own size, the texts'
     // textures where each of the four draws of a line puts them.

@@ -94,8 +94,8 @@ private:
         bool shown = false;
         Framework::PicturePtr lives, title, mark;
         std::int32_t level = 0;
-        const void* score = nullptr; // the texts' textures
-        const void* bonus = nullptr;
+        // The texts' textures, held so that no new one takes an old one's place.
+        std::shared_ptr<RBGL::RBGLPicture> score, bonus;
         float x = 0, yScore = 0, yBonus = 0;
         RBGL::GLIntRect bounds;
         bool operator==(const OverlayLook& o) const {

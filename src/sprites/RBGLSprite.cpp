@@ -284,8 +284,8 @@ RBGLSprite::DrawRecord RBGLSprite::private_draw_record() {
     private_update_collider();
     if (!private_in_view()) return r;
     r.drawn = true;
-    r.image = private_image.get();
-    r.texture = RBGL::RBGLGraphics::CachedTexture(private_image).get();
+    r.image = private_image;
+    r.texture = RBGL::RBGLGraphics::CachedTexture(private_image);
     r.left = static_cast<std::int32_t>(-static_cast<double>(private_width) / 2);
     r.top = static_cast<std::int32_t>(-static_cast<double>(private_height) / 2);
     r.width = private_image->Width();

@@ -147,8 +147,10 @@ public:
     // Working it out poses the collision shape, as Draw does.
     struct DrawRecord {
         bool drawn = false;
-        const void* image = nullptr;
-        const void* texture = nullptr;
+        // Held, so that no other picture takes their place in memory while
+        // a record of them is kept.
+        Framework::PicturePtr image;
+        std::shared_ptr<RBGL::RBGLPicture> texture;
         float x = 0, y = 0; // where the picture's centre is moved to
         float turn = 0;     // degrees; 0 when not turned
         bool flipX = false, flipY = false;
