@@ -56,7 +56,6 @@ void RBGLGraphics::private_init(const std::shared_ptr<RBGLContext>& context, con
     private_context = context;
     private_rect = rect;
     private_color.Alpha = 255;
-    private_string = std::make_shared<RBGLStringTexture>(QString());
     Bind();
 }
 
@@ -75,6 +74,13 @@ void RBGLGraphics::Bind() {
     private_context->SetMatrixAuthographic(0, 0, private_rect.Width, private_rect.Height, -500, 500);
     gl.glColor4ubv(&private_color.Red);
     private_current_graphics = weak_from_this();
+}
+
+const std::shared_ptr<RBGLStringTexture>& RBGLGraphics::private_scratch() const {
+    // Made when text is first asked of the object: the many drawing objects
+    // of a frame's tiles never hold text.
+    if (!private_string) private_string = std::make_shared<RBGLStringTexture>(QString());
+    return private_string;
 }
 
 void RBGLGraphics::Flush() {
@@ -106,18 +112,18 @@ void RBGLGraphics::SetForeColor(QRgb rgb) {
 
 void RBGLGraphics::SetForeColorRGBA(std::uint32_t rrggbbaa) { SetForeColor(RGBA(rrggbbaa)); }
 
-QString RBGLGraphics::TextFont() const { return private_string->FontName(); }
-void RBGLGraphics::SetTextFont(const QString& name) { private_string->SetFontName(name); }
-std::int32_t RBGLGraphics::TextSize() const { return private_string->FontSize(); }
-void RBGLGraphics::SetTextSize(std::int32_t size) { private_string->SetFontSize(size); }
-bool RBGLGraphics::Bold() const { return private_string->Bold(); }
-void RBGLGraphics::SetBold(bool on) { private_string->SetBold(on); }
-bool RBGLGraphics::Italic() const { return private_string->Italic(); }
-void RBGLGraphics::SetItalic(bool on) { private_string->SetItalic(on); }
-bool RBGLGraphics::Underline() const { return private_string->Underline(); }
-void RBGLGraphics::SetUnderline(bool on) { private_string->SetUnderline(on); }
-std::int32_t RBGLGraphics::TextHeight() const { return private_string->LineHeight(); }
-std::int32_t RBGLGraphics::TextAscent() const { return private_string->Ascent(); }
+QString RBGLGraphics::TextFont() const { return private_scratch()->FontName(); }
+void RBGLGraphics::SetTextFont(const QString& name) { private_scratch()->SetFontName(name); }
+std::int32_t RBGLGraphics::TextSize() const { return private_scratch()->FontSize(); }
+void RBGLGraphics::SetTextSize(std::int32_t size) { private_scratch()->SetFontSize(size); }
+bool RBGLGraphics::Bold() const { return private_scratch()->Bold(); }
+void RBGLGraphics::SetBold(bool on) { private_scratch()->SetBold(on); }
+bool RBGLGraphics::Italic() const { return private_scratch()->Italic(); }
+void RBGLGraphics::SetItalic(bool on) { private_scratch()->SetItalic(on); }
+bool RBGLGraphics::Underline() const { return private_scratch()->Underline(); }
+void RBGLGraphics::SetUnderline(bool on) { private_scratch()->SetUnderline(on); }
+std::int32_t RBGLGraphics::TextHeight() const { return private_scratch()->LineHeight(); }
+std::int32_t RBGLGraphics::TextAscent() const { return private_scratch()->Ascent(); }
 
 void RBGLGraphics::SetPenWidth(float width) {
     private_penwidth = width;
@@ -741,23 +747,23 @@ void RBGLGraphics::DrawStopIcon(std::int32_t x, std::int32_t y, bool tinted) { p
 // --- text ---
 
 std::int32_t RBGLGraphics::StringDirection(const QString& text) {
-    private_string->SetText(text);
-    return private_string->TextDirection();
+    private_scratch()->SetText(text);
+    return private_scratch()->TextDirection();
 }
 
 std::int32_t RBGLGraphics::StringHeight(const QString& text, std::int32_t wrapWidth) {
-    private_string->SetText(text);
-    private_string->SetWrapWidth(wrapWidth);
-    return private_string->Height();
+    private_scratch()->SetText(text);
+    private_scratch()->SetWrapWidth(wrapWidth);
+    return private_scratch()->Height();
 }
 
 double RBGLGraphics::StringWidth(const QString& text) {
-    private_string->SetText(text);
-    return private_string->Width();
+    private_scratch()->SetText(text);
+    return private_scratch()->Width();
 }
 
 QString RBGLGraphics::private_string_cache_key(const QString& text) const {
-    const RBGLStringTexture& s = *private_string;
+    const RBGLStringTexture& s = *private_scratch();
     QString key = QString::number(s.WrapWidth());
     if (s.Condense()) key += QLatin1Char('c');
     if (s.Bold()) key += QLatin1Char('b');
@@ -772,9 +778,9 @@ QString RBGLGraphics::private_string_cache_key(const QString& text) const {
 void RBGLGraphics::DrawString(const QString& text, float x, float y, std::int32_t wrapWidth, bool condense,
                               bool useForeColor) {
     Bind();
-    private_string->SetText(text);
-    private_string->SetWrapWidth(wrapWidth);
-    private_string->SetCondense(condense);
+    private_scratch()->SetText(text);
+    private_scratch()->SetWrapWidth(wrapWidth);
+    private_scratch()->SetCondense(condense);
     const QString key = private_string_cache_key(text);
     TextureCache& cache = TheTextureCache();
     std::shared_ptr<RBGLStringTexture> texture;
@@ -788,7 +794,7 @@ void RBGLGraphics::DrawString(const QString& text, float x, float y, std::int32_
     }
     if (!texture) {
         if (!CacheStrings() || private_cache_full()) {
-            texture = private_string;
+            texture = private_scratch();
         } else {
             texture = std::make_shared<RBGLStringTexture>(text);
             texture->SetWrapWidth(wrapWidth);

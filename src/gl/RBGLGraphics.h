@@ -174,7 +174,7 @@ public:
     // Textures held under a text key (tests look).
     static std::size_t CachedStringCount(const QString& key);
 
-    std::shared_ptr<RBGLStringTexture> ScratchString() const { return private_string; }
+    std::shared_ptr<RBGLStringTexture> ScratchString() const { return private_scratch(); }
     QString private_string_cache_key(const QString& text) const;
 
 protected:
@@ -207,7 +207,9 @@ private:
     std::shared_ptr<RBGLContext> private_context;
     GLIntRect private_rect;
     RBGLColor private_color{0, 0, 0, 255};
-    std::shared_ptr<RBGLStringTexture> private_string;
+    // The text state, made on first use (private_scratch).
+    mutable std::shared_ptr<RBGLStringTexture> private_string;
+    const std::shared_ptr<RBGLStringTexture>& private_scratch() const;
     float private_penwidth = 1.0f;
     float private_penheight = 1.0f;
     bool private_pixel_pen = true;
