@@ -14,13 +14,13 @@
 #include <functional>
 #include <memory>
 
-#include "online/HTTPSocketVDL.h"
+#include "net/HTTPSocketVDL.h"
 #include "online/VandrelUpdates.h"
 #include "ui/controls/HTMLViewerVDL.h"
 
-#if __has_include("online_test/FloodServer.h")
-#include "online_test/FloodServer.h"
-#include "online_test/LoopbackHttpServer.h"
+#if __has_include("net_test/FloodServer.h")
+#include "net_test/FloodServer.h"
+#include "net_test/LoopbackHttpServer.h"
 #include "online/OnlineServices.h"
 #include "online/wndUpdateAvailable.h"
 #define MERIVANE_BENCH_FLOOD 1

@@ -2,12 +2,11 @@
 
 #include <QEvent>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
-#include <QUrl>
 #include <algorithm>
 
+#include "net/ProxyRules.h"
 #include "platform/storage/PreferencesDomain.h"
 #include "prefs/CorePreferences.h"
 #include "support/GlobalMethods.h"
@@ -365,14 +364,15 @@ void ccDebugSettings::chkEnableProxy_Action(QCheckBox* box) {
 void ccDebugSettings::txtProxyAddress_TextChange(TextFieldUndo* field) {
     ShowProxyProblems();
     if (assigningValues) return;
-    StoreProxyText(QStringLiteral("ProxyAddress"), field->text(), ProxyAddressProblem(field->text()).isEmpty(),
+    StoreProxyText(QStringLiteral("ProxyAddress"), field->text(), ProxyRules::AddressProblem(field->text()).isEmpty(),
                    mAddressEdit);
 }
 
 void ccDebugSettings::txtProxyPort_TextChange(TextFieldUndo* field) {
     ShowProxyProblems();
     if (assigningValues) return;
-    StoreProxyText(QStringLiteral("ProxyPort"), field->text(), ProxyPortProblem(field->text()).isEmpty(), mPortEdit);
+    StoreProxyText(QStringLiteral("ProxyPort"), field->text(), ProxyRules::PortProblem(field->text()).isEmpty(),
+                   mPortEdit);
 }
 
 void ccDebugSettings::StoreProxyText(const QString& key, const QString& text, bool usable, ProxyEdit& edit) {
@@ -396,39 +396,8 @@ void ccDebugSettings::StoreProxyText(const QString& key, const QString& text, bo
 void ccDebugSettings::ShowProxyProblems() {
     if (!mProblem || !mAddress || !mPort) return;
     QStringList problems;
-    if (const QString why = ProxyAddressProblem(mAddress->text()); !why.isEmpty()) problems << why;
-    if (const QString why = ProxyPortProblem(mPort->text()); !why.isEmpty()) problems << why;
+    if (const QString why = ProxyRules::AddressProblem(mAddress->text()); !why.isEmpty()) problems << why;
+    if (const QString why = ProxyRules::PortProblem(mPort->text()); !why.isEmpty()) problems << why;
     mProblem->setText(problems.join(u'\n'));
     mProblem->setVisible(!problems.isEmpty());
-}
-
-// --- Checks of the proxy fields ---
-
-QString ccDebugSettings::ProxyAddressProblem(const QString& text) {
-    if (text.isEmpty()) return QString();
-    static const QString why = QStringLiteral(
-        "Address not saved: enter a host name or an IP address only, such as proxy.example.net or 192.0.2.10.");
-    if (QHostAddress address; address.setAddress(text)) return QString();
-    // A name in any script, in the form it takes on the wire.
-    const QByteArray ace = QUrl::toAce(text);
-    if (ace.isEmpty() || ace.size() > 253) return why;
-    static const QRegularExpression label(QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?$"));
-    QList<QByteArray> labels = ace.split('.');
-    if (ace.endsWith('.')) labels.removeLast();
-    if (labels.isEmpty()) return why;
-    for (const QByteArray& part : labels)
-        if (!label.match(QString::fromLatin1(part)).hasMatch()) return why;
-    // A name whose last part is all digits would be read as an address.
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-    if (digits.match(QString::fromLatin1(labels.last())).hasMatch()) return why;
-    return QString();
-}
-
-QString ccDebugSettings::ProxyPortProblem(const QString& text) {
-    if (text.isEmpty()) return QString();
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,6}$"));
-    bool ok = false;
-    const int port = text.toInt(&ok);
-    if (digits.match(text).hasMatch() && ok && port >= 1 && port <= 65535) return QString();
-    return QStringLiteral("Port not saved: a port is a number from 1 to 65535.");
 }

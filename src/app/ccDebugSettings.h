@@ -56,11 +56,6 @@ public:
     // Fills every control from its key; stores nothing.
     virtual void LoadSettings();
 
-    // Why the text cannot be stored as the proxy's address or port, or ""
-    // when it can (an empty text can: it removes the key).
-    static QString ProxyAddressProblem(const QString& text);
-    static QString ProxyPortProblem(const QString& text);
-
     // The controls' handlers: each writes its key unless assigningValues.
     virtual void chkEnableLiveSearch_Action(QCheckBox* box);
     virtual void chkAppStoreRateDontAskAgain_Action(QCheckBox* box);

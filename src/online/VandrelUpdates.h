@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "online/HTTPSocketVDL.h"
+#include "net/HTTPSocketVDL.h"
 #include "support/OnlineCheckers.h"
 
 class VandrelUpdates : public HTTPSocketVDL, public GlobalMethods::UpdateChecker {

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "online/HTTPSocketVDL.h"
+#include "net/HTTPSocketVDL.h"
 #include "support/OnlineCheckers.h"
 
 class VandrelWebNotices : public HTTPSocketVDL, public GlobalMethods::WebNoticeChecker {

@@ -5,13 +5,13 @@
 #include <QPainter>
 #include <QUrl>
 
-#include "online/DialogKeys.h"
 #include "online/VandrelUpdates.h"
 #include "online/ccSoftwareUpdate.h"
 #include "platform/system/SystemLog.h"
 #include "prefs/CorePreferences.h"
 #include "support/GlobalMethods.h"
 #include "support/OnlineCheckers.h"
+#include "ui/windows/DialogKeys.h"
 #include "ui/windows/DialogLabels.h"
 #include "ui/windows/WindowFonts.h"
 

@@ -3,9 +3,9 @@
 #include <QFrame>
 #include <QMenuBar>
 
-#include "online/DialogKeys.h"
 #include "platform/text/UniversalExtension.h"
 #include "prefs/CorePreferences.h"
+#include "ui/windows/DialogKeys.h"
 #include "ui/windows/DialogLabels.h"
 #include "ui/windows/WindowFonts.h"
 

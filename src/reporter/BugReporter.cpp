@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -240,11 +239,7 @@ void CrashLogCheck() {
     const QFileInfo folder(folderPath);
     if (!folder.isDir()) return;
 
-    struct Found {
-        QString path;
-        qint64 time;
-    };
-    QList<Found> found;
+    QList<CrashRecord> found;
     const QFileInfoList entries =
         QDir(folder.absoluteFilePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Unsorted);
     for (const QFileInfo& entry : entries) {
@@ -254,33 +249,28 @@ void CrashLogCheck() {
         // Each record is written once, so its modification time is its
         // creation time (and one a test can set).
         const QDateTime modified = entry.lastModified();
-        found.append({entry.absoluteFilePath(), modified.isValid() ? modified.toSecsSinceEpoch() : 0});
+        found.append({entry.absoluteFilePath(), modified.isValid() ? modified.toSecsSinceEpoch() : 0, entry.size()});
     }
     // The connection is asked for only when there is a record to offer:
     // most starts have none.
     if (found.isEmpty() || !IsConnected()) return;
-    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.time < b.time; });
-    for (qsizetype i = found.size() - 2; i >= 0; --i) {
-        DeleteRecord(found.at(i).path);
-        found.removeAt(i);
-    }
-    const Found newest = found.first();
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    if (newest.time != 0 && newest.time + kCrashLogMaxAgeSeconds < now) {
-        DeleteRecord(newest.path);
+    const CrashRecordChoice choice = ChooseCrashRecord(found, QDateTime::currentSecsSinceEpoch());
+    for (const QString& path : choice.older) DeleteRecord(path);
+    switch (choice.fate) {
+    case CrashRecordFate::Offered: break;
+    case CrashRecordFate::TooOld: DeleteRecord(choice.newest); return;
+    case CrashRecordFate::TooLarge:
+        Log(QStringLiteral("A crash record too large to be offered was deleted: ") + choice.newest);
+        DeleteRecord(choice.newest);
         return;
     }
-    if (QFileInfo(newest.path).size() > kMaxCrashLogBytes) {
-        Log(QStringLiteral("A crash record too large to be offered was deleted: ") + newest.path);
-        DeleteRecord(newest.path);
-        return;
-    }
+
     Framework::TaggedText text;
-    const bool read = FolderItemExtension::ReadContentsSmartVDL(Framework::FolderItem::FromPath(newest.path), text,
+    const bool read = FolderItemExtension::ReadContentsSmartVDL(Framework::FolderItem::FromPath(choice.newest), text,
                                                                 std::nullopt, false, true, true);
     // A record that stays would be offered at every start: it is offered
     // only once it is gone.
-    if (!DeleteRecord(newest.path) || !read) return;
+    if (!DeleteRecord(choice.newest) || !read) return;
     const QString log = QString::fromUtf8(text.bytes);
     if (log.isEmpty()) return;
 

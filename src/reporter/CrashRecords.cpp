@@ -251,4 +251,21 @@ const char* FatalSignalName(int signal) {
     }
 }
 
+CrashRecordChoice ChooseCrashRecord(QList<CrashRecord> records, std::int64_t now) {
+    CrashRecordChoice choice;
+    if (records.isEmpty()) return choice;
+    // Stable: of records written in the same second, the one found last is
+    // the newest.
+    std::stable_sort(records.begin(), records.end(),
+                     [](const CrashRecord& a, const CrashRecord& b) { return a.time < b.time; });
+    for (qsizetype i = records.size() - 2; i >= 0; --i) choice.older << records.at(i).path;
+    const CrashRecord& newest = records.last();
+    choice.newest = newest.path;
+    if (newest.time != 0 && newest.time + kCrashLogMaxAgeSeconds < now)
+        choice.fate = CrashRecordFate::TooOld;
+    else if (newest.size > kMaxCrashLogBytes)
+        choice.fate = CrashRecordFate::TooLarge;
+    return choice;
+}
+
 } // namespace BugReporter

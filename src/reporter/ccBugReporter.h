@@ -21,7 +21,7 @@
 #include <functional>
 #include <memory>
 
-#include "online/HTTPSocketVDL.h"
+#include "net/HTTPSocketVDL.h"
 #include "reporter/ThreadSystemReport.h"
 #include "ui/controls/CanvasVDL.h"
 #include "ui/controls/TextAreaUndo.h"

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "PreferencesWindowFixture.h"
+#include "net/ProxyRules.h"
 
 namespace {
 
@@ -202,8 +203,8 @@ TEST_P(ProxyTexts, AreStoredOnlyWhenARequestCanUseThem) {
     ccDebugSettings* pane = Pane();
     TextFieldUndo* field = c.address ? pane->txtProxyAddress() : pane->txtProxyPort();
     field->setText(QString::fromUtf8(c.text));
-    const QString problem = c.address ? ccDebugSettings::ProxyAddressProblem(field->text())
-                                      : ccDebugSettings::ProxyPortProblem(field->text());
+    const QString problem =
+        c.address ? ProxyRules::AddressProblem(field->text()) : ProxyRules::PortProblem(field->text());
     EXPECT_EQ(problem.isEmpty(), c.usable) << problem.toStdString();
     EXPECT_EQ(!pane->lblProxyProblem()->isHidden(), !c.usable);
     if (c.usable) {

@@ -14,10 +14,10 @@
 #include <QThread>
 #include <chrono>
 
-#include "FloodServer.h"
-#include "OnlineFixture.h"
 #include "harness/FileOpenWatch.h"
 #include "harness/MessageCapture.h"
+#include "net_test/FloodServer.h"
+#include "net_test/NetFixture.h"
 #include "online/OnlineServices.h"
 #include "online/VandrelUpdates.h"
 #include "online/VandrelWebNotices.h"
@@ -47,10 +47,10 @@ public:
     ccSoftwareUpdate* pane;
 };
 
-class OnlineWindowsTest : public OnlineFixture {
+class OnlineWindowsTest : public NetFixture {
 protected:
     void SetUp() override {
-        OnlineFixture::SetUp();
+        NetFixture::SetUp();
         QCoreApplication::setApplicationVersion(QStringLiteral("1.2.0"));
         Online::InstallOnlineServices();
         GlobalMethods::SetServerAddress(Server().BaseAddress());
@@ -62,7 +62,7 @@ protected:
     void TearDown() override {
         for (const QPointer<WindowVDL>& w : OpenWindows<WindowVDL>())
             delete w.data();
-        OnlineFixture::TearDown();
+        NetFixture::TearDown();
     }
 
     void Feed(const QByteArray& version, const QByteArray& macpath, const QByteArray& notes) {

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <chrono>
 
-#include "OnlineFixture.h"
+#include "net_test/NetFixture.h"
 #include "online/VandrelUpdates.h"
 #include "online/ccSoftwareUpdate.h"
 #include "platform/system/Date.h"
@@ -34,10 +34,10 @@ public:
 
 QByteArray Feed(const QByteArray& product) { return "<?xml version=\"1.0\"?><versions>" + product + "</versions>"; }
 
-class UpdateCheckTest : public OnlineFixture {
+class UpdateCheckTest : public NetFixture {
 protected:
     void SetUp() override {
-        OnlineFixture::SetUp();
+        NetFixture::SetUp();
         QCoreApplication::setApplicationVersion(QStringLiteral("1.2.0"));
         GlobalMethods::SetServerAddress(Server().BaseAddress());
         Framework::SetDateSource([this] { return mNow; });

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <chrono>
 
-#include "OnlineFixture.h"
+#include "net_test/NetFixture.h"
 #include "online/VandrelWebNotices.h"
 #include "platform/system/SystemLog.h"
 
@@ -11,10 +11,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class WebNoticesTest : public OnlineFixture {
+class WebNoticesTest : public NetFixture {
 protected:
     void SetUp() override {
-        OnlineFixture::SetUp();
+        NetFixture::SetUp();
         QCoreApplication::setApplicationVersion(QStringLiteral("1.2.0"));
         GlobalMethods::SetServerAddress(Server().BaseAddress());
         checker = std::make_shared<VandrelWebNotices>();

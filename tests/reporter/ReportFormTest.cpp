@@ -10,7 +10,7 @@
 #include <QUrl>
 
 #include "ReporterFixture.h"
-#include "online_test/LoopbackHttpServer.h"
+#include "net_test/LoopbackHttpServer.h"
 #include "support/OnlineCheckers.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
-// Loaded preferences and a loopback HTTP server for the online tests.
+// Loaded preferences and a loopback HTTP server for the tests of the socket
+// and of the services over it.
 #include <QCoreApplication>
 #include <QString>
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@
 #include "harness/CorePreferencesFixture.h"
 #include "prefs/CorePreferences.h"
 
-class OnlineFixture : public CorePreferencesFixture {
+class NetFixture : public CorePreferencesFixture {
 protected:
     void SetUp() override {
         CorePreferencesFixture::SetUp();

@@ -6,6 +6,7 @@
 #include <QSslConfiguration>
 #include <utility>
 
+#include "net/ProxyRules.h"
 #include "platform/text/TextEncoding.h"
 #include "prefs/CorePreferences.h"
 
@@ -142,8 +143,7 @@ bool HTTPSocketVDL::ApplyProxy() {
         mManager->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
         return true;
     }
-    // QNetworkProxy keeps only 16 bits of a port: refuse what does not fit.
-    if (mProxyPort < 1 || mProxyPort > 65535) return false;
+    if (!ProxyRules::IsUsablePort(mProxyPort)) return false;
     mManager->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, mProxyAddress, static_cast<quint16>(mProxyPort)));
     return true;
 }

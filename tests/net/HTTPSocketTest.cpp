@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "FloodServer.h"
-#include "OnlineFixture.h"
-#include "online/HTTPSocketVDL.h"
+#include "NetFixture.h"
+#include "net/HTTPSocketVDL.h"
 
 using namespace std::chrono_literals;
 
@@ -58,7 +58,7 @@ struct Events {
     std::int32_t error = 0;
 };
 
-class HTTPSocketTest : public OnlineFixture {};
+class HTTPSocketTest : public NetFixture {};
 
 // A certificate for 127.0.0.1 signed by itself, made for the test with the
 // openssl tool, and its key.
