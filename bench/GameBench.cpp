@@ -25,7 +25,7 @@ void PrepareGame() {
     if (done) return;
     done = true;
     Framework::Paths::SetSupportFolder(QStringLiteral(MERIVANE_SOURCE_RESOURCES));
-    LocalPreferences::InstallHooks();
+    CorePreferences::SetLocalPreferencesHooks(LocalPreferences::Hooks());
     CorePreferences::Load();
     CorePreferences::SetPrefsValue("MusicEnabled", false); // no tune loading inside the measure
     GlobalMethods::SetMasterRandom(std::make_shared<Framework::Random>(1u));

@@ -11,6 +11,7 @@
 
 #include "online/HTTPSocketVDL.h"
 #include "support/OnlineCheckers.h"
+#include "online/OnlineSettings.h"
 
 class VandrelUpdates : public HTTPSocketVDL, public GlobalMethods::UpdateChecker {
     Q_OBJECT
@@ -26,7 +27,7 @@ public:
     void Get(const QString& url) override { HTTPSocketVDL::Get(url); }
 
     // The setting that holds the version the player asked not to be reminded of.
-    static QString IgnoreVersionKey() { return QStringLiteral("SoftwareUpdateIgnoreVersion"); }
+    static QString IgnoreVersionKey() { return OnlineSettings::SoftwareUpdateIgnoreVersion.Key(); }
 
     // Reads the feed, acts on it and answers the outcome message.
     virtual QString ParsePage(const QString& content);

@@ -1,8 +1,8 @@
 #pragma once
 // The web-notice checker: receives the server's latest notice and opens a
 // notice window for it unless the user answered it with Done or Ignore
-// ("WebNoticesAcknowledged", "WebNoticesIgnored") or a window already shows
-// it. The timer repeats the check every six hours for the whole run.
+// (OnlineSettings::WebNoticesAcknowledged, WebNoticesIgnored) or a window
+// already shows it. The timer repeats the check every six hours for the whole run.
 #include <QByteArray>
 #include <QString>
 #include <QTimer>

@@ -39,7 +39,7 @@ void SetHighlightColors(const QColor& dark, const QColor& inactive);
 
 // --- Debugging ---
 
-// Whether debugging is on: the boolean preference "ShowDebugMenu", read
+// Whether debugging is on: the setting CoreSettings::ShowDebugMenu, read
 // through the preferences store at every call, so a change takes effect at
 // once. False when unset; may be asked before the preferences are loaded.
 bool DebuggingEnabledVDL();
