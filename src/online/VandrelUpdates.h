@@ -39,7 +39,7 @@ public:
         QString releaseNotesPage;
         bool skipped = false;
     };
-    // Opens the Update Available window; the online services install the
+    // Opens the Update Available window; the program's wiring installs the
     // real one, a test a recorder.
     using WindowOpener = std::function<void(const UpdateFound&)>;
     static void SetWindowOpener(WindowOpener opener);

@@ -23,7 +23,7 @@ public:
     void Get(const QString& url) override { HTTPSocketVDL::Get(url); }
 
     // The notice windows: whether one shows the identifier, and opening a
-    // new one. The online services install the real windows, a test a
+    // new one. The program's wiring installs the real windows, a test a
     // recorder.
     struct NoticeWindows {
         std::function<bool(std::int32_t id)> isShowing;

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QList>
+#include <QMutex>
 #include <QSet>
 
 #include "platform/app/ProcessState.h"
@@ -13,6 +14,8 @@ namespace {
 
 struct CatalogueState {
     Changes notifier;
+    // The report runs wherever a key is read, the report thread included.
+    QMutex lock;
     QList<Catalogue> added;
     QSet<QString> reported;
 };
@@ -75,6 +78,7 @@ double ChoiceSetting::EffectOf(double stored) const {
 Changes& Notifier() { return State().notifier; }
 
 void AddCatalogue(Catalogue catalogue) {
+    const QMutexLocker locker(&State().lock);
     QList<Catalogue>& added = State().added;
     for (const Catalogue& known : added)
         if (known.data() == catalogue.data()) return;
@@ -83,14 +87,19 @@ void AddCatalogue(Catalogue catalogue) {
 
 bool IsCatalogued(const QString& key) {
     if (Lists(CoreSettings::All(), key)) return true;
+    const QMutexLocker locker(&State().lock);
     for (const Catalogue& catalogue : State().added)
         if (Lists(catalogue, key)) return true;
     return false;
 }
 
 bool ReportUncatalogued(const QString& key) {
-    if (IsCatalogued(key) || State().reported.contains(key)) return false;
-    State().reported.insert(key);
+    if (IsCatalogued(key)) return false;
+    {
+        const QMutexLocker locker(&State().lock);
+        if (State().reported.contains(key)) return false;
+        State().reported.insert(key);
+    }
     qWarning().noquote() << QStringLiteral("A setting no catalogue lists was read: \"%1\"").arg(key);
     return true;
 }

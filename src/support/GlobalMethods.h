@@ -65,7 +65,7 @@ void BringAllWindowsToFront();
 // --- The window work behind the app-wide commands ---
 
 // The commands below that need a window hand that part to the one current
-// WindowCommands: the start-up installs the program's, a test a small fake.
+// WindowCommands: the program's wiring installs its own, a test a small fake.
 // Without one they show nothing (a message goes to the system log).
 class WindowCommands {
 public:

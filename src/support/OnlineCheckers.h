@@ -1,7 +1,7 @@
 #pragma once
 // The update and web-notice commands of GlobalMethods and the objects they
 // start requests with. The online services implement the objects and the
-// start-up installs one of each; a test installs small fakes. Main thread
+// program's wiring installs one of each; a test installs small fakes. Main thread
 // only.
 #include <QDateTime>
 #include <QString>
