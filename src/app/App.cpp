@@ -8,7 +8,6 @@
 #include <cstdlib>
 
 #include "MenuCommands.h"
-#include "ProgramWiring.h"
 #include "Startup.h"
 #include "game/CoreEngine.h"
 #include "game/wndMain.h"
@@ -38,7 +37,9 @@ App::App(std::unique_ptr<StartupSystem> system) : mSystem(std::move(system)), mE
 
 App::~App() {
     if (!Framework::ProcessState::Exists<AppState>() || Current() != this) return;
-    ProgramWiring::Unwire(*this);
+    // The slots the wiring pointed at this object reach it no more.
+    Framework::Application::SetQuitPath({});
+    Framework::Application::SetUnhandledExceptionHandler({});
     Framework::ProcessState::Get<AppState>().app = nullptr;
 }
 

@@ -13,7 +13,8 @@
 
 class App : public QObject {
 public:
-    // The program wires itself to it next (ProgramWiring::Wire).
+    // The program wires itself to it next (ProgramWiring::Wire); the slots
+    // that reach it are emptied when it goes.
     explicit App(std::unique_ptr<StartupSystem> system);
     ~App() override;
 

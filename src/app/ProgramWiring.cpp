@@ -98,10 +98,4 @@ void Wire(App& app) {
     // (GlobalMethods::SetServerAddress).
 }
 
-void Unwire(App& app) {
-    if (App::Current() != &app) return;
-    Framework::Application::SetQuitPath({});
-    Framework::Application::SetUnhandledExceptionHandler({});
-}
-
 } // namespace ProgramWiring

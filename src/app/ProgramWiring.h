@@ -16,11 +16,8 @@ namespace ProgramWiring {
 
 // Fills every slot. The slots that the application object answers (a menu
 // command of its own, an exception nothing caught, the quit path) reach it
-// through App::Current().
+// through App::Current(); it empties them itself when it goes.
 void Wire(App& app);
-// Empties the slots that reach the application object; its destructor
-// calls it.
-void Unwire(App& app);
 
 // The program's settings catalogues besides the core one, which the store
 // knows of itself.
