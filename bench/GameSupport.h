@@ -4,6 +4,7 @@
 // every run.
 #include <memory>
 
+#include "game/GameSettings.h"
 #include "game/LocalPreferences.h"
 #include "platform/system/Paths.h"
 #include "platform/system/Random.h"
@@ -15,9 +16,9 @@ inline void PrepareGame() {
     if (!prepared) {
         prepared = true;
         Framework::Paths::SetSupportFolder(QStringLiteral(MERIVANE_SOURCE_RESOURCES));
-        LocalPreferences::InstallHooks();
+        CorePreferences::SetLocalPreferencesHooks(LocalPreferences::Hooks());
         CorePreferences::Load();
-        CorePreferences::SetPrefsValue("MusicEnabled", false); // no tune loading inside the measure
+        GameSettings::MusicEnabled.Set(false); // no tune loading inside the measure
     }
     GlobalMethods::SetMasterRandom(std::make_shared<Framework::Random>(1u));
 }

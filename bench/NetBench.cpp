@@ -21,7 +21,6 @@
 #if __has_include("net_test/FloodServer.h")
 #include "net_test/FloodServer.h"
 #include "net_test/LoopbackHttpServer.h"
-#include "online/OnlineServices.h"
 #include "online/wndUpdateAvailable.h"
 #define MERIVANE_BENCH_FLOOD 1
 #endif
@@ -158,7 +157,8 @@ static void HostileCheckLongestPause(benchmark::State& state) {
                      "<versions><merivane><version>99.0</version><releasenotes><![CDATA[" + notes +
                          "]]></releasenotes></merivane></versions>");
     state.SetLabel(kPageNames[state.range(0)]);
-    Online::InstallUpdateWindow();
+    VandrelUpdates::SetWindowOpener(
+        [](const VandrelUpdates::UpdateFound& found) { wndUpdateAvailable::OpenFor(found); });
     for (auto _ : state) {
         VandrelUpdates checker;
         QElapsedTimer sinceTick;

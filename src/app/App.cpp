@@ -5,22 +5,15 @@
 #include <QSessionManager>
 #include <QTimer>
 #include <QUrl>
-#include <chrono>
 #include <cstdlib>
 
-#include "AppWindowCommands.h"
 #include "MenuCommands.h"
 #include "Startup.h"
 #include "game/CoreEngine.h"
-#include "game/LocalPreferences.h"
 #include "game/wndMain.h"
-#include "menuMain.h"
 #include "platform/app/Application.h"
 #include "platform/app/ProcessState.h"
 #include "platform/audio/Audio.h"
-#include "platform/input/Keyboard.h"
-#include "platform/storage/PlayerNotice.h"
-#include "platform/storage/PreferencesDomain.h"
 #include "platform/system/SystemLog.h"
 #include "prefs/CorePreferences.h"
 #include "reporter/BugReporter.h"
@@ -34,42 +27,17 @@ struct AppState {
     App* app = nullptr;
 };
 
-// How long a process ending at once waits to write the settings another
-// copy's lock held up.
-constexpr std::chrono::milliseconds kLastWriteWait{2500};
-
-void ShowNotice(const QString& message) {
-    // Ending on a signal, nobody is there to close a message box: the next
-    // start shows it.
-    if (Framework::Application::TerminationRequested()) {
-        Framework::PlayerNotice::Keep(message);
-        return;
-    }
-    GlobalMethods::MsgBoxVDL(message, false, true);
-}
-
 [[noreturn]] void EndProcess(int status) { std::_Exit(status); }
 
 } // namespace
 
 App::App(std::unique_ptr<StartupSystem> system) : mSystem(std::move(system)), mExit(EndProcess) {
     Framework::ProcessState::Get<AppState>().app = this;
-    GlobalMethods::SetWindowCommands(std::make_unique<AppWindowCommands>());
-    Framework::PlayerNotice::SetHandler(ShowNotice);
-    LocalPreferences::InstallHooks();
-    Framework::Keyboard::Install();
-    // The menu bar of every window, and the application's handlers.
-    MenuCommands::Install();
-    WindowVDL::SetMenuBarMaker(menuMain::MakeBar);
-    MenuCommands::_ApplicationAddMenuHandlers();
-    _ApplicationAddMenuHandlers();
-    Framework::Application::SetUnhandledExceptionHandler(
-        [](std::exception_ptr error) { App::Current()->Event_UnhandledException(error); });
-    Framework::Application::SetQuitPath([] { App::Current()->QuitPath(); });
 }
 
 App::~App() {
     if (!Framework::ProcessState::Exists<AppState>() || Current() != this) return;
+    // The slots the wiring pointed at this object reach it no more.
     Framework::Application::SetQuitPath({});
     Framework::Application::SetUnhandledExceptionHandler({});
     Framework::ProcessState::Get<AppState>().app = nullptr;
@@ -82,9 +50,6 @@ App* App::Current() {
 int App::Run() {
     Framework::Application* framework = Framework::App();
     framework->QuitOnTerminationSignals();
-    // A second signal ends the process without the quit path: what is
-    // still waiting for another copy's lock is written first.
-    Framework::Application::SetLastChanceWork([] { Framework::Preferences::FlushPending(kLastWriteWait); });
     framework->InstallQuitShortcut();
     // A desktop session ending takes the quit path too.
     connect(framework, &QGuiApplication::commitDataRequest, this,

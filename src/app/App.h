@@ -13,7 +13,8 @@
 
 class App : public QObject {
 public:
-    // Installs the menu bar and binds the application's menu handlers.
+    // The program wires itself to it next (ProgramWiring::Wire); the slots
+    // that reach it are emptied when it goes.
     explicit App(std::unique_ptr<StartupSystem> system);
     ~App() override;
 
@@ -53,18 +54,21 @@ public:
 
     StartupSystem& System() { return *mSystem; }
 
+    // Binds the application's own menu handlers ("HelpHelp", "HelpAbout",
+    // ... "HelpReportaBug") by item name.
+    void _ApplicationAddMenuHandlers();
+    // The quit every request takes: the menu, Ctrl+Q, a signal, the session.
+    void QuitPath();
+
     // How the process ends after an unhandled exception (std::_Exit by
     // default); a test records the status instead.
     using ExitFunction = void (*)(int);
     void SetExitFunction(ExitFunction exit) { mExit = exit; }
 
 private:
-    void _ApplicationAddMenuHandlers();
     bool LoadSoundFX();
     // Ends a start-up that cannot go on, with the process's exit status.
     void AppInitFailed(const QString& message, int exitStatus = 1);
-    // The quit every request takes: the menu, Ctrl+Q, a signal, the session.
-    void QuitPath();
 
     std::unique_ptr<StartupSystem> mSystem;
     int mExitStatus = -1;

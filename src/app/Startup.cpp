@@ -14,6 +14,7 @@
 #include "platform/storage/PlayerNotice.h"
 #include "platform/system/SystemLog.h"
 #include "prefs/CorePreferences.h"
+#include "prefs/CoreSettings.h"
 #include "reporter/BugReporter.h"
 #include "support/FolderItemExtension.h"
 #include "support/GlobalMethods.h"
@@ -69,7 +70,6 @@ void StandardInitialize_LoadColors() {
 
 bool LoadEssentials() {
     StandardInitialize_LoadColors();
-    GlobalMethods::SetMasterRandom(std::make_shared<Framework::Random>());
     BugReporter::Initialize();
     using namespace FolderItemExtension;
     const OptionalItem inventory = GetLocalSupportFile(false, QStringLiteral("ResourceInventory.txt"));
@@ -110,7 +110,6 @@ bool StandardInitialize(StartupSystem& system, bool requireQuickTime, bool keepH
                           system.VolumeName() + QStringLiteral("\" to use Merivane."),
                       QStringLiteral("Please free up disk space and try again."));
     }
-    GlobalMethods::SetWebNoticeChecker(system.MakeWebNoticeChecker());
     std::unique_ptr<QTimer>& timer = Framework::ProcessState::Get<StartupState>().tmrWebNoticeCheck;
     timer = system.MakeWebNoticeTimer();
     if (timer) {
@@ -118,7 +117,6 @@ bool StandardInitialize(StartupSystem& system, bool requireQuickTime, bool keepH
         timer->setSingleShot(false);
         timer->start();
     }
-    GlobalMethods::SetUpdateChecker(system.MakeUpdateChecker());
     Hide("EditSpecialCharactersCarbon");
     if (!keepHelpMenuItem) {
         Hide("HelpHelp");
@@ -138,15 +136,14 @@ bool StandardInitialize(StartupSystem& system, bool requireQuickTime, bool keepH
         const QString line = QStringLiteral("Unable to determine build date for this application.");
         return Refuse(line, line, QStringLiteral("Please redownload this program."));
     }
-    const QString setupDone = QStringLiteral("CompletedInitialSetup");
-    if (!CorePreferences::GetPrefsBoolValue(setupDone)) {
+    if (!CoreSettings::CompletedInitialSetup.Get()) {
         system.ShowInitialSetup();
-        if (!CorePreferences::GetPrefsBoolValue(setupDone)) {
+        if (!CoreSettings::CompletedInitialSetup.Get()) {
             Framework::ProcessState::Get<StartupState>().setupLeftUnfinished = true;
             return false;
         }
     }
-    if (CorePreferences::GetPrefsBoolValue(QStringLiteral("ShowUnsupportedWarning")) && !GlobalMethods::IsSupportedOnOS())
+    if (CoreSettings::ShowUnsupportedWarning.Get() && !GlobalMethods::IsSupportedOnOS())
         system.ShowSuggestUpgrade();
     // Linux programs ship no updater framework: the plain check serves.
     SetupSparkle();
@@ -156,8 +153,7 @@ bool StandardInitialize(StartupSystem& system, bool requireQuickTime, bool keepH
 }
 
 void Finalize() {
-    if (CorePreferences::GetPrefsBoolValue(QStringLiteral("CheckUpdatesAtStartup")))
-        GlobalMethods::ShowCheckForUpdates(false);
+    if (CoreSettings::CheckUpdatesAtStartup.Get()) GlobalMethods::ShowCheckForUpdates(false);
     GlobalMethods::AskToRate();
     GlobalMethods::CheckForWebNotices();
 }

@@ -6,9 +6,11 @@
 #include <QRegularExpressionValidator>
 #include <algorithm>
 
+#include "app/AppSettings.h"
 #include "net/ProxyRules.h"
 #include "platform/storage/PreferencesDomain.h"
 #include "prefs/CorePreferences.h"
+#include "prefs/CoreSettings.h"
 #include "support/GlobalMethods.h"
 #include "ui/windows/DialogLabels.h"
 #include "ui/windows/WindowFonts.h"
@@ -19,14 +21,12 @@ namespace {
 // to the right edge as the pane grows past it.
 constexpr int kDesignWidth = 481;
 
-const QString kAllUsers = QStringLiteral("SavePreferencesForAllUsers");
-
 using Handler = void (ccDebugSettings::*)(QCheckBox*);
 
 struct BoxRow {
     int slot; // index behind the accessor
     const char* name;
-    const char* key;
+    const Settings::BoolSetting* setting;
     const char* text;
     QRect place;
     Handler handler;
@@ -48,15 +48,16 @@ struct TabRows {
 const QList<TabRows>& Tabs() {
     static const QList<TabRows> tabs = {
         {"General",
-         {{0, "chkEnableLiveSearch", "EnableLiveSearch", "Live search", {32, 47, 417, 20},
+         {{0, "chkEnableLiveSearch", &CoreSettings::EnableLiveSearch, "Live search", {32, 47, 417, 20},
            &ccDebugSettings::chkEnableLiveSearch_Action},
-          {3, "chkResolveFileLocationsExtensively", "ResolveFileLocationsExtensively",
+          {3, "chkResolveFileLocationsExtensively", &CoreSettings::ResolveFileLocationsExtensively,
            "Resolve file locations extensively", {32, 103, 417, 20},
            &ccDebugSettings::chkResolveFileLocationsExtensively_Action},
-          {7, "chkCompletedInitialSetup", "CompletedInitialSetup", "Initial setup complete", {32, 159, 417, 20},
-           &ccDebugSettings::chkCompletedInitialSetup_Action},
-          {8, "chkSavePreferencesForAllUsers", "SavePreferencesForAllUsers", "Save preferences for all users",
-           {32, 215, 417, 20}, &ccDebugSettings::chkSavePreferencesForAllUsers_Action}},
+          {7, "chkCompletedInitialSetup", &CoreSettings::CompletedInitialSetup, "Initial setup complete",
+           {32, 159, 417, 20}, &ccDebugSettings::chkCompletedInitialSetup_Action},
+          {8, "chkSavePreferencesForAllUsers", &CoreSettings::SavePreferencesForAllUsers,
+           "Save preferences for all users", {32, 215, 417, 20},
+           &ccDebugSettings::chkSavePreferencesForAllUsers_Action}},
          {{0, "When searching a list will search live instead of waiting for the enter key to be pressed.",
            {52, 71, 397, 28}},
           {1,
@@ -73,21 +74,23 @@ const QList<TabRows>& Tabs() {
         // Merivane asks nobody to rate it on Linux: the two boxes keep their
         // keys but are switched off.
         {"Rating",
-         {{1, "chkAppStoreRateDontAskAgain", "AppStoreRateDontAskAgain", "Do not ask to rate product again",
-           {32, 47, 417, 20}, &ccDebugSettings::chkAppStoreRateDontAskAgain_Action},
-          {2, "chkAppStoreRateHasRated", "AppStoreRateHasRated", "User has rated this product", {32, 103, 417, 20},
-           &ccDebugSettings::chkAppStoreRateHasRated_Action}},
+         {{1, "chkAppStoreRateDontAskAgain", &AppSettings::AppStoreRateDontAskAgain,
+           "Do not ask to rate product again", {32, 47, 417, 20},
+           &ccDebugSettings::chkAppStoreRateDontAskAgain_Action},
+          {2, "chkAppStoreRateHasRated", &AppSettings::AppStoreRateHasRated, "User has rated this product",
+           {32, 103, 417, 20}, &ccDebugSettings::chkAppStoreRateHasRated_Action}},
          {{5, "Not used on Linux, where Merivane never asks to be rated; the setting is only stored.",
            {52, 71, 397, 28}},
           {6, "Not used on Linux, where there is no store to rate Merivane in; the setting is only stored.",
            {52, 127, 397, 28}}}},
         {"Errors",
-         {{4, "chkWarnLargeXML", "WarnLargeXML", "Prompt for large XML Files", {32, 47, 416, 20},
+         {{4, "chkWarnLargeXML", &CoreSettings::WarnLargeXML, "Prompt for large XML Files", {32, 47, 416, 20},
            &ccDebugSettings::chkWarnLargeXML_Action},
-          {5, "chkSkipLargeXML", "SkipLargeXML", "Skip large XML files", {32, 103, 416, 20},
+          {5, "chkSkipLargeXML", &CoreSettings::SkipLargeXML, "Skip large XML files", {32, 103, 416, 20},
            &ccDebugSettings::chkSkipLargeXML_Action},
-          {6, "chkShowUnsupportedWarning", "ShowUnsupportedWarning", "Alert if being run on an unsupported system",
-           {32, 159, 416, 20}, &ccDebugSettings::chkShowUnsupportedWarning_Action}},
+          {6, "chkShowUnsupportedWarning", &CoreSettings::ShowUnsupportedWarning,
+           "Alert if being run on an unsupported system", {32, 159, 416, 20},
+           &ccDebugSettings::chkShowUnsupportedWarning_Action}},
          {{10,
            "If the program tries to load a very large XML file (which could make the program appear as it has "
            "stalled), prompt the user for a decision.",
@@ -101,19 +104,20 @@ const QList<TabRows>& Tabs() {
            "warning shows.",
            {52, 183, 396, 28}}}},
         {"Debugging",
-         {{9, "chkShowDebugMenu", "ShowDebugMenu", "Debugging mode", {32, 47, 417, 20},
+         {{9, "chkShowDebugMenu", &CoreSettings::ShowDebugMenu, "Debugging mode", {32, 47, 417, 20},
            &ccDebugSettings::chkShowDebugMenu_Action},
-          {10, "chkUltraDebugMode", "UltraDebugMode", "Ultra debugging mode", {32, 117, 417, 20},
+          {10, "chkUltraDebugMode", &AppSettings::UltraDebugMode, "Ultra debugging mode", {32, 117, 417, 20},
            &ccDebugSettings::chkUltraDebugMode_Action}},
          {{13,
            "May require a restart. Will show more errors and log more detail to the system log and show this panel "
            "in Preferences.",
            {52, 71, 397, 42}}}},
         {"Web",
-         {{11, "chkWebNoticesCheckEnabled", "WebNoticesCheckEnabled", "Allow checking for web notices",
-           {32, 47, 417, 20}, &ccDebugSettings::chkWebNoticesCheckEnabled_Action},
-          {12, "chkEnableProxy", "ProxyEnabled", "Enable proxy support for HTTP Sockets", {32, 103, 417, 20},
-           &ccDebugSettings::chkEnableProxy_Action}},
+         {{11, "chkWebNoticesCheckEnabled", &CoreSettings::WebNoticesCheckEnabled,
+           "Allow checking for web notices", {32, 47, 417, 20},
+           &ccDebugSettings::chkWebNoticesCheckEnabled_Action},
+          {12, "chkEnableProxy", &CoreSettings::ProxyEnabled, "Enable proxy support for HTTP Sockets",
+           {32, 103, 417, 20}, &ccDebugSettings::chkEnableProxy_Action}},
          {{3,
            "Web notices are news items from Vandrel Software's web server that are displayed in-program as they "
            "become available.",
@@ -128,22 +132,22 @@ const QList<TabRows>& Tabs() {
 
 // The keys in the order LoadSettings reads them, each with its box.
 const struct {
-    const char* key;
+    const Settings::BoolSetting* setting;
     QCheckBox* (ccDebugSettings::*box)() const;
 } kLoadOrder[] = {
-    {"EnableLiveSearch", &ccDebugSettings::chkEnableLiveSearch},
-    {"ResolveFileLocationsExtensively", &ccDebugSettings::chkResolveFileLocationsExtensively},
-    {"CompletedInitialSetup", &ccDebugSettings::chkCompletedInitialSetup},
-    {"WebNoticesCheckEnabled", &ccDebugSettings::chkWebNoticesCheckEnabled},
-    {"SavePreferencesForAllUsers", &ccDebugSettings::chkSavePreferencesForAllUsers},
-    {"AppStoreRateDontAskAgain", &ccDebugSettings::chkAppStoreRateDontAskAgain},
-    {"AppStoreRateHasRated", &ccDebugSettings::chkAppStoreRateHasRated},
-    {"WarnLargeXML", &ccDebugSettings::chkWarnLargeXML},
-    {"SkipLargeXML", &ccDebugSettings::chkSkipLargeXML},
-    {"ShowUnsupportedWarning", &ccDebugSettings::chkShowUnsupportedWarning},
-    {"ShowDebugMenu", &ccDebugSettings::chkShowDebugMenu},
-    {"UltraDebugMode", &ccDebugSettings::chkUltraDebugMode},
-    {"ProxyEnabled", &ccDebugSettings::chkEnableProxy},
+    {&CoreSettings::EnableLiveSearch, &ccDebugSettings::chkEnableLiveSearch},
+    {&CoreSettings::ResolveFileLocationsExtensively, &ccDebugSettings::chkResolveFileLocationsExtensively},
+    {&CoreSettings::CompletedInitialSetup, &ccDebugSettings::chkCompletedInitialSetup},
+    {&CoreSettings::WebNoticesCheckEnabled, &ccDebugSettings::chkWebNoticesCheckEnabled},
+    {&CoreSettings::SavePreferencesForAllUsers, &ccDebugSettings::chkSavePreferencesForAllUsers},
+    {&AppSettings::AppStoreRateDontAskAgain, &ccDebugSettings::chkAppStoreRateDontAskAgain},
+    {&AppSettings::AppStoreRateHasRated, &ccDebugSettings::chkAppStoreRateHasRated},
+    {&CoreSettings::WarnLargeXML, &ccDebugSettings::chkWarnLargeXML},
+    {&CoreSettings::SkipLargeXML, &ccDebugSettings::chkSkipLargeXML},
+    {&CoreSettings::ShowUnsupportedWarning, &ccDebugSettings::chkShowUnsupportedWarning},
+    {&CoreSettings::ShowDebugMenu, &ccDebugSettings::chkShowDebugMenu},
+    {&AppSettings::UltraDebugMode, &ccDebugSettings::chkUltraDebugMode},
+    {&CoreSettings::ProxyEnabled, &ccDebugSettings::chkEnableProxy},
 };
 
 QLabel* NewLabel(QWidget* parent, const QString& name, const QString& text, Qt::Alignment alignment, bool wrap,
@@ -295,14 +299,15 @@ void ccDebugSettings::LoadSettings() {
     const bool saved = assigningValues;
     assigningValues = true;
     for (const auto& row : kLoadOrder) {
-        const QString key = QLatin1String(row.key);
         // Read where the start-up reads it.
-        const bool value = key == kAllUsers ? CorePreferences::GetAllUsersPrefsBoolValue(key)
-                                            : CorePreferences::GetPrefsBoolValue(key);
+        const Settings::BoolSetting& setting = *row.setting;
+        const bool value = &setting == &CoreSettings::SavePreferencesForAllUsers
+                               ? CorePreferences::GetAllUsersPrefsBoolValue(setting.Key())
+                               : setting.Get();
         (this->*row.box)()->setChecked(value);
     }
-    mAddress->setText(CorePreferences::GetPrefsStrValue(QStringLiteral("ProxyAddress"), false));
-    mPort->setText(QString::number(CorePreferences::GetPrefsNumberValue(QStringLiteral("ProxyPort"))));
+    mAddress->setText(CoreSettings::ProxyAddress.Get());
+    mPort->setText(QString::number(CoreSettings::ProxyPort.Get()));
     mAddressEdit = {};
     mPortEdit = {};
     assigningValues = saved;
@@ -310,31 +315,35 @@ void ccDebugSettings::LoadSettings() {
 
 // --- Handlers ---
 
-void ccDebugSettings::StoreBox(QCheckBox* box, const QString& key) {
+void ccDebugSettings::StoreBox(QCheckBox* box, const Settings::BoolSetting& setting) {
     if (assigningValues) return;
-    CorePreferences::SetPrefsValue(key, box->isChecked());
+    setting.Set(box->isChecked());
 }
 
-void ccDebugSettings::chkEnableLiveSearch_Action(QCheckBox* box) { StoreBox(box, QStringLiteral("EnableLiveSearch")); }
+void ccDebugSettings::chkEnableLiveSearch_Action(QCheckBox* box) {
+    StoreBox(box, CoreSettings::EnableLiveSearch);
+}
 void ccDebugSettings::chkAppStoreRateDontAskAgain_Action(QCheckBox* box) {
-    StoreBox(box, QStringLiteral("AppStoreRateDontAskAgain"));
+    StoreBox(box, AppSettings::AppStoreRateDontAskAgain);
 }
-void ccDebugSettings::chkAppStoreRateHasRated_Action(QCheckBox* box) { StoreBox(box, QStringLiteral("AppStoreRateHasRated")); }
+void ccDebugSettings::chkAppStoreRateHasRated_Action(QCheckBox* box) {
+    StoreBox(box, AppSettings::AppStoreRateHasRated);
+}
 void ccDebugSettings::chkResolveFileLocationsExtensively_Action(QCheckBox* box) {
-    StoreBox(box, QStringLiteral("ResolveFileLocationsExtensively"));
+    StoreBox(box, CoreSettings::ResolveFileLocationsExtensively);
 }
-void ccDebugSettings::chkWarnLargeXML_Action(QCheckBox* box) { StoreBox(box, QStringLiteral("WarnLargeXML")); }
-void ccDebugSettings::chkSkipLargeXML_Action(QCheckBox* box) { StoreBox(box, QStringLiteral("SkipLargeXML")); }
+void ccDebugSettings::chkWarnLargeXML_Action(QCheckBox* box) { StoreBox(box, CoreSettings::WarnLargeXML); }
+void ccDebugSettings::chkSkipLargeXML_Action(QCheckBox* box) { StoreBox(box, CoreSettings::SkipLargeXML); }
 void ccDebugSettings::chkShowUnsupportedWarning_Action(QCheckBox* box) {
-    StoreBox(box, QStringLiteral("ShowUnsupportedWarning"));
+    StoreBox(box, CoreSettings::ShowUnsupportedWarning);
 }
 void ccDebugSettings::chkCompletedInitialSetup_Action(QCheckBox* box) {
-    StoreBox(box, QStringLiteral("CompletedInitialSetup"));
+    StoreBox(box, CoreSettings::CompletedInitialSetup);
 }
-void ccDebugSettings::chkShowDebugMenu_Action(QCheckBox* box) { StoreBox(box, QStringLiteral("ShowDebugMenu")); }
-void ccDebugSettings::chkUltraDebugMode_Action(QCheckBox* box) { StoreBox(box, QStringLiteral("UltraDebugMode")); }
+void ccDebugSettings::chkShowDebugMenu_Action(QCheckBox* box) { StoreBox(box, CoreSettings::ShowDebugMenu); }
+void ccDebugSettings::chkUltraDebugMode_Action(QCheckBox* box) { StoreBox(box, AppSettings::UltraDebugMode); }
 void ccDebugSettings::chkWebNoticesCheckEnabled_Action(QCheckBox* box) {
-    StoreBox(box, QStringLiteral("WebNoticesCheckEnabled"));
+    StoreBox(box, CoreSettings::WebNoticesCheckEnabled);
 }
 
 // The start-up reads this key in the all-users scope only, so it is written
@@ -342,7 +351,7 @@ void ccDebugSettings::chkWebNoticesCheckEnabled_Action(QCheckBox* box) {
 void ccDebugSettings::chkSavePreferencesForAllUsers_Action(QCheckBox* box) {
     if (assigningValues) return;
     const bool on = box->isChecked();
-    if (CorePreferences::SetAllUsersPrefsValue(kAllUsers, on)) return;
+    if (CorePreferences::SetAllUsersPrefsValue(CoreSettings::SavePreferencesForAllUsers.Key(), on)) return;
     const bool saved = assigningValues;
     assigningValues = true;
     box->setChecked(!on);
@@ -358,20 +367,20 @@ void ccDebugSettings::chkSavePreferencesForAllUsers_Action(QCheckBox* box) {
 void ccDebugSettings::chkEnableProxy_Action(QCheckBox* box) {
     mAddress->setEnabled(box->isChecked());
     mPort->setEnabled(box->isChecked());
-    StoreBox(box, QStringLiteral("ProxyEnabled"));
+    StoreBox(box, CoreSettings::ProxyEnabled);
 }
 
 void ccDebugSettings::txtProxyAddress_TextChange(TextFieldUndo* field) {
     ShowProxyProblems();
     if (assigningValues) return;
-    StoreProxyText(QStringLiteral("ProxyAddress"), field->text(), ProxyRules::AddressProblem(field->text()).isEmpty(),
+    StoreProxyText(CoreSettings::ProxyAddress.Key(), field->text(), ProxyRules::AddressProblem(field->text()).isEmpty(),
                    mAddressEdit);
 }
 
 void ccDebugSettings::txtProxyPort_TextChange(TextFieldUndo* field) {
     ShowProxyProblems();
     if (assigningValues) return;
-    StoreProxyText(QStringLiteral("ProxyPort"), field->text(), ProxyRules::PortProblem(field->text()).isEmpty(),
+    StoreProxyText(CoreSettings::ProxyPort.Key(), field->text(), ProxyRules::PortProblem(field->text()).isEmpty(),
                    mPortEdit);
 }
 

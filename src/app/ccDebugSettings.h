@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "prefs/SettingsCatalogue.h"
 #include "ui/controls/TextFieldUndo.h"
 #include "ui/windows/ContainerVDL.h"
 
@@ -98,7 +99,7 @@ private:
         bool open = false;
         std::optional<QVariant> before;
     };
-    void StoreBox(QCheckBox* box, const QString& key);
+    void StoreBox(QCheckBox* box, const Settings::BoolSetting& setting);
     void StoreProxyText(const QString& key, const QString& text, bool usable, ProxyEdit& edit);
     void ShowProxyProblems();
     void PlaceControls();

@@ -12,7 +12,7 @@
 #include "platform/files/FileOperations.h"
 #include "platform/system/SystemLog.h"
 #include "platform/text/UniversalExtension.h"
-#include "prefs/CorePreferences.h"
+#include "prefs/CoreSettings.h"
 #include "support/FolderItemExtension.h"
 #include "support/GlobalImages.h"
 #include "support/GlobalMethods.h"
@@ -28,9 +28,6 @@
 
 namespace {
 
-const QString kCompleted = QStringLiteral("CompletedInitialSetup");
-const QString kDebugMenu = QStringLiteral("ShowDebugMenu");
-const QString kCheckAtStartup = QStringLiteral("CheckUpdatesAtStartup");
 const QString kSystem = QStringLiteral("System");
 const QString kSmallSystem = QStringLiteral("SmallSystem");
 const QString kEasterEgg = QStringLiteral("Kerfunkle! Easter-Egg Alert!");
@@ -295,8 +292,8 @@ void wndInitialSetup::ConfigureControls() {
     assigningValues = true;
     mApplicationName->setText(QStringLiteral("Merivane"));
     mAppVersion->setText(VersionText());
-    mDebugEnabled->setChecked(CorePreferences::GetPrefsBoolValue(kDebugMenu));
-    mCheckAtStartup->setChecked(CorePreferences::GetPrefsBoolValue(kCheckAtStartup));
+    mDebugEnabled->setChecked(CoreSettings::ShowDebugMenu.Get());
+    mCheckAtStartup->setChecked(CoreSettings::CheckUpdatesAtStartup.Get());
     SetWindowFileVDL(QFileInfo(QCoreApplication::applicationDirPath()));
     // The unsaved-changes mark is left off: a title here shows it only as a
     // "*" in the title, and the title reads "Merivane Setup".
@@ -406,12 +403,12 @@ void wndInitialSetup::btnBack_Action() {
 
 void wndInitialSetup::chkSUCheckAtStartup_Action() {
     if (assigningValues) return;
-    CorePreferences::SetPrefsValue(kCheckAtStartup, mCheckAtStartup->isChecked());
+    CoreSettings::CheckUpdatesAtStartup.Set(mCheckAtStartup->isChecked());
 }
 
 void wndInitialSetup::chkDebugEnabled_Action() {
     if (assigningValues) return;
-    CorePreferences::SetPrefsValue(kDebugMenu, mDebugEnabled->isChecked());
+    CoreSettings::ShowDebugMenu.Set(mDebugEnabled->isChecked());
 }
 
 bool wndInitialSetup::lblHelpURL_MouseDown() {
@@ -462,12 +459,12 @@ bool wndInitialSetup::Event_CancelClose() {
         if (sheet && sheet->wParent == this) sheet->close();
     }
     if (Finished) {
-        CorePreferences::SetPrefsValue(kCompleted, true);
+        CoreSettings::CompletedInitialSetup.Set(true);
         return false;
     }
     // Ending on a signal, nobody is there to answer: setup resumes next time.
     if (Framework::Application::TerminationRequested()) {
-        CorePreferences::SetPrefsValue(kCompleted, false);
+        CoreSettings::CompletedInitialSetup.Set(false);
         return false;
     }
     auto* box = new QMessageBox(this);
@@ -486,7 +483,7 @@ bool wndInitialSetup::Event_CancelClose() {
     box->deleteLater();
     wMsg = nullptr;
     if (!quitting) return true;
-    CorePreferences::SetPrefsValue(kCompleted, false);
+    CoreSettings::CompletedInitialSetup.Set(false);
     return false;
 }
 

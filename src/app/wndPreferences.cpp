@@ -5,8 +5,8 @@
 #include <QResizeEvent>
 #include <algorithm>
 
-#include "game/CoreEngine.h"
-#include "game/wndMain.h"
+#include "app/AppSettings.h"
+#include "game/GameSettings.h"
 #include "platform/app/MenuItems.h"
 #include "prefs/CorePreferences.h"
 #include "support/GlobalMethods.h"
@@ -20,10 +20,7 @@
 
 namespace {
 
-const QString kRecord = QStringLiteral("WindowPreferences");
-const QString kSpeed = QStringLiteral("GameSpeedModifier");
-const QString kHopDelay = QStringLiteral("GameHopDelay");
-const QString kMusic = QStringLiteral("MusicEnabled");
+const QString kRecord = AppSettings::WindowPreferences.Key();
 
 constexpr int kWidth = 501;
 constexpr int kLaidOutHeight = 431;
@@ -368,59 +365,47 @@ bool wndPreferences::_ViewHideShowToolbar_Action() {
 // --- The General page ---
 
 void wndPreferences::ConfigureControls() {
+    using namespace GameSettings;
     const bool saved = assigningValues;
     assigningValues = true;
     mSpeed->clear();
-    const std::pair<const char*, int> speeds[] = {{"0.5x", -1}, {"Normal", 0}, {"1.5x", 1},
-                                                  {"2x", 2},    {"2.5x", 3},   {"3x", 4}};
-    for (const auto& [text, tag] : speeds) mSpeed->AddRowWithTagVDL(QLatin1String(text), tag);
-    mSpeed->SetPopupSelectionVDL(CorePreferences::GetPrefsNumberValue(kSpeed), true, 0, false);
+    for (const Settings::Choice& row : GameSpeedModifier.Choices())
+        mSpeed->AddRowWithTagVDL(QString::fromUtf8(row.label), row.value);
+    mSpeed->SetPopupSelectionVDL(GameSpeedModifier.Get(), true, 0, false);
     mHopDelay->clear();
-    const std::pair<const char*, int> delays[] = {{"Most", 2},  {"More", 1},  {"Normal", 0},
-                                                  {"Less", -1}, {"Least", -2}, {"None", -3}};
-    for (const auto& [text, tag] : delays) mHopDelay->AddRowWithTagVDL(QLatin1String(text), tag);
-    mHopDelay->SetPopupSelectionVDL(CorePreferences::GetPrefsNumberValue(kHopDelay), true, 0, true);
-    mMusic->setChecked(CorePreferences::GetPrefsBoolValue(kMusic));
-    mHopTurn->setChecked(CorePreferences::GetPrefsBoolValue(QStringLiteral("VedoHopTurn")));
-    mAllowKeyDown->setChecked(CorePreferences::GetPrefsBoolValue(QStringLiteral("AllowKeyDown")));
+    for (const Settings::Choice& row : GameHopDelay.Choices())
+        mHopDelay->AddRowWithTagVDL(QString::fromUtf8(row.label), row.value);
+    mHopDelay->SetPopupSelectionVDL(GameHopDelay.Get(), true, 0, true);
+    mMusic->setChecked(MusicEnabled.Get());
+    mHopTurn->setChecked(VedoHopTurn.Get());
+    mAllowKeyDown->setChecked(AllowKeyDown.Get());
     assigningValues = saved;
 }
 
 void wndPreferences::popSpeed_Change() {
     if (assigningValues || mSpeed->ListIndex() < 0) return;
-    CorePreferences::SetPrefsValue(kSpeed, static_cast<double>(mSpeed->RowTag(mSpeed->ListIndex()).toInt()));
+    GameSettings::GameSpeedModifier.Set(mSpeed->RowTag(mSpeed->ListIndex()).toInt());
 }
 
 void wndPreferences::popHopDelay_Change() {
     if (assigningValues || mHopDelay->ListIndex() < 0) return;
-    CorePreferences::SetPrefsValue(kHopDelay, static_cast<double>(mHopDelay->RowTag(mHopDelay->ListIndex()).toInt()));
+    GameSettings::GameHopDelay.Set(mHopDelay->RowTag(mHopDelay->ListIndex()).toInt());
 }
 
 void wndPreferences::chkHopTurn_Action() {
     if (assigningValues) return;
-    CorePreferences::SetPrefsValue(QStringLiteral("VedoHopTurn"), mHopTurn->isChecked());
+    GameSettings::VedoHopTurn.Set(mHopTurn->isChecked());
 }
 
 void wndPreferences::chkAllowKeyDown_Action() {
     if (assigningValues) return;
-    CorePreferences::SetPrefsValue(QStringLiteral("AllowKeyDown"), mAllowKeyDown->isChecked());
+    GameSettings::AllowKeyDown.Set(mAllowKeyDown->isChecked());
 }
 
-// The title music plays only while the key reads true: ticking writes it
-// first, unticking stops the music first.
+// The title window hears of the change and starts or stops its own tune.
 void wndPreferences::chkMusic_Action() {
     if (assigningValues) return;
-    auto eachTitleWindow = [](const QString& tune) {
-        for (std::int32_t i = 0; i < WindowVDL::WindowCount(); ++i)
-            if (qobject_cast<wndMain*>(WindowVDL::Window(i))) CoreEngine::LoadMusic(tune);
-    };
-    if (mMusic->isChecked()) {
-        CorePreferences::SetPrefsValue(kMusic, true);
-        eachTitleWindow(QStringLiteral("dodira.mid"));
-    } else {
-        eachTitleWindow(QString());
-        CorePreferences::SetPrefsValue(kMusic, false);
-    }
+    GameSettings::MusicEnabled.Set(mMusic->isChecked());
 }
 
 // --- Events ---

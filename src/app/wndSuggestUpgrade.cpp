@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "prefs/CorePreferences.h"
+#include "prefs/CoreSettings.h"
 #include "ui/windows/DialogLabels.h"
 #include "ui/windows/DialogPlacement.h"
 #include "ui/windows/PushButtons.h"
@@ -72,6 +72,6 @@ void wndSuggestUpgrade::btnQuit_Action() {
 void wndSuggestUpgrade::btnSubmitReport_Action() { close(); }
 
 bool wndSuggestUpgrade::Event_CancelClose() {
-    CorePreferences::SetPrefsValue(QStringLiteral("ShowUnsupportedWarning"), mTigerWarning->isChecked());
+    CoreSettings::ShowUnsupportedWarning.Set(mTigerWarning->isChecked());
     return false;
 }

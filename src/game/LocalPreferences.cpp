@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "game/GameSettings.h"
 #include "platform/app/ProcessState.h"
 #include "platform/storage/PreferencesDomain.h"
 #include "platform/storage/PreferencesFormat.h"
@@ -13,7 +14,6 @@
 namespace LocalPreferences {
 namespace {
 
-const QString kHighScores = QStringLiteral("HighScores");
 const QString kName = QStringLiteral("Name");
 const QString kScore = QStringLiteral("Score");
 const QString kLevelID = QStringLiteral("LevelID");
@@ -159,11 +159,8 @@ bool HoldsUnusableEntries(const std::optional<QVariant>& stored) {
 QList<std::shared_ptr<MRVHighScore>>& xHighScores() { return State().highScores; }
 
 void SetupLocalDefaults() {
-    CorePreferences::SetPrefsDefaultValue(QStringLiteral("MusicEnabled"), true);
-    CorePreferences::SetPrefsDefaultValue(QStringLiteral("VedoHopTurn"), false);
-    CorePreferences::SetPrefsDefaultValue(QStringLiteral("AllowKeyDown"), true);
-    CorePreferences::SetPrefsDefaultValue(QStringLiteral("GameSpeedModifier"), std::int32_t(0));
-    CorePreferences::SetPrefsDefaultValue(QStringLiteral("GameHopDelay"), std::int32_t(0));
+    for (const Settings::Setting* setting : GameSettings::All())
+        if (setting->HasDefault()) CorePreferences::SetPrefsDefaultValue(setting->Key(), setting->Default());
 }
 
 void LoadLocalPreferences() {
@@ -171,10 +168,11 @@ void LoadLocalPreferences() {
     const auto host = CorePreferences::GetHost();
     // What cannot be loaded is kept in a copy of the settings file, and the
     // player is told, before the next save drops it.
-    if (HoldsUnusableEntries(Framework::Preferences::CopyValue(kHighScores, user, host)))
+    if (HoldsUnusableEntries(Framework::Preferences::CopyValue(GameSettings::HighScores.Key(), user, host)))
         Framework::Preferences::KeepDamagedCopy(user, host, QStringLiteral("Part of the high-score table"));
     Entries loaded;
-    for (const CorePreferences::Dictionary& entry : CorePreferences::GetPrefsDictionariesValue(kHighScores)) {
+    for (const CorePreferences::Dictionary& entry :
+         CorePreferences::GetPrefsDictionariesValue(GameSettings::HighScores.Key())) {
         auto record = std::make_shared<MRVHighScore>();
         record->Name = entry.value(kName).toString();
         record->Score = entry.value(kScore).toInt();
@@ -197,7 +195,7 @@ bool SaveLocalPreferences() {
     // is still written again in its own form: what loading could not take
     // was kept in a copy of the file when it was found.
     Framework::Preferences::EditValue(
-        kHighScores,
+        GameSettings::HighScores.Key(),
         [removed, added, held = now.size()](const std::optional<QVariant>& stored) {
             return StoredForm(Merged(StoredEntries(stored), removed, added, held));
         },
@@ -206,7 +204,7 @@ bool SaveLocalPreferences() {
     const bool saved = CorePreferences::Synchronize();
     // What this copy now knows of the stored table, other copies' records
     // included.
-    TakeTable(StoredEntries(Framework::Preferences::CopyValue(kHighScores, user, host)));
+    TakeTable(StoredEntries(Framework::Preferences::CopyValue(GameSettings::HighScores.Key(), user, host)));
     return saved;
 }
 
@@ -224,8 +222,8 @@ bool ClearHighScores() {
     return SaveLocalPreferences();
 }
 
-void InstallHooks() {
-    CorePreferences::SetLocalPreferencesHooks({SetupLocalDefaults, LoadLocalPreferences, SaveLocalPreferences});
+CorePreferences::LocalPreferencesHooks Hooks() {
+    return {SetupLocalDefaults, LoadLocalPreferences, SaveLocalPreferences};
 }
 
 } // namespace LocalPreferences

@@ -1,11 +1,12 @@
 #pragma once
 // The game's own part of the preferences: the defaults of its settings and
 // the high-score table, which lives in memory during a run and is stored
-// under "HighScores" when the preferences are saved.
+// under GameSettings::HighScores when the preferences are saved.
 #include <QList>
 #include <memory>
 
 #include "game/MRVHighScore.h"
+#include "prefs/CorePreferences.h"
 
 namespace LocalPreferences {
 
@@ -38,8 +39,8 @@ bool AdmitHighScore(const std::shared_ptr<MRVHighScore>& record, const std::shar
 // that at once. A record another copy stores later stays.
 bool ClearHighScores();
 
-// Hands the three hooks above to the preferences store; the start-up calls it
-// before CorePreferences::Load.
-void InstallHooks();
+// The three hooks above, as the preferences store takes them (see
+// app/ProgramWiring.h).
+CorePreferences::LocalPreferencesHooks Hooks();
 
 } // namespace LocalPreferences

@@ -9,6 +9,7 @@
 #include "net/ProxyRules.h"
 #include "platform/text/TextEncoding.h"
 #include "prefs/CorePreferences.h"
+#include "prefs/CoreSettings.h"
 
 namespace {
 
@@ -107,9 +108,9 @@ void HTTPSocketVDL::SetFormData(const QList<QPair<QString, QString>>& form) {
 }
 
 void HTTPSocketVDL::SetProxyVDL() {
-    const bool enabled = CorePreferences::GetPrefsBoolValue(QStringLiteral("ProxyEnabled"));
-    const QString address = CorePreferences::GetPrefsStrValue(QStringLiteral("ProxyAddress"), false).trimmed();
-    const double port = CorePreferences::GetPrefsNumberValue(QStringLiteral("ProxyPort"));
+    const bool enabled = CoreSettings::ProxyEnabled.Get();
+    const QString address = CoreSettings::ProxyAddress.Get().trimmed();
+    const double port = CoreSettings::ProxyPort.Get();
     // Turning the proxy off, or leaving it without an address or port, goes
     // direct from the next request on.
     if (!enabled || address.isEmpty() || port == 0) {

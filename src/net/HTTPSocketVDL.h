@@ -1,8 +1,8 @@
 #pragma once
 // The program's HTTP client: one request at a time over its own
 // QNetworkAccessManager. Before every request it applies the proxy settings
-// of the preferences ("ProxyEnabled", "ProxyAddress", "ProxyPort"); its
-// events arrive on the main thread, through the event loop, never from
+// of the preferences (CoreSettings::ProxyEnabled, ProxyAddress, ProxyPort);
+// its events arrive on the main thread, through the event loop, never from
 // inside a request operation.
 //
 // A request is asynchronous (its answer arrives as PageReceived, or as

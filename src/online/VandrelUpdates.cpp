@@ -15,11 +15,10 @@
 #include "support/GlobalMethods.h"
 #include "support/XMLData.h"
 #include "support/XMLExtension.h"
+#include "online/OnlineSettings.h"
+#include "prefs/CoreSettings.h"
 
 namespace {
-
-const QString kLastMsg = QStringLiteral("SoftwareUpdateLastMsg");
-const QString kLastCheck = QStringLiteral("SoftwareUpdateLastCheck");
 
 struct UpdatesState {
     VandrelUpdates::WindowOpener opener;
@@ -29,7 +28,7 @@ UpdatesState& Updates() { return Framework::ProcessState::Get<UpdatesState>(); }
 
 // The pane's answered or failed state; the date only with an answer.
 void ShowOutcome(const QDateTime& answeredAt) {
-    const QString message = CorePreferences::GetPrefsStrValue(kLastMsg, false);
+    const QString message = CoreSettings::SoftwareUpdateLastMsg.Get();
     ForEachSoftwareUpdatePane([&](GlobalMethods::SoftwareUpdatePaneVDL& pane) {
         if (QProgressBar* progress = pane.progUpdates()) progress->setVisible(false);
         if (QAbstractButton* button = pane.btnUpdateCheck()) button->setEnabled(true);
@@ -95,8 +94,8 @@ void VandrelUpdates::Event_PageReceived(const QString& url, int httpStatus, cons
     // The date is the answer's, taken before any message box waits for the user.
     const QDateTime now = Framework::Now();
     const QString message = ParsePage(QString::fromUtf8(content));
-    CorePreferences::SetPrefsValue(kLastMsg, message, false);
-    CorePreferences::SetPrefsValue(kLastCheck, Framework::TotalSeconds(now), false);
+    CoreSettings::SoftwareUpdateLastMsg.Set(message);
+    OnlineSettings::SoftwareUpdateLastCheck.Set(Framework::TotalSeconds(now));
     ShowOutcome(now);
     HTTPSocketVDL::Event_PageReceived(url, httpStatus, headers, content);
 }
@@ -126,7 +125,7 @@ QString VandrelUpdates::ParsePage(const QString& content) {
             } else if (order < 0) {
                 outcome = QStringLiteral("This copy is newer than posted on our site!");
             } else {
-                const QString ignored = CorePreferences::GetPrefsStrValue(IgnoreVersionKey(), false);
+                const QString ignored = OnlineSettings::SoftwareUpdateIgnoreVersion.Get();
                 const bool skipped = version.compare(ignored, Qt::CaseInsensitive) == 0;
                 if (!skipped || showAllNotices) {
                     if (const WindowOpener& opener = Updates().opener)
@@ -145,7 +144,7 @@ void VandrelUpdates::Event_Error(std::int32_t code) {
     const std::int32_t failure = LastErrorCode();
     const bool lost = failure == SocketError::LostConnection;
     const QString text = ErrorCodeHandler::GetSocketErrorMsg(failure);
-    if (!lost) CorePreferences::SetPrefsValue(kLastMsg, QStringLiteral("Error: ") + text.section(u'\n', 0, 0), false);
+    if (!lost) CoreSettings::SoftwareUpdateLastMsg.Set(QStringLiteral("Error: ") + text.section(u'\n', 0, 0));
     // A lost connection stores nothing, but the panes leave their checking
     // state all the same.
     bool paneOpen = false;

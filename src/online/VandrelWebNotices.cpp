@@ -8,6 +8,7 @@
 #include "platform/text/UniversalExtension.h"
 #include "prefs/CorePreferences.h"
 #include "support/XMLData.h"
+#include "online/OnlineSettings.h"
 
 namespace {
 
@@ -17,8 +18,8 @@ struct NoticesState {
 
 NoticesState& Notices() { return Framework::ProcessState::Get<NoticesState>(); }
 
-QList<std::int32_t> List(const QString& key) {
-    return UniversalExtension::SplitIntegerArrayVDL(CorePreferences::GetPrefsStrValue(key, false),
+QList<std::int32_t> List(const Settings::TextSetting& setting) {
+    return UniversalExtension::SplitIntegerArrayVDL(setting.Get(),
                                                     QStringLiteral(","));
 }
 
@@ -48,8 +49,8 @@ void VandrelWebNotices::Event_PageReceived(const QString& url, int httpStatus, c
     }
     const XMLData notice = root.GetXMLData(QStringLiteral("latestnotice"));
     if (!notice.Exists()) return;
-    const QList<std::int32_t> acknowledged = List(QStringLiteral("WebNoticesAcknowledged"));
-    const QList<std::int32_t> ignored = List(QStringLiteral("WebNoticesIgnored"));
+    const QList<std::int32_t> acknowledged = List(OnlineSettings::WebNoticesAcknowledged);
+    const QList<std::int32_t> ignored = List(OnlineSettings::WebNoticesIgnored);
     const std::int32_t id = NoticeIdentifier(notice.GetRawString(QStringLiteral("UUID"), QString()));
     if (acknowledged.contains(id) || ignored.contains(id)) return;
     const NoticeWindows& windows = Notices().windows;

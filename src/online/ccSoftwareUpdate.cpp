@@ -6,6 +6,8 @@
 #include "prefs/CorePreferences.h"
 #include "support/XMLExtension.h"
 #include "ui/windows/WindowFonts.h"
+#include "online/OnlineSettings.h"
+#include "prefs/CoreSettings.h"
 
 namespace {
 
@@ -66,17 +68,17 @@ void ccSoftwareUpdate::LoadSettings() {
     const bool saved = assigningValues;
     assigningValues = true;
     mDescription->setText(mDescription->text().replace(QStringLiteral("[PRODUCT_NAME]"), QStringLiteral("Merivane")));
-    mLastThisCheck->setText(CorePreferences::GetPrefsStrValue(QStringLiteral("SoftwareUpdateLastMsg"), false));
-    const double lastCheck = CorePreferences::GetPrefsNumberValue(QStringLiteral("SoftwareUpdateLastCheck"));
+    mLastThisCheck->setText(CoreSettings::SoftwareUpdateLastMsg.Get());
+    const double lastCheck = OnlineSettings::SoftwareUpdateLastCheck.Get();
     mLastChecked->setText(lastCheck == 0 ? QStringLiteral("Never")
                                          : XMLExtension::NiceDateVDL(Framework::DateFromTotalSeconds(lastCheck), true));
-    mCheckAtStartup->setChecked(CorePreferences::GetPrefsBoolValue(QStringLiteral("CheckUpdatesAtStartup")));
+    mCheckAtStartup->setChecked(CoreSettings::CheckUpdatesAtStartup.Get());
     assigningValues = saved;
 }
 
 void ccSoftwareUpdate::chkSUCheckAtStartup_Action() {
     if (assigningValues) return;
-    CorePreferences::SetPrefsValue(QStringLiteral("CheckUpdatesAtStartup"), mCheckAtStartup->isChecked());
+    CoreSettings::CheckUpdatesAtStartup.Set(mCheckAtStartup->isChecked());
 }
 
 void ccSoftwareUpdate::btnUpdateCheck_Action() { GlobalMethods::ShowCheckForUpdates(true); }

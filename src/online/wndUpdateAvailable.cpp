@@ -14,10 +14,11 @@
 #include "ui/windows/DialogKeys.h"
 #include "ui/windows/DialogLabels.h"
 #include "ui/windows/WindowFonts.h"
+#include "online/OnlineSettings.h"
+#include "prefs/CoreSettings.h"
 
 namespace {
 
-const QString kCheckAtStartup = QStringLiteral("CheckUpdatesAtStartup");
 
 } // namespace
 
@@ -125,7 +126,7 @@ void wndUpdateAvailable::RaiseOpen() {
 void wndUpdateAvailable::chkUpdates_Open() {
     const bool saved = assigningValues;
     assigningValues = true;
-    mUpdates->setChecked(CorePreferences::GetPrefsBoolValue(kCheckAtStartup));
+    mUpdates->setChecked(CoreSettings::CheckUpdatesAtStartup.Get());
     assigningValues = saved;
 }
 
@@ -140,14 +141,13 @@ void wndUpdateAvailable::chkUpdates_Action() {
             pane->chkSUCheckAtStartup()->setChecked(on);
         break;
     }
-    CorePreferences::SetPrefsValue(kCheckAtStartup, on);
+    CoreSettings::CheckUpdatesAtStartup.Set(on);
 }
 
 void wndUpdateAvailable::chkDoNotRemind_Action() {
     if (assigningValues) return;
     // The empty string removes the key.
-    CorePreferences::SetPrefsValue(VandrelUpdates::IgnoreVersionKey(),
-                                   mDoNotRemind->isChecked() ? foundVersion : QString(), false);
+    OnlineSettings::SoftwareUpdateIgnoreVersion.Set(mDoNotRemind->isChecked() ? foundVersion : QString());
 }
 
 void wndUpdateAvailable::btnIgnore_Action() {

@@ -8,6 +8,8 @@
 #include "ui/windows/DialogKeys.h"
 #include "ui/windows/DialogLabels.h"
 #include "ui/windows/WindowFonts.h"
+#include "online/OnlineSettings.h"
+#include "prefs/CoreSettings.h"
 
 wndWebNotice* wndWebNotice::OpenFor(std::int32_t id, const QString& html) {
     auto* window = new wndWebNotice;
@@ -15,8 +17,7 @@ wndWebNotice* wndWebNotice::OpenFor(std::int32_t id, const QString& html) {
     window->AssigningValues = true;
     window->ThisUUID = id;
     window->htmlMessage()->LoadTemporaryPageVDL(html);
-    window->chkShowAnnouncements()->setChecked(
-        CorePreferences::GetPrefsBoolValue(QStringLiteral("WebNoticesCheckEnabled")));
+    window->chkShowAnnouncements()->setChecked(CoreSettings::WebNoticesCheckEnabled.Get());
     window->AssigningValues = false;
     window->Show(true);
     return window;
@@ -107,11 +108,11 @@ void wndWebNotice::Record(const QString& key) {
 }
 
 void wndWebNotice::btnDone_Action() {
-    Record(QStringLiteral("WebNoticesAcknowledged"));
+    Record(OnlineSettings::WebNoticesAcknowledged.Key());
 }
 
 void wndWebNotice::btnIgnore_Action() {
-    Record(QStringLiteral("WebNoticesIgnored"));
+    Record(OnlineSettings::WebNoticesIgnored.Key());
 }
 
 void wndWebNotice::btnRemindMeLater_Action() {
@@ -120,7 +121,7 @@ void wndWebNotice::btnRemindMeLater_Action() {
 
 void wndWebNotice::chkShowAnnouncements_Action() {
     if (AssigningValues) return;
-    CorePreferences::SetPrefsValue(QStringLiteral("WebNoticesCheckEnabled"), mShowAnnouncements->isChecked());
+    CoreSettings::WebNoticesCheckEnabled.Set(mShowAnnouncements->isChecked());
 }
 
 void wndWebNotice::resizeEvent(QResizeEvent* event) {

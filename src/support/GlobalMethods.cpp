@@ -20,7 +20,7 @@
 #include "platform/text/TextConversion.h"
 #include "platform/text/UniversalExtension.h"
 #include "prefs/CoreFoundationExtension.h"
-#include "prefs/CorePreferences.h"
+#include "prefs/CoreSettings.h"
 #include "support/FolderItemExtension.h"
 #include "support/ThreadVDL.h"
 
@@ -76,7 +76,7 @@ void SetHighlightColors(const QColor& dark, const QColor& inactive) {
 
 // --- Debugging ---
 
-bool DebuggingEnabledVDL() { return CorePreferences::GetPrefsBoolValue(QStringLiteral("ShowDebugMenu")); }
+bool DebuggingEnabledVDL() { return CoreSettings::ShowDebugMenu.Get(); }
 
 bool DebugLogIfEnabled(const QString& line) {
     if (!DebuggingEnabledVDL()) return false;

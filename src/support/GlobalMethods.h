@@ -39,7 +39,7 @@ void SetHighlightColors(const QColor& dark, const QColor& inactive);
 
 // --- Debugging ---
 
-// Whether debugging is on: the boolean preference "ShowDebugMenu", read
+// Whether debugging is on: the setting CoreSettings::ShowDebugMenu, read
 // through the preferences store at every call, so a change takes effect at
 // once. False when unset; may be asked before the preferences are loaded.
 bool DebuggingEnabledVDL();
@@ -65,7 +65,7 @@ void BringAllWindowsToFront();
 // --- The window work behind the app-wide commands ---
 
 // The commands below that need a window hand that part to the one current
-// WindowCommands: the start-up installs the program's, a test a small fake.
+// WindowCommands: the program's wiring installs its own, a test a small fake.
 // Without one they show nothing (a message goes to the system log).
 class WindowCommands {
 public:

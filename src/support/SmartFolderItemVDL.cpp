@@ -4,7 +4,7 @@
 #include <QMimeDatabase>
 #include <functional>
 
-#include "prefs/CorePreferences.h"
+#include "prefs/CoreSettings.h"
 #include "support/FolderItemExtension.h"
 #include "support/GlobalMethods.h"
 #include "support/SandboxVDL.h"
@@ -98,7 +98,7 @@ OptionalItem SmartFolderItemVDL::GetFile() {
     }
     if (missing() && !LocateRelativeData.isEmpty() && !LocateRelativeData.contains('\0')) {
         GlobalMethods::DebugLogIfEnabled(QStringLiteral("Restoring file from relative data"));
-        if (CorePreferences::GetPrefsBoolValue(QStringLiteral("ResolveFileLocationsExtensively")))
+        if (CoreSettings::ResolveFileLocationsExtensively.Get())
             result = FolderItem::GetRelative(LocateRelativeData);
     }
     const auto tryPath = [&](const QString& path, bool isURL, const char* line,

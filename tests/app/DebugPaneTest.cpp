@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "PreferencesWindowFixture.h"
+#include "game/LocalPreferences.h"
 #include "net/ProxyRules.h"
 
 namespace {
@@ -326,7 +327,7 @@ TEST_F(PreferencesWindow, TheAllUsersBoxWritesWhereTheStartUpReads) {
     wndPreferences::Find()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Restart();
-    LocalPreferences::InstallHooks();
+    CorePreferences::SetLocalPreferencesHooks(LocalPreferences::Hooks());
     CorePreferences::Load();
     EXPECT_EQ(CorePreferences::AccessMode(), 1);
 }

@@ -9,6 +9,8 @@
 #include <QMenuBar>
 
 #include "PreferencesWindowFixture.h"
+#include "app/MenuCommands.h"
+#include "app/menuMain.h"
 #include "game/wndGame.h"
 #include "game/wndMain.h"
 #include "harness/RecordingUpdateChecker.h"

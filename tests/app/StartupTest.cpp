@@ -20,6 +20,7 @@
 #include <stdexcept>
 
 #include "app/App.h"
+#include "app/ProgramWiring.h"
 #include "app/Startup.h"
 #include "game/CoreEngine.h"
 #include "game/LocalPreferences.h"
@@ -34,6 +35,7 @@
 #include "prefs/CorePreferences.h"
 #include "reporter/wndBugReporter.h"
 #include "support/GlobalMethods.h"
+#include "support/OnlineCheckers.h"
 #include "ui/windows/WindowVDL.h"
 
 namespace {
@@ -87,10 +89,6 @@ public:
     void ShowSuggestUpgrade() override { ++upgradeShown; }
     bool completeSetup = true;
     int upgradeShown = 0;
-    std::shared_ptr<GlobalMethods::WebNoticeChecker> MakeWebNoticeChecker() override {
-        return std::make_shared<IdleChecker>();
-    }
-    std::shared_ptr<GlobalMethods::UpdateChecker> MakeUpdateChecker() override { return std::make_shared<IdleChecker>(); }
     std::unique_ptr<QTimer> MakeWebNoticeTimer() override {
         auto timer = std::make_unique<QTimer>();
         webNoticeTimer = timer.get();
@@ -127,12 +125,16 @@ protected:
         CorePreferencesFixture::TearDown();
     }
 
-    // The application object over the fake system, its messages recorded.
+    // The application object over the fake system, the program wired to
+    // it, its messages recorded and its checkers idle.
     App& MakeApp() {
         auto system = std::make_unique<FakeSystem>();
         mSystem = system.get();
         mApp = std::make_unique<App>(std::move(system));
+        ProgramWiring::Wire(*mApp);
         GlobalMethods::SetWindowCommands(std::make_unique<RecordingWindows>(&mShown));
+        GlobalMethods::SetUpdateChecker(std::make_shared<IdleChecker>());
+        GlobalMethods::SetWebNoticeChecker(std::make_shared<IdleChecker>());
         // Music is not what these tests look at.
         CorePreferences::SetPrefsValue(QStringLiteral("MusicEnabled"), false);
         return *mApp;

@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         CorePreferencesFixture::SetUp();
         xHighScores().clear();
-        InstallHooks();
+        CorePreferences::SetLocalPreferencesHooks(Hooks());
     }
     void TearDown() override {
         xHighScores().clear();
@@ -72,7 +72,7 @@ TEST_F(HighScores, TenRecordsSurviveAQuitAndAStartInOrder) {
 
     xHighScores().clear();
     Restart();
-    InstallHooks();
+    CorePreferences::SetLocalPreferencesHooks(Hooks());
     CorePreferences::Load();
     ASSERT_EQ(xHighScores().size(), 11);
     for (int i = 0; i < 10; ++i) {
@@ -104,7 +104,7 @@ TEST_F(HighScores, AnEmptyTableRemovesTheKeyAndARunWithoutSaveLeavesTheLastOne) 
     xHighScores().append(Record(QStringLiteral("Lost with the crash"), 60, 3));
     Restart(); // no Save: the run ended at once
     xHighScores().clear();
-    InstallHooks();
+    CorePreferences::SetLocalPreferencesHooks(Hooks());
     CorePreferences::Load();
     ASSERT_EQ(xHighScores().size(), 1);
     EXPECT_EQ(xHighScores()[0]->Name, QStringLiteral("Kept"));
@@ -162,7 +162,7 @@ TEST_P(StoredTables, ThatCannotBeLoadedWholeAreKeptAndReported) {
     ASSERT_TRUE(CorePreferences::Save());
     xHighScores().clear();
     Restart();
-    InstallHooks();
+    CorePreferences::SetLocalPreferencesHooks(Hooks());
     CorePreferences::Load();
     EXPECT_EQ(xHighScores().size(), GetParam().loaded);
     EXPECT_TRUE(Notices().isEmpty()) << "what was saved loads whole";
@@ -215,7 +215,7 @@ TEST_F(HighScores, AQuitOnAFullDiskKeepsEverythingStoredAndSaysSo) {
 
     Restart();
     xHighScores().clear();
-    InstallHooks();
+    CorePreferences::SetLocalPreferencesHooks(Hooks());
     CorePreferences::Load();
     EXPECT_FALSE(CorePreferences::GetPrefsBoolValue(K("MusicEnabled")));
     ASSERT_EQ(xHighScores().size(), 1);

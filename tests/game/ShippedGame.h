@@ -25,7 +25,7 @@ inline ::testing::AssertionResult ShippedGameData(unsigned seed) {
         return ::testing::AssertionFailure() << "The shipped pictures are not in " << resources.toStdString()
                                              << ": run from the source tree or set MERIVANE_SOURCE_DIR to it.";
     Framework::Paths::SetSupportFolder(resources);
-    LocalPreferences::InstallHooks();
+    CorePreferences::SetLocalPreferencesHooks(LocalPreferences::Hooks());
     CorePreferences::Load();
     CorePreferences::SetPrefsValue("MusicEnabled", false);
     GlobalMethods::SetMasterRandom(std::make_shared<Framework::Random>(seed));

@@ -1,10 +1,10 @@
 #pragma once
 // Messages the player must see about their settings: what failed, a blank
 // line, and what to do. The layers below the message box (storage and
-// preferences) tell the player through it; the start-up installs the handler
-// that shows them in the modal message box (GlobalMethods::MsgBoxVDL); tests
-// install one that records them. Without a handler a notice goes nowhere
-// (the caller logs what went wrong as well).
+// preferences) tell the player through it; the program's wiring installs
+// the handler that shows them in the modal message box
+// (GlobalMethods::MsgBoxVDL); tests install one that records them. Without
+// a handler a notice goes nowhere (the caller logs what went wrong as well).
 //
 // A notice that comes while nobody can read it (the program is ending on a
 // termination signal) is kept for the next start instead.

@@ -30,7 +30,7 @@
 #include "platform/text/TextConversion.h"
 #include "platform/text/UniversalExtension.h"
 #include "platform/widgets/Canvas.h"
-#include "prefs/CorePreferences.h"
+#include "prefs/CoreSettings.h"
 #include "support/GlobalMethods.h"
 #include "ui/windows/ContainerVDL.h"
 #include "ui/windows/WindowControls.h"
@@ -512,7 +512,7 @@ void WindowVDL::SetWindowFileVDL(const std::optional<QFileInfo>& file) {
 }
 
 std::optional<QFileInfo> WindowVDL::GetWindowFileVDL() const {
-    if (CorePreferences::GetPrefsBoolValue(QStringLiteral("ResolveFileLocationsExtensively"))) {
+    if (CoreSettings::ResolveFileLocationsExtensively.Get()) {
         const QString path = windowFilePath();
         if (path.isEmpty()) return std::nullopt;
         return QFileInfo(path);

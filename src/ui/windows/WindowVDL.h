@@ -143,7 +143,8 @@ public:
     virtual void Constructor();
 
     // --- Menu bar ---
-    // Makes the program's menu bar for a window; the start-up installs it.
+    // Makes the program's menu bar for a window; the program's wiring
+    // (app/ProgramWiring) installs it.
     using MenuBarMaker = std::function<QMenuBar*(QWidget* window)>;
     static void SetMenuBarMaker(MenuBarMaker maker);
     // The window's menu bar, or nullptr (HasMenuBar clear, or no maker).

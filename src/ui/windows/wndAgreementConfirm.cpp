@@ -1,6 +1,6 @@
 #include "wndAgreementConfirm.h"
 
-#include "prefs/CorePreferences.h"
+#include "prefs/CoreSettings.h"
 #include "ui/windows/DialogLabels.h"
 #include "ui/windows/PushButtons.h"
 #include "ui/windows/WindowFonts.h"
@@ -57,7 +57,7 @@ void wndAgreementConfirm::btnAgree_Action() {
 }
 
 void wndAgreementConfirm::btnDisagree_Action() {
-    CorePreferences::SetPrefsValue(QStringLiteral("CompletedInitialSetup"), false);
+    CoreSettings::CompletedInitialSetup.Set(false);
     // The sheet goes first; the parent may still refuse to close.
     const QPointer<WindowVDL> parent = wParent;
     close();

@@ -1,6 +1,6 @@
 // The Update Available and web-notice windows, opened by real checks against
-// the loopback server through the online services as the program installs
-// them.
+// the loopback server through the online services, the program wired as it
+// wires itself.
 #include <QCoreApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -14,11 +14,13 @@
 #include <QThread>
 #include <chrono>
 
+#include "app/App.h"
+#include "app/ProgramWiring.h"
+#include "app/StartupSystem.h"
 #include "harness/FileOpenWatch.h"
 #include "harness/MessageCapture.h"
 #include "net_test/FloodServer.h"
 #include "net_test/NetFixture.h"
-#include "online/OnlineServices.h"
 #include "online/VandrelUpdates.h"
 #include "online/VandrelWebNotices.h"
 #include "online/ccSoftwareUpdate.h"
@@ -52,7 +54,10 @@ protected:
     void SetUp() override {
         NetFixture::SetUp();
         QCoreApplication::setApplicationVersion(QStringLiteral("1.2.0"));
-        Online::InstallOnlineServices();
+        mApp = std::make_unique<App>(std::make_unique<DesktopStartupSystem>());
+        ProgramWiring::Wire(*mApp);
+        // Messages are recorded, not shown.
+        messages = MessageCapture();
         GlobalMethods::SetServerAddress(Server().BaseAddress());
         GlobalMethods::SetUrlOpener([this](const QUrl& url) {
             opened << url;
@@ -62,8 +67,11 @@ protected:
     void TearDown() override {
         for (const QPointer<WindowVDL>& w : OpenWindows<WindowVDL>())
             delete w.data();
+        mApp.reset();
         NetFixture::TearDown();
     }
+
+    std::unique_ptr<App> mApp;
 
     void Feed(const QByteArray& version, const QByteArray& macpath, const QByteArray& notes) {
         Server().ServePage(QStringLiteral("/versions.php"), 200,
