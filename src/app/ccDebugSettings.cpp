@@ -12,8 +12,7 @@
 #include "prefs/CorePreferences.h"
 #include "prefs/CoreSettings.h"
 #include "support/GlobalMethods.h"
-#include "ui/windows/DialogLabels.h"
-#include "ui/windows/WindowFonts.h"
+#include "ui/windows/DialogKit.h"
 
 namespace {
 
@@ -150,23 +149,9 @@ const struct {
     {&CoreSettings::ProxyEnabled, &ccDebugSettings::chkEnableProxy},
 };
 
-QLabel* NewLabel(QWidget* parent, const QString& name, const QString& text, Qt::Alignment alignment, bool wrap,
-                 const QString& font) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    DialogLabels::SetUp(label, alignment, wrap, false);
-    WindowFonts::Apply(label, font);
-    label->setText(text);
-    return label;
-}
-
-TextFieldUndo* NewField(QWidget* parent, const char* name) {
-    auto* field = new TextFieldUndo(parent);
-    field->setObjectName(QLatin1String(name));
-    WindowFonts::Apply(field, QStringLiteral("System"));
-    field->setEnabled(false);
-    return field;
-}
+// The notes under the boxes, and the captions beside the proxy fields.
+constexpr DialogKit::LabelLook kNote{Qt::AlignLeft | Qt::AlignTop, true, false};
+constexpr DialogKit::LabelLook kCaption{Qt::AlignRight | Qt::AlignVCenter, false, false};
 
 } // namespace
 
@@ -189,14 +174,14 @@ void ccDebugSettings::CreateControls() {
 void ccDebugSettings::_CreateControls0() {
     mTabs = new QTabWidget(this);
     mTabs->setObjectName(QStringLiteral("tabAdvanced"));
-    WindowFonts::Apply(mTabs, QStringLiteral("System"));
+    DialogKit::ApplyFont(mTabs, DialogKit::System);
     mPlaced.append({mTabs, QRect(20, 6, 441, 415), true, false});
 }
 
 void ccDebugSettings::_CreateControls1() {
     for (int i = 0; i < 13; ++i) mBoxes.append(nullptr);
-    const QString system = QStringLiteral("System");
-    const QString small = QStringLiteral("SmallSystem");
+    using DialogKit::SmallSystem;
+    using DialogKit::System;
     for (const TabRows& tab : Tabs()) {
         auto* page = new QWidget;
         mTabs->addTab(page, QString::fromUtf8(tab.title));
@@ -204,43 +189,48 @@ void ccDebugSettings::_CreateControls1() {
         // Keyboard order within the tab: each box, then its note.
         for (qsizetype i = 0; i < tab.boxes.size(); ++i) {
             const BoxRow& row = tab.boxes.at(i);
-            auto* box = new QCheckBox(QString::fromUtf8(row.text), page);
-            box->setObjectName(QLatin1String(row.name));
-            WindowFonts::Apply(box, system);
+            QCheckBox* box = DialogKit::Check(page, row.name, QString::fromUtf8(row.text), row.place, System);
             mBoxes[row.slot] = box;
             mPlaced.append({box, row.place, false, false});
             const Handler handler = row.handler;
             connect(box, &QCheckBox::toggled, this, [this, box, handler] { (this->*handler)(box); });
             if (i < tab.notes.size()) {
                 const NoteRow& note = tab.notes.at(i);
-                QLabel* label = NewLabel(page, QStringLiteral("lblSmallInfo"), QString::fromUtf8(note.text),
-                                         Qt::AlignLeft | Qt::AlignTop, true, small);
+                QLabel* label = DialogKit::Label(page, "lblSmallInfo", QString::fromUtf8(note.text),
+                                                 note.place, SmallSystem, kNote);
                 mSmallInfo.insert(note.index, label);
                 mPlaced.append({label, note.place, true, false});
             }
         }
         if (QLatin1String(tab.title) != QLatin1String("Web")) continue;
 
-        QLabel* address = NewLabel(page, QStringLiteral("lblBigInfo"), QStringLiteral("Address:"),
-                                   Qt::AlignRight | Qt::AlignVCenter, false, system);
+        // Each at the place its maker gave it, in pane points, where
+        // PlaceControls keeps it.
+        auto keep = [this](QWidget* control, bool widens, bool followsRight) {
+            mPlaced.append({control, control->geometry(), widens, followsRight});
+        };
+        QLabel* address = DialogKit::Label(page, "lblBigInfo", QStringLiteral("Address:"),
+                                           QRect(53, 170, 60, 17), System, kCaption);
         mBigInfo.insert(2, address);
-        mPlaced.append({address, QRect(53, 170, 60, 17), false, false});
-        mAddress = NewField(page, "txtProxyAddress");
-        mPlaced.append({mAddress, QRect(121, 167, 217, 22), true, false});
-        QLabel* port = NewLabel(page, QStringLiteral("lblBigInfo"), QStringLiteral("Port:"),
-                                Qt::AlignRight | Qt::AlignVCenter, false, system);
+        keep(address, false, false);
+        mAddress = DialogKit::Field(page, "txtProxyAddress", QString(), QRect(121, 167, 217, 22), System);
+        mAddress->setEnabled(false);
+        keep(mAddress, true, false);
+        QLabel* port = DialogKit::Label(page, "lblBigInfo", QStringLiteral("Port:"), QRect(350, 170, 33, 17),
+                                        System, kCaption);
         mBigInfo.insert(3, port);
-        mPlaced.append({port, QRect(350, 170, 33, 17), false, true});
-        mPort = NewField(page, "txtProxyPort");
+        keep(port, false, true);
+        mPort = DialogKit::Field(page, "txtProxyPort", QString(), QRect(391, 167, 58, 22), System);
+        mPort->setEnabled(false);
         // Six digit places: only digits can be typed.
         mPort->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,6}")), mPort));
         mPort->setMaxLength(6);
-        mPlaced.append({mPort, QRect(391, 167, 58, 22), false, true});
-        mProblem = NewLabel(page, QStringLiteral("lblProxyProblem"), QString(), Qt::AlignLeft | Qt::AlignTop, true,
-                            small);
+        keep(mPort, false, true);
+        mProblem =
+            DialogKit::Label(page, "lblProxyProblem", QString(), QRect(53, 197, 396, 42), SmallSystem, kNote);
         mProblem->setStyleSheet(QStringLiteral("color: #b00000;"));
         mProblem->setVisible(false);
-        mPlaced.append({mProblem, QRect(53, 197, 396, 42), true, false});
+        keep(mProblem, true, false);
 
         connect(mAddress, &TextFieldUndo::TextChange, this, [this] { txtProxyAddress_TextChange(mAddress); });
         connect(mPort, &TextFieldUndo::TextChange, this, [this] { txtProxyPort_TextChange(mPort); });

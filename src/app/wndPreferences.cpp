@@ -13,9 +13,7 @@
 #include "support/PictureVDL.h"
 #include "support/Pictures.h"
 #include "support/ToolbarExtension.h"
-#include "ui/windows/DialogLabels.h"
-#include "ui/windows/DialogPlacement.h"
-#include "ui/windows/WindowFonts.h"
+#include "ui/windows/DialogKit.h"
 #include "ui/windows/WindowStyle.h"
 
 namespace {
@@ -24,22 +22,6 @@ const QString kRecord = AppSettings::WindowPreferences.Key();
 
 constexpr int kWidth = 501;
 constexpr int kLaidOutHeight = 431;
-
-QCheckBox* NewBox(QWidget* page, const char* name, const QString& text, const QRect& place) {
-    auto* box = new QCheckBox(text, page);
-    box->setObjectName(QLatin1String(name));
-    WindowFonts::Apply(box, QStringLiteral("System"));
-    box->setGeometry(place);
-    return box;
-}
-
-PopupMenuVDL* NewPopup(QWidget* page, const char* name, const QRect& place) {
-    auto* popup = new PopupMenuVDL(page);
-    popup->setObjectName(QLatin1String(name));
-    WindowFonts::Apply(popup, QStringLiteral("System"));
-    popup->setGeometry(place);
-    return popup;
-}
 
 // The General page's labels, in the order of the set.
 struct Info {
@@ -72,8 +54,8 @@ toolPreferences::toolPreferences(QWidget* parent) : QToolBar(parent) {
 void wndPreferences::lblInfo::Constructor(std::int32_t index) {
     Index = index;
     setObjectName(QStringLiteral("lblInfo"));
-    DialogLabels::SetUp(this, Qt::AlignRight | Qt::AlignVCenter, false, false);
-    WindowFonts::Apply(this, QStringLiteral("System"));
+    DialogKit::SetLook(this, {Qt::AlignRight | Qt::AlignVCenter, false, false});
+    DialogKit::ApplyFont(this, DialogKit::System);
 }
 
 void wndPreferences::lblInfo::Constructor() {
@@ -86,7 +68,7 @@ void wndPreferences::lblInfo::Lay(const QString& text, QRect place) {
     // Right-aligned, it grows to the left, its right edge staying by its
     // control.
     setGeometry(place);
-    DialogLabels::WidenToText(this, 0, place.right());
+    DialogKit::WidenToText(this, 0, place.right());
 }
 
 QLabel* wndPreferences::lblInfo(std::int32_t index) const {
@@ -125,7 +107,7 @@ wndPreferences* wndPreferences::Open() {
     w->ChangeTitle(page, false, true);
     w->IncludeInWindowMenu = false;
     // Centred on the screen of the window it was asked from.
-    DialogPlacement::CentreOnParentScreen(w);
+    DialogKit::CentreOnParentScreen(w);
     w->Show(true);
     w->panMain()->update();
     return w;
@@ -166,14 +148,17 @@ void wndPreferences::_CreateControls0() {
         mInfo[index] = label;
     };
     info(0);
-    mSpeed = NewPopup(pages[0], "popSpeed", QRect(112, 14, 125, 20));
+    using DialogKit::System;
+    mSpeed = DialogKit::Popup(pages[0], "popSpeed", QRect(112, 14, 125, 20), System);
     info(1);
-    mMusic = NewBox(pages[0], "chkMusic", QStringLiteral("Enable Music"), QRect(112, 44, 369, 20));
-    mHopTurn = NewBox(pages[0], "chkHopTurn", QStringLiteral("Vedo should hop when turning"), QRect(112, 68, 369, 20));
-    mAllowKeyDown = NewBox(pages[0], "chkAllowKeyDown",
-                           QStringLiteral("Move frog while holding keys down instead of tapping"),
-                           QRect(112, 92, 369, 20));
-    mHopDelay = NewPopup(pages[0], "popHopDelay", QRect(271, 121, 89, 20));
+    mMusic = DialogKit::Check(pages[0], "chkMusic", QStringLiteral("Enable Music"), QRect(112, 44, 369, 20),
+                              System);
+    mHopTurn = DialogKit::Check(pages[0], "chkHopTurn", QStringLiteral("Vedo should hop when turning"),
+                                QRect(112, 68, 369, 20), System);
+    mAllowKeyDown = DialogKit::Check(pages[0], "chkAllowKeyDown",
+                                     QStringLiteral("Move frog while holding keys down instead of tapping"),
+                                     QRect(112, 92, 369, 20), System);
+    mHopDelay = DialogKit::Popup(pages[0], "popHopDelay", QRect(271, 121, 89, 20), System);
     info(2);
 
     mSoftwareUpdate = new class ccSoftwareUpdate1(pages[1]);

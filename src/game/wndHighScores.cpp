@@ -4,7 +4,7 @@
 
 #include "game/LocalPreferences.h"
 #include "platform/text/UniversalExtension.h"
-#include "ui/windows/DefaultButton.h"
+#include "ui/windows/DialogKit.h"
 
 namespace {
 
@@ -86,5 +86,5 @@ void wndHighScores::ReloadHighScores() {
 void wndHighScores::btnDone_Action() { close(); }
 
 void wndHighScores::keyPressEvent(QKeyEvent* event) {
-    if (!DefaultButton::PressOnlyAnswerFor(event, btnDone())) ScoreDialog::keyPressEvent(event);
+    if (!DialogKit::PressOnlyAnswer(event, btnDone())) ScoreDialog::keyPressEvent(event);
 }

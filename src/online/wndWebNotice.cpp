@@ -5,11 +5,9 @@
 
 #include "platform/text/UniversalExtension.h"
 #include "prefs/CorePreferences.h"
-#include "ui/windows/DialogKeys.h"
-#include "ui/windows/DialogLabels.h"
-#include "ui/windows/WindowFonts.h"
 #include "online/OnlineSettings.h"
 #include "prefs/CoreSettings.h"
+#include "ui/windows/DialogKit.h"
 
 wndWebNotice* wndWebNotice::OpenFor(std::int32_t id, const QString& html) {
     auto* window = new wndWebNotice;
@@ -37,12 +35,10 @@ void wndWebNotice::Layout() {
 
 void wndWebNotice::_CreateControls0() {
     mLocks.Fit(this, QSize(640, 475), MenuBarVDL() ? MenuBarVDL()->sizeHint().height() : 0);
-    const QString system = QStringLiteral("System");
     using L = ControlLocks;
 
-    mAppIcon = new ApplicationIconCanvas(this);
-    mAppIcon->setObjectName(QStringLiteral("cvsAppIcon"));
-    mLocks.Add(mAppIcon, QRect(20, 14, 64, 64), L::Left | L::Top);
+    mAppIcon = DialogKit::Canvas<ApplicationIconCanvas>(this, "cvsAppIcon", QRect(20, 14, 64, 64));
+    mLocks.Add(mAppIcon, mAppIcon->geometry(), L::Left | L::Top);
 
     auto button = [&](const char* name, const QString& text, QRect place, int edges,
                       void (wndWebNotice::*action)()) {
@@ -58,23 +54,19 @@ void wndWebNotice::_CreateControls0() {
     mIgnore = button("btnIgnore", QStringLiteral("Ignore"), QRect(96, 435, 80, 20), L::Left | L::Bottom,
                      &wndWebNotice::btnIgnore_Action);
 
-    mShowAnnouncements =
-        new QCheckBox(QStringLiteral("Continue to show important announcements from us"), this);
-    mShowAnnouncements->setObjectName(QStringLiteral("chkShowAnnouncements"));
-    WindowFonts::Apply(mShowAnnouncements, system);
-    mLocks.Add(mShowAnnouncements, QRect(96, 397, 433, 18), L::Left | L::Bottom);
+    mShowAnnouncements = DialogKit::Check(this, "chkShowAnnouncements",
+                                          QStringLiteral("Continue to show important announcements from us"),
+                                          QRect(96, 397, 433, 18), DialogKit::System);
+    mLocks.Add(mShowAnnouncements, mShowAnnouncements->geometry(), L::Left | L::Bottom);
     connect(mShowAnnouncements, &QCheckBox::toggled, this, &wndWebNotice::chkShowAnnouncements_Action);
 
-    mBigInfo = new QLabel(this);
-    mBigInfo->setObjectName(QStringLiteral("lblBigInfo"));
-    DialogLabels::SetUp(mBigInfo, Qt::AlignLeft | Qt::AlignTop, true, false);
-    WindowFonts::Apply(mBigInfo, system, 0, true);
-    mBigInfo->setText(
-        QStringLiteral("You have received an important web notification from Vandrel Software, Inc."));
+    mBigInfo = DialogKit::Label(
+        this, "lblBigInfo",
+        QStringLiteral("You have received an important web notification from Vandrel Software, Inc."),
+        QRect(96, 14, 524, 17), DialogKit::System.Bold(), {Qt::AlignLeft | Qt::AlignTop, true});
     // The headline takes the lines it needs in the desktop's font; the
     // notice's frame starts that much lower.
-    mBigInfo->setGeometry(96, 14, 524, 17);
-    const int lower = DialogLabels::DeepenToText(mBigInfo);
+    const int lower = DialogKit::DeepenToText(mBigInfo);
     mLocks.Add(mBigInfo, QRect(96, 14, 524, 17 + lower), L::Left | L::Top | L::Right);
 
     auto* rectangle = new QFrame(this);
@@ -130,5 +122,5 @@ void wndWebNotice::resizeEvent(QResizeEvent* event) {
 }
 
 void wndWebNotice::keyPressEvent(QKeyEvent* event) {
-    if (!DialogKeys::Press(event, mDone, mRemindMeLater)) WindowVDL::keyPressEvent(event);
+    if (!DialogKit::PressDefaultOrCancel(event, mDone, mRemindMeLater)) WindowVDL::keyPressEvent(event);
 }

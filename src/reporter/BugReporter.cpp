@@ -24,7 +24,7 @@
 #include "reporter/SystemProfile.h"
 #include "reporter/wndBugReporter.h"
 #include "support/FolderItemExtension.h"
-#include "ui/windows/DialogPlacement.h"
+#include "ui/windows/DialogKit.h"
 
 namespace BugReporter {
 namespace {
@@ -213,7 +213,7 @@ void HandleCrash(const QString& kind, std::exception_ptr error) {
     pane->FromCrash = true;
     HideFeatureID(pane);
     pane->ConfigureControls();
-    DialogPlacement::CentreOnParentScreen(window);
+    DialogKit::CentreOnParentScreen(window);
     window->ShowModal();
     // The player has seen the report: it is not offered again.
     if (!record.isEmpty()) QFile::remove(record);
@@ -285,7 +285,7 @@ void CrashLogCheck() {
     HideFeatureID(pane);
     pane->btnCloseDone()->setText(QStringLiteral("Ignore"));
     pane->ConfigureControls();
-    DialogPlacement::CentreOnParentScreen(window);
+    DialogKit::CentreOnParentScreen(window);
     window->ShowModal();
 }
 
@@ -302,7 +302,7 @@ void ShowInteractiveBugReporter(bool hideFeatureFields, std::int32_t featureID, 
         pane->txtNameOfFeature()->setText(featureName);
     }
     pane->ConfigureControls();
-    DialogPlacement::CentreOnParentScreen(window);
+    DialogKit::CentreOnParentScreen(window);
     window->Show(true);
 }
 

@@ -1,6 +1,6 @@
 #include "ControlLocks.h"
 
-#include "ui/windows/WindowFonts.h"
+#include "ui/windows/DialogKit.h"
 #include "ui/windows/WindowStyle.h"
 #include "ui/windows/WindowVDL.h"
 
@@ -17,10 +17,7 @@ void LayOutDocumentWindow(WindowVDL& window, const QString& title, QSize size) {
 
 QPushButton* ControlLocks::AddButton(QWidget* window, const char* name, const QString& text,
                                      const QRect& place, int edges) {
-    auto* button = new QPushButton(text, window);
-    button->setObjectName(QLatin1String(name));
-    WindowFonts::Apply(button, QStringLiteral("System"));
-    button->setAutoDefault(false);
+    QPushButton* button = DialogKit::Button(window, name, text, place);
     Add(button, place, edges);
     return button;
 }

@@ -11,6 +11,7 @@
 #include <QString>
 #include <cstdint>
 
+#include "support/GlobalMethods.h"
 #include "ui/controls/ApplicationIconCanvas.h"
 #include "ui/windows/WindowVDL.h"
 
@@ -79,3 +80,15 @@ MsgBoxGeometry LayoutMsgBoxVDL(bool hasHeadline, std::int32_t headlineHeight, st
 // and shows it: the modal one returns when it is dismissed, the other at
 // once. An empty headline is hidden.
 void ShowMsgBoxVDL(const QString& headline, const QString& explanation, bool modal);
+
+// The window work of the app-wide commands, done with the standard dialogs:
+// message boxes, the About window and the Window menu. The preferences
+// window belongs to the application, which extends this class for it.
+class StandardWindowCommands : public GlobalMethods::WindowCommands {
+public:
+    void ShowMessage(const QString& headline, const QString& explanation, bool modal) override;
+    void ShowAboutWindow() override;
+    // Nothing here: there is no preferences window at this level.
+    void ShowPreferencesWindow() override {}
+    void RebuildWindowMenu() override;
+};
