@@ -135,6 +135,9 @@ void Movie::Preload(const QString& path) {
     auto job = std::make_shared<PreloadJob>();
     std::thread worker([job, tune = *bytes] {
         Mix_Music* music = Mix_LoadMUS_RW(SDL_RWFromConstMem(tune.constData(), static_cast<int>(tune.size())), 1);
+        // SDL keeps its error text per thread and frees it only when asked,
+        // for a thread it did not start.
+        SDL_TLSCleanup();
         std::lock_guard lock(job->mutex);
         job->music = music;
         job->finished = true;
