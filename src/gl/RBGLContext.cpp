@@ -196,13 +196,13 @@ void RBGLContext::SetScissorLimit(const GLIntRect& rect) {
     mScissorLimited = true;
     mScissorLimit = rect;
     // The drawing object bound now set its box without the limit.
-    private_current_graphics.reset();
+    private_current_graphics().reset();
 }
 
 void RBGLContext::ClearScissorLimit() {
     if (!mScissorLimited) return;
     mScissorLimited = false;
-    private_current_graphics.reset();
+    private_current_graphics().reset();
 }
 
 void RBGLContext::SetScissorBox(const GLIntRect& rect) {
