@@ -6,21 +6,30 @@
 // at it, walks over to the gift on the snow at the top and takes it. It
 // knows what a player knows: which way each band of the field moves; the
 // rest it reads from the shipped pictures and the screen.
+//
+// It plays at the game's pace, whatever the machine's: it holds each key
+// until the screen shows the hop (the game looks at the keys once a frame),
+// and it counts its time in frames, reading how long a frame takes from the
+// traffic on the screen. It suits a game with a long hop delay, where a key
+// still held after its hop does not hop again at once.
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QRect>
 #include <QThread>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 
 #include "Driving.h"
 
-// A key held for ms milliseconds in one go, so the time it is down does not
-// depend on how quickly a program starts.
-inline void Tap(const QString& key, int ms) {
-    Xdotool({"keydown", key, "sleep", QString::number(ms / 1000.0, 'f', 3), "keyup", key});
-}
+// The ceiling of a game played to its gift, in milliseconds of play at the
+// game's full pace: many times what the player needs.
+inline constexpr int kPlayCeiling = 120000;
+
+// A key held for ms milliseconds in one go, wherever the focus is. The
+// player holds its keys until it sees what they did instead.
+inline void Tap(const QString& key, int ms) { Press(key, ms); }
 
 class FieldPlayer {
 public:
@@ -31,7 +40,46 @@ public:
     static constexpr int kHop = 12;
 
     // The play field as the screen shows it.
-    static QImage Look() { return Screen().copy(QRect(PictureCorner(), QSize(640, 480))); }
+    static QImage Look() { return Screen(QRect(PictureCorner(), QSize(640, 480))); }
+
+    // The time a frame of the game takes, in milliseconds, read from the
+    // screen: the traffic moves on every frame, so the share of quick looks
+    // at it that find it moved tells how often frames come. Looks slower
+    // than the frames see fewer of them, so the answer errs long, never
+    // short. At most a few hundred milliseconds of looking.
+    static double FrameInterval() {
+        const QRect traffic(PictureCorner() + QPoint(0, kSeaTop), QSize(640, kStart.y() - kSeaTop));
+        QElapsedTimer clock;
+        clock.start();
+        QImage last = Screen(traffic);
+        int changes = 0;
+        while (changes < 10 && clock.elapsed() < 300) {
+            const QImage now = Screen(traffic);
+            if (now != last) ++changes;
+            last = now;
+        }
+        // Until the traffic moves, one frame takes all the time looked.
+        return static_cast<double>(clock.elapsed()) / std::max(changes, 1);
+    }
+
+    // A hop up to the game: the key held until the frog shows elsewhere (or
+    // not at all: run over, or the field gone). False when no frame showed it.
+    static bool Hop(const QString& window, const QString& key, QPoint from) {
+        return HoldUntil(
+            window, key,
+            [&] {
+                const std::optional<QPoint> seen = FindFrog(Look(), from);
+                return !seen || *seen != from;
+            },
+            "the frog to hop");
+    }
+
+    // Space for a new life: held until the frog shows at the start again.
+    static bool Revive(const QString& window) {
+        return HoldUntil(
+            window, QStringLiteral("space"), [] { return FindFrog(Look(), kStart) == kStart; },
+            "a new frog at the start");
+    }
 
     // The frog's greens; its light green shows only while it lives.
     static bool Green(QRgb p) { return qGreen(p) > qRed(p) + 30 && qGreen(p) > qBlue(p) + 30; }
@@ -78,27 +126,36 @@ public:
         }
     }
 
-    // Plays until the frog has reached the gift, the game is over (the
-    // title screen is back) or the time is up. The game must have started.
-    Outcome PlayToTheGift(int ms) {
+    // Plays in the game window until the frog has reached the gift, the game
+    // is over (the title screen is back) or the time is up: ms milliseconds
+    // (times the patience) of play at the game's full pace of a frame every
+    // kFrame milliseconds, so slower frames give it longer. The game must
+    // have started.
+    Outcome PlayToTheGift(const QString& window, int ms) {
         QElapsedTimer clock;
         clock.start();
+        double played = 0;
+        double pace = std::min(1.0, kFrame / FrameInterval());
         QPoint frog = kStart;
         bool atTheTop = false;
-        while (clock.elapsed() < ms) {
+        const double limit = static_cast<double>(ms) * Patience();
+        while (played < limit) {
+            played += static_cast<double>(clock.restart()) * pace;
             const QImage shot = Look();
             const std::optional<QPoint> seen = FindFrog(shot, frog);
             if (!seen) {
                 if (TitleShows()) return Outcome::GameOver;
                 if (DeadFrog(shot, frog)) {
-                    // A life for the frog back at the start.
-                    Tap(QStringLiteral("space"), kHold);
+                    // A life for the frog back at the start, where nothing
+                    // reaches it while the pace is read again.
+                    if (!Revive(window)) return Outcome::OutOfTime;
+                    pace = std::min(1.0, kFrame / FrameInterval());
                     frog = kStart;
                     atTheTop = false;
                 } else if (atTheTop && FindFrog(shot, kStart)) {
                     return Outcome::TookTheGift; // the next level begins at the start
                 } else {
-                    QThread::msleep(20);
+                    QThread::msleep(kLookAgain);
                 }
                 continue;
             }
@@ -106,16 +163,18 @@ public:
             if (atTheTop && frog == kStart) return Outcome::TookTheGift;
             if (frog.y() <= kTopRow) {
                 atTheTop = true;
-                TowardsTheGift(shot, frog);
+                TowardsTheGift(window, shot, frog);
             } else if (Clear(shot, frog, frog.y() - 2 * kHop, frog.y() + kFrog, kMargin)) {
-                Step(QStringLiteral("Up"));
+                Hop(window, QStringLiteral("Up"), frog);
             } else if (frog.y() < kStart.y() && !Clear(shot, frog, frog.y(), frog.y() + kFrog, kNear) &&
                        Clear(shot, frog, frog.y() + kHop, frog.y() + kHop + kFrog, kMargin)) {
-                Step(QStringLiteral("Down"));
+                Hop(window, QStringLiteral("Down"), frog);
             } else {
-                QThread::msleep(20);
+                QThread::msleep(kLookAgain);
             }
         }
+        std::fprintf(stderr, "gave up after %.0f s of play at the game's full pace without reaching the gift\n",
+                     played / 1000);
         return Outcome::OutOfTime;
     }
 
@@ -130,14 +189,11 @@ private:
     static constexpr int kMargin = 48;
     static constexpr int kNear = 24;
     static constexpr int kBehind = 8;
-    // Long enough for a frame to see the key, short of a second hop.
-    static constexpr int kHold = 45;
-
-    // One hop, and the wait until the next may follow.
-    static void Step(const QString& key) {
-        Tap(key, kHold);
-        QThread::msleep(70);
-    }
+    // The game's frame at its full pace, in milliseconds.
+    static constexpr double kFrame = 16;
+    // The pause before a new look when there is nothing to do, which leaves
+    // the program the processor.
+    static constexpr int kLookAgain = 20;
 
     // Which way what moves in a row of the field goes: the two lanes of the
     // road nearest the start and the flying things run right (+1), the
@@ -173,7 +229,7 @@ private:
     }
 
     // On the snow at the top: over to the gift, then up into it.
-    static void TowardsTheGift(const QImage& shot, QPoint frog) {
+    static void TowardsTheGift(const QString& window, const QImage& shot, QPoint frog) {
         long sx = 0, n = 0;
         for (int y = 38; y < 100; ++y)
             for (int x = 0; x < shot.width(); ++x)
@@ -182,16 +238,16 @@ private:
                     ++n;
                 }
         if (n < 5) {
-            QThread::msleep(20);
+            QThread::msleep(kLookAgain);
             return;
         }
         const double dx = static_cast<double>(sx) / n - (frog.x() + kFrog / 2.0);
         if (dx > kHop) {
-            Step(QStringLiteral("Right"));
+            Hop(window, QStringLiteral("Right"), frog);
         } else if (dx < -kHop) {
-            Step(QStringLiteral("Left"));
+            Hop(window, QStringLiteral("Left"), frog);
         } else {
-            Step(QStringLiteral("Up"));
+            Hop(window, QStringLiteral("Up"), frog);
         }
     }
 

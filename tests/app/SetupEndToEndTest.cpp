@@ -29,13 +29,19 @@ protected:
         ASSERT_TRUE(home.isValid());
         environment = HomeEnvironment(home.path());
         ASSERT_TRUE(LaunchProgram(program, environment));
-        ASSERT_TRUE(WaitUntil([&] { return SetupAssistant(program).has_value(); }, 15000)) << "no setup assistant";
-        QThread::msleep(500);
+        std::optional<ProgramWindow> assistant;
+        ASSERT_TRUE(WaitUntil([&] { return (assistant = SetupAssistant(program)).has_value(); }, kStartCeiling))
+            << "no setup assistant";
+        // Drawn once the step list down its left side shows.
+        ASSERT_TRUE(WaitUntil(
+            [&] { return DarkPixels(Screen(QRect(assistant->rect.topLeft() + QPoint(41, 60), QSize(128, 17)))) > 40; },
+            kStepCeiling))
+            << "the setup assistant was not drawn";
     }
     void TearDown() override {
         if (program.state() == QProcess::NotRunning) return;
         program.kill();
-        program.waitForFinished(5000);
+        program.waitForFinished(kStepCeiling * Patience());
     }
     QTemporaryDir home;
     QProcessEnvironment environment;
@@ -56,10 +62,11 @@ TEST_F(SetupEndToEnd, AFirstStartWalksTheAssistantToTheTitleAndTheNextGoesStraig
     EXPECT_GT(DarkPixels(shot.copy(41, 60, 128, 17)), 40) << "the step list";
 
     ASSERT_TRUE(WalkSetupAssistant(program)) << "the assistant could not be walked to its end";
-    ASSERT_TRUE(WaitUntil([] { return TitleShows(); }, 15000)) << "no title screen after the setup";
+    ASSERT_TRUE(WaitUntil([] { return TitleShows(); }, kStepCeiling)) << "no title screen after the setup";
     EXPECT_EQ(StoredSetupDone(home.path()), std::optional<bool>(true));
-    ASSERT_TRUE(WaitUntil([&] { return ProgramWindows(program.processId()).size() == 1; }, 10000));
-    ASSERT_TRUE(QuitsWithCtrlQ(program, ProgramWindows(program.processId()).value(0).id));
+    const QString title = SoleWindow(program);
+    ASSERT_FALSE(title.isEmpty());
+    ASSERT_TRUE(QuitsWithCtrlQ(program, title));
     EXPECT_EQ(program.exitCode(), 0);
 
     // The second start shows no assistant.
@@ -71,44 +78,41 @@ TEST_F(SetupEndToEnd, AFirstStartWalksTheAssistantToTheTitleAndTheNextGoesStraig
             assistantSeen = assistantSeen || SetupAssistant(again).has_value();
             return TitleShows();
         },
-        15000))
+        kStartCeiling))
         << "no title screen the second time";
     EXPECT_FALSE(assistantSeen);
-    ASSERT_TRUE(WaitUntil([&] { return ProgramWindows(again.processId()).size() == 1; }, 10000));
-    ASSERT_TRUE(QuitsWithCtrlQ(again, ProgramWindows(again.processId()).value(0).id));
+    const QString titleAgain = SoleWindow(again);
+    ASSERT_FALSE(titleAgain.isEmpty());
+    ASSERT_TRUE(QuitsWithCtrlQ(again, titleAgain));
     EXPECT_EQ(again.exitCode(), 0);
 }
 
 TEST_F(SetupEndToEnd, QuittingTheAssistantEndsTheProgramAndItComesBackNextTime) {
     // Ctrl+Q asks the assistant to close: it asks first.
-    Xdotool({"windowfocus", SetupAssistant(program)->id});
-    QThread::msleep(300);
-    Xdotool({"key", "ctrl+q"});
-    ASSERT_TRUE(WaitUntil([&] { return ProgramWindows(program.processId()).size() == 2; }, 10000))
+    ASSERT_TRUE(KeyIn(SetupAssistant(program)->id, QStringLiteral("ctrl+q")));
+    ASSERT_TRUE(WaitUntil([&] { return ProgramWindows(program.processId()).size() == 2; }, kStepCeiling))
         << "no confirmation";
     std::optional<ProgramWindow> confirmation;
     for (const ProgramWindow& w : ProgramWindows(program.processId()))
         if (w.rect.size() != QSize(621, 418)) confirmation = w;
     ASSERT_TRUE(confirmation.has_value());
     // Escape answers Quit.
-    Xdotool({"windowfocus", confirmation->id});
-    QThread::msleep(300);
-    Xdotool({"key", "Escape"});
+    ASSERT_TRUE(KeyIn(confirmation->id, QStringLiteral("Escape")));
     // The title screen must not show on the way out either.
     bool titleSeen = false;
     ASSERT_TRUE(WaitUntil(
         [&] {
             titleSeen = titleSeen || TitleShows();
-            return program.waitForFinished(100);
+            return program.waitForFinished(0);
         },
-        15000))
+        kStepCeiling))
         << "the program went on";
     EXPECT_FALSE(titleSeen);
     EXPECT_EQ(StoredSetupDone(home.path()), std::optional<bool>(false));
 
     QProcess again;
     ASSERT_TRUE(LaunchProgram(again, environment));
-    EXPECT_TRUE(WaitUntil([&] { return SetupAssistant(again).has_value(); }, 15000)) << "no assistant the next time";
+    EXPECT_TRUE(WaitUntil([&] { return SetupAssistant(again).has_value(); }, kStartCeiling)) << "no assistant the next time";
     again.kill();
-    again.waitForFinished(5000);
+    again.waitForFinished(kStepCeiling * Patience());
 }

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -21,19 +22,12 @@ QStringList VisibleWindows(const QProcess& program) {
     return ids;
 }
 
-// Dismisses the message box that is the program's only window.
-void PressReturnIn(const QString& window) {
-    QProcess::execute(QStringLiteral("xdotool"), {"windowfocus", window});
-    QThread::msleep(200);
-    QProcess::execute(QStringLiteral("xdotool"), {"key", "Return"});
-}
-
-// Whether the program ends by itself within ms milliseconds; it is killed
-// if it does not.
-bool EndsWithin(QProcess& program, int ms) {
-    if (program.waitForFinished(ms)) return true;
+// Whether the program ends by itself within the ceiling; it is killed if
+// it does not.
+bool Ends(QProcess& program) {
+    if (program.waitForFinished(kStepCeiling * Patience())) return true;
     program.kill();
-    program.waitForFinished(5000);
+    program.waitForFinished(kStepCeiling * Patience());
     return false;
 }
 
@@ -52,11 +46,11 @@ TEST(StartAndQuit, WithoutItsSupportFilesTheProgramSaysSoAndEnds) {
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(copy, QStringList());
-    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(program.waitForStarted(kStartCeiling * Patience()));
 
-    ASSERT_TRUE(WaitUntil([&] { return VisibleWindows(program).size() == 1; }, 15000)) << "no message box";
-    PressReturnIn(VisibleWindows(program).value(0));
-    ASSERT_TRUE(EndsWithin(program, 10000)) << "the program went on without its support files";
+    ASSERT_TRUE(WaitUntil([&] { return VisibleWindows(program).size() == 1; }, kStartCeiling)) << "no message box";
+    ASSERT_TRUE(KeyIn(VisibleWindows(program).value(0), QStringLiteral("Return")));
+    ASSERT_TRUE(Ends(program)) << "the program went on without its support files";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_NE(program.exitCode(), 0);
 }
@@ -75,24 +69,32 @@ TEST(StartAndQuit, ASaveThatFailsAtQuitIsShownAndTheProgramStillQuits) {
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(QStringLiteral(MERIVANE_BINARY), QStringList());
-    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(program.waitForStarted(kStartCeiling * Patience()));
     // Nothing can be stored, so the first-run assistant comes; its answers
     // hold for this run.
     ASSERT_TRUE(WalkSetupAssistant(program)) << "the setup assistant could not be walked";
-    ASSERT_TRUE(WaitUntil([] { return TitleShows(); }, 15000)) << "no title screen";
-    QThread::msleep(500);
+    ASSERT_TRUE(WaitUntil([] { return TitleShows(); }, kStepCeiling)) << "no title screen";
+    const QString title = SoleWindow(program);
+    ASSERT_FALSE(title.isEmpty());
 
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
-    // Its windows close; the message box about the save is what stays.
+    // Its windows close; the message box about the save is what stays, and
+    // the program waits for it to be answered.
+    std::optional<ProgramWindow> box;
     const bool told = WaitUntil(
-        [&] { return program.state() == QProcess::NotRunning || VisibleWindows(program).size() == 1; }, 15000);
-    QThread::msleep(500);
-    const bool boxShown = told && program.state() == QProcess::Running && VisibleWindows(program).size() == 1;
-    if (!boxShown) EndsWithin(program, 0);
+        [&] {
+            if (program.waitForFinished(0)) return true;
+            const QList<ProgramWindow> windows = ProgramWindows(program.processId());
+            if (windows.size() == 1 && windows.first().id != title) box = windows.first();
+            return box.has_value();
+        },
+        kStepCeiling);
+    const bool boxShown = told && box && program.state() == QProcess::Running;
+    if (!boxShown) Ends(program);
     ASSERT_TRUE(boxShown) << "the program quit without telling that nothing was saved";
 
-    PressReturnIn(VisibleWindows(program).value(0));
-    ASSERT_TRUE(EndsWithin(program, 10000)) << "the program did not quit after the message";
+    ASSERT_TRUE(KeyIn(box->id, QStringLiteral("Return")));
+    ASSERT_TRUE(Ends(program)) << "the program did not quit after the message";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
 }
@@ -119,7 +121,7 @@ TEST(StartAndQuit, AMissingSoundEffectIsToldInAModalBoxAndTheProgramEnds) {
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(QStringLiteral(MERIVANE_BINARY), QStringList());
-    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(program.waitForStarted(kStartCeiling * Patience()));
 
     // The title window is open by then; the message box is 475 wide, and,
     // for a headline of a line or two, 131 high.
@@ -129,23 +131,33 @@ TEST(StartAndQuit, AMissingSoundEffectIsToldInAModalBoxAndTheProgramEnds) {
             if (w.rect.width() == 475) found << w;
         return found;
     };
-    ASSERT_TRUE(WaitUntil([&] { return boxes().size() == 1; }, 15000)) << "no message box";
+    ASSERT_TRUE(WaitUntil([&] { return boxes().size() == 1; }, kStartCeiling)) << "no message box";
     const ProgramWindow box = boxes().value(0);
     EXPECT_EQ(box.rect.size(), QSize(475, 131));
-    QThread::msleep(500);
-    const QImage shot = Screen().copy(box.rect);
-    EXPECT_GT(IconMatches(shot, icon, QPoint(24, 15)), 0.8) << "the application icon on the left";
+    // Drawn once its icon shows.
+    QImage shot;
+    EXPECT_TRUE(WaitUntil([&] { return IconMatches(shot = Screen(box.rect), icon, QPoint(24, 15)) > 0.8; }, kStepCeiling))
+        << "the application icon on the left";
     EXPECT_GT(DarkPixels(shot.copy(104, 15, 347, 34)), 150) << "the bold headline";
     EXPECT_EQ(DarkPixels(shot.copy(104, 60, 260, 25)), 0) << "no explanation below it";
 
-    // Escape is bound to nothing; Return presses OK.
-    QProcess::execute(QStringLiteral("xdotool"), {"windowfocus", box.id});
-    QThread::msleep(200);
-    QProcess::execute(QStringLiteral("xdotool"), {"key", "Escape"});
-    QThread::msleep(500);
-    EXPECT_EQ(program.state(), QProcess::Running) << "Escape dismissed the box";
-    PressReturnIn(box.id);
-    ASSERT_TRUE(EndsWithin(program, 10000)) << "the program went on without its sound effects";
+    // Escape is bound to nothing. The box takes its keys in order, so once
+    // the space bar that follows shows OK held down, Escape has been taken
+    // and left the box standing; letting go of the space bar presses OK.
+    ASSERT_TRUE(KeyIn(box.id, QStringLiteral("Escape")));
+    Xdotool({"keydown", "space"});
+    bool stood = false;
+    const bool held = WaitUntil(
+        [&] {
+            const QList<ProgramWindow> windows = ProgramWindows(program.processId());
+            stood = std::any_of(windows.begin(), windows.end(), [&](const ProgramWindow& w) { return w.id == box.id; });
+            return !stood || Differences(Screen(box.rect), shot) > 20;
+        },
+        kStepCeiling);
+    Xdotool({"keyup", "space"});
+    EXPECT_TRUE(stood) << "Escape dismissed the box";
+    EXPECT_TRUE(held) << "the space bar did not show OK held down";
+    ASSERT_TRUE(Ends(program)) << "the program went on without its sound effects";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_NE(program.exitCode(), 0);
 }
