@@ -136,6 +136,17 @@ inline bool TitleShows() {
     return Matches(Screen(), title, PictureCorner(), 11) > 0.8;
 }
 
+// Whether the title screen shows as this program's: it has a window as large
+// as the screen, and the title picture shows. A program that has just ended
+// may leave its windows on the screen a moment longer, until the display
+// has taken in its end.
+inline bool TitleShows(const QProcess& program) {
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    for (const ProgramWindow& w : ProgramWindows(program.processId()))
+        if (w.rect.size() == screen) return TitleShows();
+    return false;
+}
+
 // The settings file of a program run in the environment (empty: the test's own).
 inline QString PreferencesFileIn(const QProcessEnvironment& environment) {
     const QProcessEnvironment e = environment.isEmpty() ? QProcessEnvironment::systemEnvironment() : environment;
@@ -170,7 +181,7 @@ inline bool LaunchProgram(QProcess& program, const QProcessEnvironment& environm
 inline bool StartProgram(QProcess& program, const QProcessEnvironment& environment = QProcessEnvironment()) {
     PresetSetupDone(environment);
     if (!LaunchProgram(program, environment)) return false;
-    return WaitUntil([] { return TitleShows(); }, kStartCeiling, "the title screen");
+    return WaitUntil([&] { return TitleShows(program); }, kStartCeiling, "the title screen");
 }
 
 // The program's one window, once it shows only that one (the title window,

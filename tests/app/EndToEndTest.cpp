@@ -67,18 +67,16 @@ TEST(EndToEnd, PlayEscapeAndQuit) {
     QProcess game;
     const std::optional<Started> started = StartGame(game);
     ASSERT_TRUE(started) << "the play field did not show";
-    // The frog starts at (300, 444); two hops up leave its start verge bare.
+    // The frog starts at (300, 444); Up held, it hops on until its start
+    // verge shows bare.
     const QRect start(PictureCorner() + QPoint(300, 444), QSize(22, 22));
     const QImage atStart = Screen(start);
-    for (int hop = 0; hop < 2; ++hop) {
-        const QImage before = Screen(start);
-        ASSERT_TRUE(HoldUntil(started->game, QStringLiteral("Up"), [&] { return Screen(start) != before; },
-                              "the frog to hop"))
-            << "the frog did not move";
-    }
-    EXPECT_NE(Screen(start), atStart);
-    EXPECT_GT(Matches(Screen(start).scaled(640, 480), field.copy(300, 444, 22, 22).scaled(640, 480), QPoint(0, 0), 7), 0.6)
-        << "the start verge shows through where the frog was";
+    const QImage verge = field.copy(300, 444, 22, 22).scaled(640, 480);
+    ASSERT_TRUE(HoldUntil(
+        started->game, QStringLiteral("Up"),
+        [&] { return Matches(Screen(start).scaled(640, 480), verge, QPoint(0, 0), 7) > 0.6; }, "the frog to leave its start"))
+        << "the start verge did not show through where the frog was";
+    EXPECT_NE(Screen(start), atStart) << "the frog was never there";
 
     EXPECT_TRUE(EndGameWithEscape(game, *started)) << "the game window did not close onto the title";
     EXPECT_EQ(game.state(), QProcess::Running);

@@ -129,7 +129,7 @@ TEST_F(Installed, StartsToItsTitleScreenAndQuitsWithTheSourceTreeOutOfSight) {
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(command.takeFirst(), command);
     ASSERT_TRUE(program.waitForStarted(kStartCeiling * Patience()));
-    const bool titleShows = WaitUntil([] { return TitleShows(); }, kStartCeiling);
+    const bool titleShows = WaitUntil([&] { return TitleShows(program); }, kStartCeiling);
     const QString window = titleShows ? SoleWindow(program) : QString();
     if (window.isEmpty()) {
         program.kill();

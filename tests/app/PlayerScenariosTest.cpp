@@ -138,7 +138,7 @@ TEST_F(PlayerScenarios, AFirstStartSettingsAGameWithADeathAndANamedScoreAllKeptA
     // First start: the setup assistant, walked with clicks and keys, then the title.
     ASSERT_TRUE(LaunchProgram(program, environment));
     ASSERT_TRUE(WalkSetupAssistant(program)) << "the setup assistant could not be walked";
-    ASSERT_TRUE(WaitUntil([] { return TitleShows(); }, kStepCeiling)) << "no title screen after the setup";
+    ASSERT_TRUE(WaitUntil([&] { return TitleShows(program); }, kStepCeiling)) << "no title screen after the setup";
     const QString title = SoleWindow(program);
     ASSERT_FALSE(title.isEmpty());
 
@@ -259,7 +259,7 @@ TEST_F(PlayerScenarios, AFirstStartSettingsAGameWithADeathAndANamedScoreAllKeptA
     // The restart goes straight to the title, with the settings and the
     // score as they were left.
     ASSERT_TRUE(LaunchProgram(again, environment));
-    ASSERT_TRUE(WaitUntil([] { return TitleShows(); }, kStartCeiling)) << "no title screen at the restart";
+    ASSERT_TRUE(WaitUntil([&] { return TitleShows(again); }, kStartCeiling)) << "no title screen at the restart";
     const QString titleAgain = SoleWindow(again);
     ASSERT_FALSE(titleAgain.isEmpty()) << "more than the title at the restart";
     Click(PictureCorner() + kOptions);
@@ -375,7 +375,7 @@ TEST_F(PlayerScenarios, ADamagedSettingsFileIsToldOfMovedAsideAndWhatCouldBeRead
         << "the headline";
     EXPECT_GT(DarkPixels(shown.copy(104, 60, 347, box.rect.height() - 100)), 150) << "what was done about it";
     ASSERT_TRUE(KeyIn(box.id, QStringLiteral("Return")));
-    ASSERT_TRUE(WaitUntil([] { return TitleShows(); }, kStartCeiling)) << "no title screen after the message";
+    ASSERT_TRUE(WaitUntil([&] { return TitleShows(program); }, kStartCeiling)) << "no title screen after the message";
     const QString title = SoleWindow(program);
     ASSERT_FALSE(title.isEmpty());
 
@@ -408,7 +408,7 @@ TEST_F(PlayerScenarios, ADamagedSettingsFileIsToldOfMovedAsideAndWhatCouldBeRead
     // the title, and the window manager has taken in every window shown so
     // far once it has given the title window the focus.
     ASSERT_TRUE(LaunchProgram(again, environment));
-    ASSERT_TRUE(WaitUntil([] { return TitleShows(); }, kStartCeiling));
+    ASSERT_TRUE(WaitUntil([&] { return TitleShows(again); }, kStartCeiling));
     const QList<ProgramWindow> shownAgain = ProgramWindows(again.processId());
     ASSERT_FALSE(shownAgain.isEmpty());
     const bool focused = Focus(shownAgain.first().id);
@@ -446,7 +446,7 @@ TEST_F(PlayerScenarios, AMissingResourceIsNamedInAMessageAndTheProgramEndsWithSt
             << "the headline";
         headlines[i] = shown.copy(104, 15, 347, 34);
         EXPECT_GT(DarkPixels(shown.copy(104, 60, 347, box.rect.height() - 100)), 50) << "what to do";
-        EXPECT_FALSE(TitleShows()) << "the title came without its resources";
+        EXPECT_FALSE(TitleShows(run)) << "the title came without its resources";
         ASSERT_TRUE(KeyIn(box.id, QStringLiteral("Return")));
         ASSERT_TRUE(Ends(run)) << "the program went on without its resources";
         EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);

@@ -50,7 +50,7 @@ protected:
 
 TEST_F(SetupEndToEnd, AFirstStartWalksTheAssistantToTheTitleAndTheNextGoesStraightThere) {
     EXPECT_EQ(ProgramWindows(program.processId()).size(), 1) << "the assistant comes alone";
-    EXPECT_FALSE(TitleShows()) << "the title came before the setup was done";
+    EXPECT_FALSE(TitleShows(program)) << "the title came before the setup was done";
 
     // The assistant as drawn: its grey, the lighter page area with the
     // introduction's text on it, and the step list's bold labels.
@@ -62,7 +62,7 @@ TEST_F(SetupEndToEnd, AFirstStartWalksTheAssistantToTheTitleAndTheNextGoesStraig
     EXPECT_GT(DarkPixels(shot.copy(41, 60, 128, 17)), 40) << "the step list";
 
     ASSERT_TRUE(WalkSetupAssistant(program)) << "the assistant could not be walked to its end";
-    ASSERT_TRUE(WaitUntil([] { return TitleShows(); }, kStepCeiling)) << "no title screen after the setup";
+    ASSERT_TRUE(WaitUntil([&] { return TitleShows(program); }, kStepCeiling)) << "no title screen after the setup";
     EXPECT_EQ(StoredSetupDone(home.path()), std::optional<bool>(true));
     const QString title = SoleWindow(program);
     ASSERT_FALSE(title.isEmpty());
@@ -76,7 +76,7 @@ TEST_F(SetupEndToEnd, AFirstStartWalksTheAssistantToTheTitleAndTheNextGoesStraig
     ASSERT_TRUE(WaitUntil(
         [&] {
             assistantSeen = assistantSeen || SetupAssistant(again).has_value();
-            return TitleShows();
+            return TitleShows(again);
         },
         kStartCeiling))
         << "no title screen the second time";
@@ -102,7 +102,7 @@ TEST_F(SetupEndToEnd, QuittingTheAssistantEndsTheProgramAndItComesBackNextTime) 
     bool titleSeen = false;
     ASSERT_TRUE(WaitUntil(
         [&] {
-            titleSeen = titleSeen || TitleShows();
+            titleSeen = titleSeen || TitleShows(program);
             return program.waitForFinished(0);
         },
         kStepCeiling))

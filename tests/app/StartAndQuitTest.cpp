@@ -73,7 +73,7 @@ TEST(StartAndQuit, ASaveThatFailsAtQuitIsShownAndTheProgramStillQuits) {
     // Nothing can be stored, so the first-run assistant comes; its answers
     // hold for this run.
     ASSERT_TRUE(WalkSetupAssistant(program)) << "the setup assistant could not be walked";
-    ASSERT_TRUE(WaitUntil([] { return TitleShows(); }, kStepCeiling)) << "no title screen";
+    ASSERT_TRUE(WaitUntil([&] { return TitleShows(program); }, kStepCeiling)) << "no title screen";
     const QString title = SoleWindow(program);
     ASSERT_FALSE(title.isEmpty());
 
