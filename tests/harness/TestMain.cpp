@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 
 #include "TestEnvironment.h"
 #include "platform/app/Application.h"
@@ -91,9 +92,13 @@ int main(int argc, char** argv) {
         QDir().mkpath(QString::fromUtf8(path));
         setenv(f.variable, path.constData(), 1);
     }
-    // The runtime folder is the user's alone (Qt refuses it otherwise).
+    // The runtime folder is the user's alone (Qt refuses it otherwise). The
+    // temporary folder is open to all, as the system's is, so a test acting
+    // as another user reaches what it made there.
     QFile::setPermissions(gHome + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     gTemporary = gHome + QStringLiteral("/tmp");
+    chmod(h.constData(), 0711);
+    chmod(QFile::encodeName(gTemporary).constData(), 01777);
     setenv("XDG_CONFIG_DIRS", (h + "/etc-xdg").constData(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     // Nor the user's session bus (the audio library asks it for a real-time
