@@ -132,8 +132,8 @@ TEST(EndToEnd, TheHelpMenuOpensTheAboutWindowOnceAndEscapeClosesIt) {
     ASSERT_TRUE(chooseAbout());
     EXPECT_TRUE(WaitUntil([&] { return FocusedWindow() != started->title && aboutWindows().size() >= 1; }, kStepCeiling))
         << "the second About command brought nothing forward";
-    EXPECT_EQ(aboutWindows().size(), 1) << "a second About command shows the same window";
-    EXPECT_EQ(FocusedWindow(), about.id);
+    ASSERT_EQ(aboutWindows().size(), 1) << "a second About command shows the same window";
+    EXPECT_EQ(FocusedWindow().toStdString(), about.id.toStdString());
 
     ASSERT_TRUE(KeyIn(about.id, QStringLiteral("Escape")));
     EXPECT_TRUE(WaitUntil([&] { return aboutWindows().isEmpty(); }, kStepCeiling)) << "Escape did not close it";

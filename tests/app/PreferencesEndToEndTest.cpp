@@ -89,8 +89,8 @@ TEST(PreferencesEndToEnd, OptionsOpensTheWindowASettingIsKeptAndCtrlCommaReopens
     // second window would have taken it instead): still one.
     ASSERT_TRUE(KeyIn(title, QStringLiteral("ctrl+comma")));
     EXPECT_TRUE(WaitUntil([&] { return FocusedWindow() != title; }, kStepCeiling)) << "Ctrl+, brought nothing forward";
-    EXPECT_EQ(FocusedWindow(), w->id);
     EXPECT_EQ(ProgramWindows(program.processId()).size(), 2);
+    EXPECT_EQ(FocusedWindow().toStdString(), w->id.toStdString());
 
     ASSERT_TRUE(QuitsWithCtrlQ(program, title)) << "Ctrl+Q did not quit";
     EXPECT_EQ(program.exitCode(), 0);
