@@ -62,7 +62,7 @@ public:
         return static_cast<double>(clock.elapsed()) / std::max(changes, 1);
     }
 
-    // A hop up to the game: the key held until the frog shows elsewhere (or
+    // One hop: the key held until the frog shows elsewhere (or
     // not at all: run over, or the field gone). False when no frame showed it.
     static bool Hop(const QString& window, const QString& key, QPoint from) {
         return HoldUntil(
