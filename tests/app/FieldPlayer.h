@@ -42,19 +42,21 @@ public:
     // The play field as the screen shows it.
     static QImage Look() { return Screen(QRect(PictureCorner(), QSize(640, 480))); }
 
+    // The rows where things move, on the screen: they change on every frame.
+    static QRect Traffic() { return QRect(PictureCorner() + QPoint(0, kSeaTop), QSize(640, kStart.y() - kSeaTop)); }
+
     // The time a frame of the game takes, in milliseconds, read from the
     // screen: the traffic moves on every frame, so the share of quick looks
     // at it that find it moved tells how often frames come. Looks slower
     // than the frames see fewer of them, so the answer errs long, never
     // short. At most a few hundred milliseconds of looking.
     static double FrameInterval() {
-        const QRect traffic(PictureCorner() + QPoint(0, kSeaTop), QSize(640, kStart.y() - kSeaTop));
         QElapsedTimer clock;
         clock.start();
-        QImage last = Screen(traffic);
+        QImage last = Screen(Traffic());
         int changes = 0;
         while (changes < 10 && clock.elapsed() < 300) {
-            const QImage now = Screen(traffic);
+            const QImage now = Screen(Traffic());
             if (now != last) ++changes;
             last = now;
         }
@@ -62,23 +64,54 @@ public:
         return static_cast<double>(clock.elapsed()) / std::max(changes, 1);
     }
 
-    // One hop: the key held until the frog shows elsewhere (or
-    // not at all: run over, or the field gone). False when no frame showed it.
+    // Waits until the game has drawn two more frames: by then it has looked
+    // at the keys as they are now. A key pressed again before the game saw
+    // it let go counts as held, and a held key hops again only after the
+    // hop delay.
+    static bool FramesPass() {
+        QImage last = Screen(Traffic());
+        int changes = 0;
+        return WaitUntil(
+            [&] {
+                const QImage now = Screen(Traffic());
+                if (now != last) ++changes;
+                last = now;
+                return changes >= 2;
+            },
+            kStepCeiling, "the game to draw two more frames");
+    }
+
+    // One hop: the key held until the frog shows elsewhere (or not at all:
+    // run over, or the field gone), then let go and seen let go. False when
+    // no frame showed the hop.
     static bool Hop(const QString& window, const QString& key, QPoint from) {
-        return HoldUntil(
+        const bool hopped = HoldUntil(
             window, key,
             [&] {
                 const std::optional<QPoint> seen = FindFrog(Look(), from);
                 return !seen || *seen != from;
             },
             "the frog to hop");
+        FramesPass();
+        return hopped;
     }
 
-    // Space for a new life: held until the frog shows at the start again.
-    static bool Revive(const QString& window) {
-        return HoldUntil(
-            window, QStringLiteral("space"), [] { return FindFrog(Look(), kStart) == kStart; },
-            "a new frog at the start");
+    // Space for a new life, held until a live frog shows: at the start
+    // again, or still where it was (a frog hidden a moment by something
+    // passing over it was not run over), or until the title screen shows,
+    // when that was the last life. Where the live frog is.
+    static std::optional<QPoint> Revive(const QString& window, QPoint near) {
+        std::optional<QPoint> alive;
+        HoldUntil(
+            window, QStringLiteral("space"),
+            [&] {
+                const QImage shot = Look();
+                alive = FindFrog(shot, kStart) == kStart ? std::optional<QPoint>(kStart) : FindFrog(shot, near);
+                return alive.has_value() || TitleShows();
+            },
+            "a live frog or the title screen");
+        if (alive) FramesPass();
+        return alive;
     }
 
     // The frog's greens; its light green shows only while it lives.
@@ -147,11 +180,13 @@ public:
                 if (TitleShows()) return Outcome::GameOver;
                 if (DeadFrog(shot, frog)) {
                     // A life for the frog back at the start, where nothing
-                    // reaches it while the pace is read again.
-                    if (!Revive(window)) return Outcome::OutOfTime;
-                    pace = std::min(1.0, kFrame / FrameInterval());
-                    frog = kStart;
-                    atTheTop = false;
+                    // reaches it while the pace is read again. Without one,
+                    // the next look finds the title screen.
+                    if (Revive(window, frog) == kStart) {
+                        pace = std::min(1.0, kFrame / FrameInterval());
+                        frog = kStart;
+                        atTheTop = false;
+                    }
                 } else if (atTheTop && FindFrog(shot, kStart)) {
                     return Outcome::TookTheGift; // the next level begins at the start
                 } else {

@@ -211,7 +211,7 @@ TEST_F(PlayerScenarios, AFirstStartSettingsAGameWithADeathAndANamedScoreAllKeptA
     EXPECT_LT(frog.y(), FieldPlayer::kStart.y()) << "the frog died before it left the start";
 
     // Space spends a life: the frog is back at the start, alive.
-    ASSERT_TRUE(FieldPlayer::Revive(game->id)) << "no frog revived at the start";
+    ASSERT_EQ(FieldPlayer::Revive(game->id, frog), FieldPlayer::kStart) << "no frog revived at the start";
 
     // The first level played to its gift; Escape then ends the game with
     // the level's bonus in the score. A game lost on the way scores nothing
