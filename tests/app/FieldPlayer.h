@@ -9,14 +9,18 @@
 //
 // It plays at the game's pace, whatever the machine's: it holds each key
 // until the screen shows the hop (the game looks at the keys once a frame),
-// and it counts its time in frames, reading how long a frame takes from the
-// traffic on the screen. It suits a game with a long hop delay, where a key
-// still held after its hop does not hop again at once.
+// it counts its time in frames, reading how long a frame takes from the
+// traffic on the screen, and it reads how fast the traffic goes, so that
+// when slow frames slow it down the frog waits for a gap no longer than
+// at full pace (the level's bonus runs out by the clock). It suits a game
+// with a long hop delay, where a key still held after its hop does not hop
+// again at once.
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QRect>
 #include <QThread>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -172,9 +176,20 @@ public:
         QPoint frog = kStart;
         bool atTheTop = false;
         const double limit = static_cast<double>(ms) * Patience();
+        mSpeeds.clear();
+        mCycle = 0;
+        QImage last;
+        QElapsedTimer sinceLast;
         while (played < limit) {
             played += static_cast<double>(clock.restart()) * pace;
             const QImage shot = Look();
+            // The traffic measured a few times a second: between closer
+            // looks it moves too little to tell.
+            if (last.isNull() || sinceLast.elapsed() >= 100) {
+                if (!last.isNull()) Measure(last, shot, sinceLast.elapsed());
+                last = shot;
+                sinceLast.start();
+            }
             const std::optional<QPoint> seen = FindFrog(shot, frog);
             if (!seen) {
                 if (TitleShows()) return Outcome::GameOver;
@@ -199,11 +214,11 @@ public:
             if (frog.y() <= kTopRow) {
                 atTheTop = true;
                 TowardsTheGift(window, shot, frog);
-            } else if (Clear(shot, frog, frog.y() - 2 * kHop, frog.y() + kFrog, kMargin)) {
-                Hop(window, QStringLiteral("Up"), frog);
-            } else if (frog.y() < kStart.y() && !Clear(shot, frog, frog.y(), frog.y() + kFrog, kNear) &&
-                       Clear(shot, frog, frog.y() + kHop, frog.y() + kHop + kFrog, kMargin)) {
-                Hop(window, QStringLiteral("Down"), frog);
+            } else if (Clear(shot, frog, frog.y() - 2 * kHop, frog.y() + kFrog, Reach(kMargin))) {
+                TimedHop(window, QStringLiteral("Up"), frog);
+            } else if (frog.y() < kStart.y() && !Clear(shot, frog, frog.y(), frog.y() + kFrog, Reach(kNear)) &&
+                       Clear(shot, frog, frog.y() + kHop, frog.y() + kHop + kFrog, Reach(kMargin))) {
+                TimedHop(window, QStringLiteral("Down"), frog);
             } else {
                 QThread::msleep(kLookAgain);
             }
@@ -224,8 +239,22 @@ private:
     static constexpr int kMargin = 48;
     static constexpr int kNear = 24;
     static constexpr int kBehind = 8;
-    // The game's frame at its full pace, in milliseconds.
+    // The game's frame at its full pace, in milliseconds, and how far the
+    // fastest traffic goes in a millisecond then (half a pixel a frame at
+    // half speed, the speed these tests choose).
     static constexpr double kFrame = 16;
+    static constexpr double kFullSpeed = 0.5 / kFrame;
+    // The reach never falls below what the traffic goes while the player
+    // hops this many times, nor below a few pixels.
+    static constexpr double kCycles = 3;
+    static constexpr int kLeastReach = 8;
+    // The lanes of the road, each the rows its cars take and the way they
+    // go, and how far traffic may go between two looks to be measured.
+    struct Lane {
+        int top, bottom, heading;
+    };
+    static constexpr Lane kLanes[] = {{243, 263, -1}, {276, 296, -1}, {311, 331, -1}, {350, 370, 1}, {386, 406, 1}};
+    static constexpr int kMaxShift = 48;
     // The pause before a new look when there is nothing to do, which leaves
     // the program the processor.
     static constexpr int kLookAgain = 20;
@@ -263,6 +292,75 @@ private:
         return true;
     }
 
+    // How far from the frog on the side things come from a row must be
+    // clear, for what it is at the game's full pace: as far as the fastest
+    // traffic seen lately goes in the time the full-pace reach gives, or in
+    // a few of the player's hops if they take longer. Never further than at
+    // full pace; the full-pace reach until the traffic has been measured.
+    int Reach(int atFullPace) const {
+        if (mSpeeds.isEmpty()) return atFullPace;
+        const double speed = *std::max_element(mSpeeds.begin(), mSpeeds.end());
+        const double warning = std::max(atFullPace / kFullSpeed, kCycles * mCycle);
+        return std::clamp(static_cast<int>(std::ceil(speed * warning)), kLeastReach, atFullPace);
+    }
+
+    // A hop, its time kept: the longest of the player's hops so far.
+    void TimedHop(const QString& window, const QString& key, QPoint from) {
+        QElapsedTimer hop;
+        hop.start();
+        Hop(window, key, from);
+        mCycle = std::max(mCycle, static_cast<double>(hop.elapsed()));
+    }
+
+    // The rows of the play field the lanes of the road take.
+    static QRect Lanes() { return QRect(0, kLanes[0].top, 640, kLanes[4].bottom - kLanes[0].top + 1); }
+
+    // How many pixels of each column of a lane show something on the road.
+    QList<int> Profile(const QImage& shot, const Lane& lane) const {
+        QList<int> profile(shot.width(), 0);
+        for (int y = lane.top; y <= lane.bottom; ++y) {
+            const auto* seen = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
+            const auto* ground = reinterpret_cast<const QRgb*>(mBackdrop.constScanLine(y));
+            for (int x = 0; x < shot.width(); ++x) profile[x] += !Near(seen[x], ground[x]);
+        }
+        return profile;
+    }
+
+    // The speed of the traffic between two looks ms apart, in pixels a
+    // millisecond, kept among the last few: for each lane with cars in both,
+    // the shift that best lines up the first look's cars with the second's.
+    // Looks with no frame between them tell nothing of the speed.
+    void Measure(const QImage& before, const QImage& after, qint64 ms) {
+        if (ms > kMaxShift / kFullSpeed || before.copy(Lanes()) == after.copy(Lanes())) return;
+        double fastest = -1;
+        for (const Lane& lane : kLanes) {
+            const QList<int> a = Profile(before, lane), b = Profile(after, lane);
+            if (std::count_if(a.begin(), a.end(), [](int n) { return n > 0; }) < 10 ||
+                std::count_if(b.begin(), b.end(), [](int n) { return n > 0; }) < 10)
+                continue;
+            int best = 0;
+            double least = -1;
+            for (int shift = 0; shift <= kMaxShift; ++shift) {
+                long error = 0, columns = 0;
+                for (int x = 0; x < a.size(); ++x) {
+                    const int to = x + lane.heading * shift;
+                    if (to < 0 || to >= b.size()) continue;
+                    error += std::abs(a[x] - b[to]);
+                    ++columns;
+                }
+                const double perColumn = static_cast<double>(error) / std::max(columns, 1L);
+                if (least < 0 || perColumn < least) {
+                    least = perColumn;
+                    best = shift;
+                }
+            }
+            fastest = std::max(fastest, best / static_cast<double>(ms));
+        }
+        if (fastest < 0) return;
+        mSpeeds.append(fastest);
+        if (mSpeeds.size() > 8) mSpeeds.removeFirst();
+    }
+
     // On the snow at the top: over to the gift, then up into it.
     static void TowardsTheGift(const QString& window, const QImage& shot, QPoint frog) {
         long sx = 0, n = 0;
@@ -288,4 +386,7 @@ private:
 
     QImage mBackdrop;
     QList<QImage> mSea;
+    // The traffic's speeds measured lately, and the longest hop so far.
+    QList<double> mSpeeds;
+    double mCycle = 0;
 };
