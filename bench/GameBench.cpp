@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "BenchSupport.h"
+#include "GameSupport.h"
 #include "game/CoreEngine.h"
 #include "game/LocalPreferences.h"
 #include "game/SpriteSurfaceVedo.h"
@@ -19,17 +20,6 @@
 #include "harness/RecordingGl.h"
 
 namespace {
-
-void PrepareGame() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    Framework::Paths::SetSupportFolder(QStringLiteral(MERIVANE_SOURCE_RESOURCES));
-    LocalPreferences::InstallHooks();
-    CorePreferences::Load();
-    CorePreferences::SetPrefsValue("MusicEnabled", false); // no tune loading inside the measure
-    GlobalMethods::SetMasterRandom(std::make_shared<Framework::Random>(1u));
-}
 
 // Skips levels with the level-skip key until the level is reached.
 void GoToLevel(SpriteSurfaceVedo& field, Framework::ManualClock& clock, int level) {

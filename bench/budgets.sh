@@ -7,7 +7,8 @@
 #   - the share of a core used at the idle title screen with the music off;
 #   - the share of a core used while a game runs (music off, the frog left
 #     at its start) and the interval between presented frames, p50 and p99;
-#   - the play field's frame step and painted frame benchmarks.
+#   - the play field's frame step and painted frame benchmarks, and a running
+#     game's frame pass by pass (pixels and time of each pass).
 # Usage: bench/budgets.sh [release-build-folder]
 # The folder (default build-release beside bench/) is configured as a
 # release build when it is new, and built first with JOBS parallel jobs
@@ -151,4 +152,4 @@ else
 fi
 echo
 
-"$build/bench/merivane-bench" --benchmark_filter='PlayFieldFrame|PlayFieldPaintedFrame' 2>&1
+"$build/bench/merivane-bench" --benchmark_filter='PlayFieldFrame|PlayFieldPaintedFrame|GameFramePasses' 2>&1

@@ -6,19 +6,14 @@
 #include <QTimer>
 #include <QUrl>
 #include <cstdlib>
-#include <functional>
 
-#include "AppWindowCommands.h"
 #include "MenuCommands.h"
 #include "Startup.h"
 #include "game/CoreEngine.h"
-#include "game/LocalPreferences.h"
 #include "game/wndMain.h"
-#include "menuMain.h"
 #include "platform/app/Application.h"
 #include "platform/app/ProcessState.h"
-#include "platform/input/Keyboard.h"
-#include "platform/storage/PlayerNotice.h"
+#include "platform/audio/Audio.h"
 #include "platform/system/SystemLog.h"
 #include "prefs/CorePreferences.h"
 #include "reporter/BugReporter.h"
@@ -32,30 +27,17 @@ struct AppState {
     App* app = nullptr;
 };
 
-void ShowNotice(const QString& message) { GlobalMethods::MsgBoxVDL(message, false, true); }
-
 [[noreturn]] void EndProcess(int status) { std::_Exit(status); }
 
 } // namespace
 
 App::App(std::unique_ptr<StartupSystem> system) : mSystem(std::move(system)), mExit(EndProcess) {
     Framework::ProcessState::Get<AppState>().app = this;
-    GlobalMethods::SetWindowCommands(std::make_unique<AppWindowCommands>());
-    Framework::PlayerNotice::SetHandler(ShowNotice);
-    LocalPreferences::InstallHooks();
-    Framework::Keyboard::Install();
-    // The menu bar of every window, and the application's handlers.
-    MenuCommands::Install();
-    WindowVDL::SetMenuBarMaker(menuMain::MakeBar);
-    MenuCommands::_ApplicationAddMenuHandlers();
-    _ApplicationAddMenuHandlers();
-    Framework::Application::SetUnhandledExceptionHandler(
-        [](std::exception_ptr error) { App::Current()->Event_UnhandledException(error); });
-    Framework::Application::SetQuitPath([] { App::Current()->QuitPath(); });
 }
 
 App::~App() {
     if (!Framework::ProcessState::Exists<AppState>() || Current() != this) return;
+    // The slots the wiring pointed at this object reach it no more.
     Framework::Application::SetQuitPath({});
     Framework::Application::SetUnhandledExceptionHandler({});
     Framework::ProcessState::Get<AppState>().app = nullptr;
@@ -72,11 +54,16 @@ int App::Run() {
     // A desktop session ending takes the quit path too.
     connect(framework, &QGuiApplication::commitDataRequest, this,
             [](QSessionManager&) { Framework::Application::QuitApplication(); });
+    // The title tune plays from the title's first showing: its synthesiser
+    // loads while the rest of the start-up runs.
+    CoreEngine::PreloadMusic(QLatin1String(wndMain::kTitleTune));
     QTimer::singleShot(0, this, [this] { Event_Open(); });
     const int status = framework->exec();
     // The loop ended some other way (its last window closed): settings are
     // saved all the same.
     if (!mQuitPathRan && mExitStatus < 0) QuitPath();
+    // No tune is left loading as the process ends.
+    Framework::Audio::Close();
     return mExitStatus >= 0 ? mExitStatus : status;
 }
 
@@ -86,7 +73,9 @@ void App::Event_Open() {
         return;
     }
     if (!Startup::StandardInitialize(*mSystem, false, true)) {
-        AppInitFailed(QString());
+        // A player who quits the first-run assistant ends the program as
+        // any quit does; a refusal is a failed start.
+        AppInitFailed(QString(), Startup::SetupLeftUnfinished() ? 0 : 1);
         return;
     }
     if (!LoadSoundFX()) {
@@ -156,35 +145,6 @@ bool App::_HelpReportaBug_Action() {
     return true;
 }
 
-namespace {
-
-// Runs the action once, after the widget's first paint has reached the
-// screen, or after a second at the latest (a window that is never painted).
-class AfterFirstPaint : public QObject {
-public:
-    AfterFirstPaint(QWidget* widget, std::function<void()> action) : QObject(widget), mAction(std::move(action)) {
-        widget->installEventFilter(this);
-        QTimer::singleShot(1000, this, [this] { Run(); });
-    }
-    bool eventFilter(QObject*, QEvent* event) override {
-        // Posted, so the painted frame is flushed first.
-        if (event->type() == QEvent::Paint) QTimer::singleShot(0, this, [this] { Run(); });
-        return false;
-    }
-
-private:
-    void Run() {
-        if (!mAction) return;
-        const std::function<void()> action = std::move(mAction);
-        mAction = nullptr;
-        deleteLater();
-        action();
-    }
-    std::function<void()> mAction;
-};
-
-} // namespace
-
 void App::EventLoadedPrefs() {
     if (wndMain* title = CoreEngine::TitleWindow()) {
         title->Show(true);
@@ -192,9 +152,9 @@ void App::EventLoadedPrefs() {
     }
     auto* title = new wndMain;
     title->Constructor();
-    // Opening the synthesiser takes a noticeable moment: the title tune
-    // starts once the title screen is on the screen, not before it.
-    new AfterFirstPaint(title, [title] { title->configureControls(); });
+    title->configureControls();
+    // With the music off the tune made ready early is not wanted.
+    CoreEngine::ForgetPreloadedMusic();
     title->Show(true);
 }
 
@@ -222,12 +182,12 @@ void App::PerformAlmostQuit() {
 
 bool App::LoadSoundFX() { return CoreEngine::LoadSoundFX(); }
 
-void App::AppInitFailed(const QString& message) {
+void App::AppInitFailed(const QString& message, int exitStatus) {
     if (!message.isEmpty()) {
         Framework::SystemLog::Write(message);
         GlobalMethods::MsgBoxVDL(message, false, true);
     }
-    mExitStatus = 1;
+    mExitStatus = exitStatus;
     GlobalMethods::ForceQuit();
 }
 

@@ -13,7 +13,8 @@
 
 class App : public QObject {
 public:
-    // Installs the menu bar and binds the application's menu handlers.
+    // The program wires itself to it next (ProgramWiring::Wire); the slots
+    // that reach it are emptied when it goes.
     explicit App(std::unique_ptr<StartupSystem> system);
     ~App() override;
 
@@ -23,7 +24,8 @@ public:
     // Runs the start-up sequence inside the event loop and the loop until
     // the program quits; answers the process's exit status.
     int Run();
-    // The exit status a failed start-up sets (1), or -1 while none did.
+    // The exit status a start-up that did not go on set (1 after a refusal,
+    // 0 when the player quit the first-run assistant), or -1 while none did.
     int ExitStatus() const { return mExitStatus; }
 
     virtual void Event_Open();
@@ -52,17 +54,21 @@ public:
 
     StartupSystem& System() { return *mSystem; }
 
+    // Binds the application's own menu handlers ("HelpHelp", "HelpAbout",
+    // ... "HelpReportaBug") by item name.
+    void _ApplicationAddMenuHandlers();
+    // The quit every request takes: the menu, Ctrl+Q, a signal, the session.
+    void QuitPath();
+
     // How the process ends after an unhandled exception (std::_Exit by
     // default); a test records the status instead.
     using ExitFunction = void (*)(int);
     void SetExitFunction(ExitFunction exit) { mExit = exit; }
 
 private:
-    void _ApplicationAddMenuHandlers();
     bool LoadSoundFX();
-    void AppInitFailed(const QString& message);
-    // The quit every request takes: the menu, Ctrl+Q, a signal, the session.
-    void QuitPath();
+    // Ends a start-up that cannot go on, with the process's exit status.
+    void AppInitFailed(const QString& message, int exitStatus = 1);
 
     std::unique_ptr<StartupSystem> mSystem;
     int mExitStatus = -1;

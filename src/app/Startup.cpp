@@ -11,8 +11,10 @@
 #include "online/VandrelWebNotices.h"
 #include "platform/app/MenuItems.h"
 #include "platform/app/ProcessState.h"
+#include "platform/storage/PlayerNotice.h"
 #include "platform/system/SystemLog.h"
 #include "prefs/CorePreferences.h"
+#include "prefs/CoreSettings.h"
 #include "reporter/BugReporter.h"
 #include "support/FolderItemExtension.h"
 #include "support/GlobalMethods.h"
@@ -27,6 +29,8 @@ const QString kDamaged = QStringLiteral(
 struct StartupState {
     // The web-notice timer runs for the rest of the run.
     std::unique_ptr<QTimer> tmrWebNoticeCheck;
+    // The player left the first-run assistant unfinished.
+    bool setupLeftUnfinished = false;
 };
 
 // Logs the refusal, then tells the user in the modal box.
@@ -47,6 +51,15 @@ bool Usable(const QString& entry) {
            !entry.contains(QChar(0));
 }
 
+// The inventory lists a few dozen names; anything far larger is damage.
+constexpr std::int64_t kMaxInventoryBytes = 256 * 1024;
+// No file name is longer; a longer entry is shown cut short.
+constexpr qsizetype kLongestName = 255;
+
+QString ShownEntry(const QString& entry) {
+    return entry.size() <= kLongestName ? entry : entry.left(kLongestName) + QChar(0x2026);
+}
+
 } // namespace
 
 void StandardInitialize_LoadColors() {
@@ -57,12 +70,12 @@ void StandardInitialize_LoadColors() {
 
 bool LoadEssentials() {
     StandardInitialize_LoadColors();
-    GlobalMethods::SetMasterRandom(std::make_shared<Framework::Random>());
     BugReporter::Initialize();
     using namespace FolderItemExtension;
     const OptionalItem inventory = GetLocalSupportFile(false, QStringLiteral("ResourceInventory.txt"));
     Framework::TaggedText text;
-    if (!inventory || !inventory->Exists() || !ReadContentsSmartVDL(inventory, text, std::nullopt, false, true, true)) {
+    if (!inventory || !inventory->Exists() ||
+        !ReadContentsSmartVDL(inventory, text, std::nullopt, false, true, true, kMaxInventoryBytes)) {
         GlobalMethods::MsgBoxVDL(QStringLiteral("Merivane could not be launched as the internal resource inventory "
                                                 "file could not be found or read.\n\n") +
                                      kDamaged,
@@ -72,10 +85,12 @@ bool LoadEssentials() {
     const OptionalItem folder = GetLocalSupportFile(false, QStringList());
     for (const QString& line : QString::fromUtf8(text.bytes).split(u'\n')) {
         if (line.isEmpty()) continue;
-        const OptionalItem item = Usable(line) ? GetSubFolderItem(folder, line) : std::nullopt;
+        const OptionalItem item =
+            Usable(line) && line.size() <= kLongestName ? GetSubFolderItem(folder, line) : std::nullopt;
         if (!item || !item->Exists() || !item->IsReadable()) {
             GlobalMethods::MsgBoxVDL(QStringLiteral("Merivane could not be launched as the internal resource \"") +
-                                         line + QStringLiteral("\" was missing or could not be read.\n\n") + kDamaged,
+                                         ShownEntry(line) +
+                                         QStringLiteral("\" was missing or could not be read.\n\n") + kDamaged,
                                      false, true);
             return false;
         }
@@ -85,6 +100,8 @@ bool LoadEssentials() {
 
 bool StandardInitialize(StartupSystem& system, bool requireQuickTime, bool keepHelpMenuItem) {
     CorePreferences::Load();
+    // What the last run could not tell before it ended.
+    Framework::PlayerNotice::ShowKept();
     if (GlobalMethods::DebuggingEnabledVDL())
         Framework::SystemLog::Write(QStringLiteral("Debugging Enabled: ") + GlobalMethods::GetBundleName());
     if (system.FreeBytes() < kMinimumFreeBytes) {
@@ -93,7 +110,6 @@ bool StandardInitialize(StartupSystem& system, bool requireQuickTime, bool keepH
                           system.VolumeName() + QStringLiteral("\" to use Merivane."),
                       QStringLiteral("Please free up disk space and try again."));
     }
-    GlobalMethods::SetWebNoticeChecker(system.MakeWebNoticeChecker());
     std::unique_ptr<QTimer>& timer = Framework::ProcessState::Get<StartupState>().tmrWebNoticeCheck;
     timer = system.MakeWebNoticeTimer();
     if (timer) {
@@ -101,7 +117,6 @@ bool StandardInitialize(StartupSystem& system, bool requireQuickTime, bool keepH
         timer->setSingleShot(false);
         timer->start();
     }
-    GlobalMethods::SetUpdateChecker(system.MakeUpdateChecker());
     Hide("EditSpecialCharactersCarbon");
     if (!keepHelpMenuItem) {
         Hide("HelpHelp");
@@ -121,12 +136,14 @@ bool StandardInitialize(StartupSystem& system, bool requireQuickTime, bool keepH
         const QString line = QStringLiteral("Unable to determine build date for this application.");
         return Refuse(line, line, QStringLiteral("Please redownload this program."));
     }
-    const QString setupDone = QStringLiteral("CompletedInitialSetup");
-    if (!CorePreferences::GetPrefsBoolValue(setupDone)) {
+    if (!CoreSettings::CompletedInitialSetup.Get()) {
         system.ShowInitialSetup();
-        if (!CorePreferences::GetPrefsBoolValue(setupDone)) return false;
+        if (!CoreSettings::CompletedInitialSetup.Get()) {
+            Framework::ProcessState::Get<StartupState>().setupLeftUnfinished = true;
+            return false;
+        }
     }
-    if (CorePreferences::GetPrefsBoolValue(QStringLiteral("ShowUnsupportedWarning")) && !GlobalMethods::IsSupportedOnOS())
+    if (CoreSettings::ShowUnsupportedWarning.Get() && !GlobalMethods::IsSupportedOnOS())
         system.ShowSuggestUpgrade();
     // Linux programs ship no updater framework: the plain check serves.
     SetupSparkle();
@@ -136,12 +153,16 @@ bool StandardInitialize(StartupSystem& system, bool requireQuickTime, bool keepH
 }
 
 void Finalize() {
-    if (CorePreferences::GetPrefsBoolValue(QStringLiteral("CheckUpdatesAtStartup")))
-        GlobalMethods::ShowCheckForUpdates(false);
+    if (CoreSettings::CheckUpdatesAtStartup.Get()) GlobalMethods::ShowCheckForUpdates(false);
     GlobalMethods::AskToRate();
     GlobalMethods::CheckForWebNotices();
 }
 
 bool SparkleLoaded() { return false; }
+
+bool SetupLeftUnfinished() {
+    return Framework::ProcessState::Exists<StartupState>() &&
+           Framework::ProcessState::Get<StartupState>().setupLeftUnfinished;
+}
 
 } // namespace Startup

@@ -9,16 +9,17 @@ namespace Startup {
 // The free space the user's data volume must have: 100 MB.
 constexpr std::int64_t kMinimumFreeBytes = 100'000'000;
 
-// The selection colours, the shared random generator, and the check that
-// every item named in the support folder's "ResourceInventory.txt" exists
-// and can be read.
+// The selection colours, the crash reporter, and the check that every item
+// named in the support folder's "ResourceInventory.txt" exists and can be
+// read. (The shared random generator is made as the program is wired.)
 bool LoadEssentials();
 // Reads the desktop's two selection colours into GlobalMethods.
 void StandardInitialize_LoadColors();
 
-// Loads the preferences, checks the free space, the executable and the
-// build date, makes the online checkers, runs the first-run assistant and
-// the system warning, opens the title window and offers the last crash log.
+// Loads the preferences, checks the free space, starts the web-notice
+// timer, checks the executable and the build date, runs the first-run
+// assistant and the system warning, opens the title window and offers the
+// last crash log. (The online checkers are made as the program is wired.)
 bool StandardInitialize(StartupSystem& system, bool requireQuickTime, bool keepHelpMenuItem);
 
 // The start-up's update and web-notice checks.
@@ -26,5 +27,9 @@ void Finalize();
 
 // Whether an updater framework loaded in this run: never on Linux.
 bool SparkleLoaded();
+
+// Whether the standard initialisation stopped because the player left the
+// first-run assistant unfinished (not a refusal).
+bool SetupLeftUnfinished();
 
 } // namespace Startup

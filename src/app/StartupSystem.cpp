@@ -8,11 +8,8 @@
 #include <QStorageInfo>
 #include <QTimer>
 
-#include "online/OnlineServices.h"
-#include "online/VandrelUpdates.h"
 #include "online/VandrelWebNotices.h"
 #include "platform/system/SystemLog.h"
-#include "prefs/CorePreferences.h"
 #include "reporter/BugReporter.h"
 #include "wndInitialSetup.h"
 #include "wndSuggestUpgrade.h"
@@ -59,16 +56,6 @@ void DesktopStartupSystem::ShowSuggestUpgrade() {
     window->Constructor();
     window->ShowModal();
     if (window) delete window.data();
-}
-
-std::shared_ptr<GlobalMethods::WebNoticeChecker> DesktopStartupSystem::MakeWebNoticeChecker() {
-    Online::InstallNoticeWindows();
-    return std::make_shared<VandrelWebNotices>();
-}
-
-std::shared_ptr<GlobalMethods::UpdateChecker> DesktopStartupSystem::MakeUpdateChecker() {
-    Online::InstallUpdateWindow();
-    return std::make_shared<VandrelUpdates>();
 }
 
 std::unique_ptr<QTimer> DesktopStartupSystem::MakeWebNoticeTimer() {

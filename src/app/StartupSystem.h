@@ -2,14 +2,12 @@
 // What the start-up asks of the system and of the parts of the program that
 // stand beside the shell: the free space and name of the volume holding the
 // user's data, the executable, the build date, the first-run and
-// unsupported-system windows, the online checkers and the crash log offer.
+// unsupported-system windows, the web-notice timer and the crash log offer.
 // The program uses DesktopStartupSystem; a test hands in a small fake.
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
 #include <memory>
-
-#include "support/OnlineCheckers.h"
 
 class QTimer;
 
@@ -24,12 +22,10 @@ public:
     virtual QString ExecutableFile() = 0;
     // When this copy was built; invalid when unknown.
     virtual QDateTime BuildDate() = 0;
-    // The first-run assistant, modal; it writes "CompletedInitialSetup".
+    // The first-run assistant, modal; it writes CoreSettings::CompletedInitialSetup.
     virtual void ShowInitialSetup() = 0;
     // The unsupported-system warning, modal.
     virtual void ShowSuggestUpgrade() = 0;
-    virtual std::shared_ptr<GlobalMethods::WebNoticeChecker> MakeWebNoticeChecker() = 0;
-    virtual std::shared_ptr<GlobalMethods::UpdateChecker> MakeUpdateChecker() = 0;
     // The repeating web-notice timer, not yet started; its owner is the caller.
     virtual std::unique_ptr<QTimer> MakeWebNoticeTimer() = 0;
     // Offers the previous run's crash log.
@@ -39,7 +35,7 @@ public:
 };
 
 // The real system: QStorageInfo on the data folder, the application's own
-// file, the date compiled in, and the program's windows and checkers.
+// file, the date compiled in, and the program's windows.
 class DesktopStartupSystem : public StartupSystem {
 public:
     std::int64_t FreeBytes() override;
@@ -48,8 +44,6 @@ public:
     QDateTime BuildDate() override;
     void ShowInitialSetup() override;
     void ShowSuggestUpgrade() override;
-    std::shared_ptr<GlobalMethods::WebNoticeChecker> MakeWebNoticeChecker() override;
-    std::shared_ptr<GlobalMethods::UpdateChecker> MakeUpdateChecker() override;
     std::unique_ptr<QTimer> MakeWebNoticeTimer() override;
     void CrashLogCheck() override;
     void ShowInteractiveBugReporter() override;

@@ -2,16 +2,17 @@
 
 #include <QEvent>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
-#include <QUrl>
 #include <algorithm>
 
+#include "app/AppSettings.h"
+#include "net/ProxyRules.h"
+#include "platform/storage/PreferencesDomain.h"
 #include "prefs/CorePreferences.h"
+#include "prefs/CoreSettings.h"
 #include "support/GlobalMethods.h"
-#include "ui/windows/DialogLabels.h"
-#include "ui/windows/WindowFonts.h"
+#include "ui/windows/DialogKit.h"
 
 namespace {
 
@@ -19,14 +20,12 @@ namespace {
 // to the right edge as the pane grows past it.
 constexpr int kDesignWidth = 481;
 
-const QString kAllUsers = QStringLiteral("SavePreferencesForAllUsers");
-
 using Handler = void (ccDebugSettings::*)(QCheckBox*);
 
 struct BoxRow {
     int slot; // index behind the accessor
     const char* name;
-    const char* key;
+    const Settings::BoolSetting* setting;
     const char* text;
     QRect place;
     Handler handler;
@@ -48,15 +47,16 @@ struct TabRows {
 const QList<TabRows>& Tabs() {
     static const QList<TabRows> tabs = {
         {"General",
-         {{0, "chkEnableLiveSearch", "EnableLiveSearch", "Live search", {32, 47, 417, 20},
+         {{0, "chkEnableLiveSearch", &CoreSettings::EnableLiveSearch, "Live search", {32, 47, 417, 20},
            &ccDebugSettings::chkEnableLiveSearch_Action},
-          {3, "chkResolveFileLocationsExtensively", "ResolveFileLocationsExtensively",
+          {3, "chkResolveFileLocationsExtensively", &CoreSettings::ResolveFileLocationsExtensively,
            "Resolve file locations extensively", {32, 103, 417, 20},
            &ccDebugSettings::chkResolveFileLocationsExtensively_Action},
-          {7, "chkCompletedInitialSetup", "CompletedInitialSetup", "Initial setup complete", {32, 159, 417, 20},
-           &ccDebugSettings::chkCompletedInitialSetup_Action},
-          {8, "chkSavePreferencesForAllUsers", "SavePreferencesForAllUsers", "Save preferences for all users",
-           {32, 215, 417, 20}, &ccDebugSettings::chkSavePreferencesForAllUsers_Action}},
+          {7, "chkCompletedInitialSetup", &CoreSettings::CompletedInitialSetup, "Initial setup complete",
+           {32, 159, 417, 20}, &ccDebugSettings::chkCompletedInitialSetup_Action},
+          {8, "chkSavePreferencesForAllUsers", &CoreSettings::SavePreferencesForAllUsers,
+           "Save preferences for all users", {32, 215, 417, 20},
+           &ccDebugSettings::chkSavePreferencesForAllUsers_Action}},
          {{0, "When searching a list will search live instead of waiting for the enter key to be pressed.",
            {52, 71, 397, 28}},
           {1,
@@ -64,31 +64,32 @@ const QList<TabRows>& Tabs() {
            "servers, etc. to try and find them.",
            {52, 127, 397, 28}},
           {2,
-           "Unchecking this box will prompt the user with the initial setup dialog on the next restart (non-App "
-           "Store copies only).",
+           "Unchecking this box will prompt the user with the initial setup dialog on the next restart.",
            {52, 183, 397, 28}},
           {4,
-           "If possible, will attempt to read and write preferences in a global location usable to all users (Mac "
-           "Only).",
+           "From the next start, reads and writes the preferences in the folder shared by every user of this "
+           "computer, which only an administrator may change.",
            {52, 239, 397, 28}}}},
-        {"App Store",
-         {{1, "chkAppStoreRateDontAskAgain", "AppStoreRateDontAskAgain", "Do not ask to rate product again",
-           {32, 47, 417, 20}, &ccDebugSettings::chkAppStoreRateDontAskAgain_Action},
-          {2, "chkAppStoreRateHasRated", "AppStoreRateHasRated", "User has rated this product on App Store",
+        // Merivane asks nobody to rate it on Linux: the two boxes keep their
+        // keys but are switched off.
+        {"Rating",
+         {{1, "chkAppStoreRateDontAskAgain", &AppSettings::AppStoreRateDontAskAgain,
+           "Do not ask to rate product again", {32, 47, 417, 20},
+           &ccDebugSettings::chkAppStoreRateDontAskAgain_Action},
+          {2, "chkAppStoreRateHasRated", &AppSettings::AppStoreRateHasRated, "User has rated this product",
            {32, 103, 417, 20}, &ccDebugSettings::chkAppStoreRateHasRated_Action}},
-         {{5, "Will no longer ask the user to rate the product on the App Store after a period of time passes.",
+         {{5, "Not used on Linux, where Merivane never asks to be rated; the setting is only stored.",
            {52, 71, 397, 28}},
-          {6,
-           "If the user has clicked the button to rate this app on the App Store. Enabling this feature will "
-           "prevent the prompt from being shown again.",
+          {6, "Not used on Linux, where there is no store to rate Merivane in; the setting is only stored.",
            {52, 127, 397, 28}}}},
         {"Errors",
-         {{4, "chkWarnLargeXML", "WarnLargeXML", "Prompt for large XML Files", {32, 47, 416, 20},
+         {{4, "chkWarnLargeXML", &CoreSettings::WarnLargeXML, "Prompt for large XML Files", {32, 47, 416, 20},
            &ccDebugSettings::chkWarnLargeXML_Action},
-          {5, "chkSkipLargeXML", "SkipLargeXML", "Skip large XML files", {32, 103, 416, 20},
+          {5, "chkSkipLargeXML", &CoreSettings::SkipLargeXML, "Skip large XML files", {32, 103, 416, 20},
            &ccDebugSettings::chkSkipLargeXML_Action},
-          {6, "chkShowUnsupportedWarning", "ShowUnsupportedWarning", "Alert if being run on an unsupported system",
-           {32, 159, 416, 20}, &ccDebugSettings::chkShowUnsupportedWarning_Action}},
+          {6, "chkShowUnsupportedWarning", &CoreSettings::ShowUnsupportedWarning,
+           "Alert if being run on an unsupported system", {32, 159, 416, 20},
+           &ccDebugSettings::chkShowUnsupportedWarning_Action}},
          {{10,
            "If the program tries to load a very large XML file (which could make the program appear as it has "
            "stalled), prompt the user for a decision.",
@@ -98,23 +99,24 @@ const QList<TabRows>& Tabs() {
            "ignored.",
            {52, 127, 396, 28}},
           {12,
-           "Will display a warning if the application is being run on an operating system which is not offically "
-           "supported.",
+           "Would warn on an operating system that is not supported; every Linux system counts as supported, so no "
+           "warning shows.",
            {52, 183, 396, 28}}}},
         {"Debugging",
-         {{9, "chkShowDebugMenu", "ShowDebugMenu", "Debugging mode", {32, 47, 417, 20},
+         {{9, "chkShowDebugMenu", &CoreSettings::ShowDebugMenu, "Debugging mode", {32, 47, 417, 20},
            &ccDebugSettings::chkShowDebugMenu_Action},
-          {10, "chkUltraDebugMode", "UltraDebugMode", "Ultra debugging mode", {32, 117, 417, 20},
+          {10, "chkUltraDebugMode", &AppSettings::UltraDebugMode, "Ultra debugging mode", {32, 117, 417, 20},
            &ccDebugSettings::chkUltraDebugMode_Action}},
          {{13,
-           "May require a restart. Will show more errors and log more detail to the system console and show this "
-           "panel in Preferences. Additionally, a Debug menu might be shown.",
+           "May require a restart. Will show more errors and log more detail to the system log and show this panel "
+           "in Preferences.",
            {52, 71, 397, 42}}}},
         {"Web",
-         {{11, "chkWebNoticesCheckEnabled", "WebNoticesCheckEnabled", "Allow checking for web notices",
-           {32, 47, 417, 20}, &ccDebugSettings::chkWebNoticesCheckEnabled_Action},
-          {12, "chkEnableProxy", "ProxyEnabled", "Enable proxy support for HTTP Sockets", {32, 103, 417, 20},
-           &ccDebugSettings::chkEnableProxy_Action}},
+         {{11, "chkWebNoticesCheckEnabled", &CoreSettings::WebNoticesCheckEnabled,
+           "Allow checking for web notices", {32, 47, 417, 20},
+           &ccDebugSettings::chkWebNoticesCheckEnabled_Action},
+          {12, "chkEnableProxy", &CoreSettings::ProxyEnabled, "Enable proxy support for HTTP Sockets",
+           {32, 103, 417, 20}, &ccDebugSettings::chkEnableProxy_Action}},
          {{3,
            "Web notices are news items from Vandrel Software's web server that are displayed in-program as they "
            "become available.",
@@ -129,41 +131,27 @@ const QList<TabRows>& Tabs() {
 
 // The keys in the order LoadSettings reads them, each with its box.
 const struct {
-    const char* key;
+    const Settings::BoolSetting* setting;
     QCheckBox* (ccDebugSettings::*box)() const;
 } kLoadOrder[] = {
-    {"EnableLiveSearch", &ccDebugSettings::chkEnableLiveSearch},
-    {"ResolveFileLocationsExtensively", &ccDebugSettings::chkResolveFileLocationsExtensively},
-    {"CompletedInitialSetup", &ccDebugSettings::chkCompletedInitialSetup},
-    {"WebNoticesCheckEnabled", &ccDebugSettings::chkWebNoticesCheckEnabled},
-    {"SavePreferencesForAllUsers", &ccDebugSettings::chkSavePreferencesForAllUsers},
-    {"AppStoreRateDontAskAgain", &ccDebugSettings::chkAppStoreRateDontAskAgain},
-    {"AppStoreRateHasRated", &ccDebugSettings::chkAppStoreRateHasRated},
-    {"WarnLargeXML", &ccDebugSettings::chkWarnLargeXML},
-    {"SkipLargeXML", &ccDebugSettings::chkSkipLargeXML},
-    {"ShowUnsupportedWarning", &ccDebugSettings::chkShowUnsupportedWarning},
-    {"ShowDebugMenu", &ccDebugSettings::chkShowDebugMenu},
-    {"UltraDebugMode", &ccDebugSettings::chkUltraDebugMode},
-    {"ProxyEnabled", &ccDebugSettings::chkEnableProxy},
+    {&CoreSettings::EnableLiveSearch, &ccDebugSettings::chkEnableLiveSearch},
+    {&CoreSettings::ResolveFileLocationsExtensively, &ccDebugSettings::chkResolveFileLocationsExtensively},
+    {&CoreSettings::CompletedInitialSetup, &ccDebugSettings::chkCompletedInitialSetup},
+    {&CoreSettings::WebNoticesCheckEnabled, &ccDebugSettings::chkWebNoticesCheckEnabled},
+    {&CoreSettings::SavePreferencesForAllUsers, &ccDebugSettings::chkSavePreferencesForAllUsers},
+    {&AppSettings::AppStoreRateDontAskAgain, &ccDebugSettings::chkAppStoreRateDontAskAgain},
+    {&AppSettings::AppStoreRateHasRated, &ccDebugSettings::chkAppStoreRateHasRated},
+    {&CoreSettings::WarnLargeXML, &ccDebugSettings::chkWarnLargeXML},
+    {&CoreSettings::SkipLargeXML, &ccDebugSettings::chkSkipLargeXML},
+    {&CoreSettings::ShowUnsupportedWarning, &ccDebugSettings::chkShowUnsupportedWarning},
+    {&CoreSettings::ShowDebugMenu, &ccDebugSettings::chkShowDebugMenu},
+    {&AppSettings::UltraDebugMode, &ccDebugSettings::chkUltraDebugMode},
+    {&CoreSettings::ProxyEnabled, &ccDebugSettings::chkEnableProxy},
 };
 
-QLabel* NewLabel(QWidget* parent, const QString& name, const QString& text, Qt::Alignment alignment, bool wrap,
-                 const QString& font) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    DialogLabels::SetUp(label, alignment, wrap, false);
-    WindowFonts::Apply(label, font);
-    label->setText(text);
-    return label;
-}
-
-TextFieldUndo* NewField(QWidget* parent, const char* name) {
-    auto* field = new TextFieldUndo(parent);
-    field->setObjectName(QLatin1String(name));
-    WindowFonts::Apply(field, QStringLiteral("System"));
-    field->setEnabled(false);
-    return field;
-}
+// The notes under the boxes, and the captions beside the proxy fields.
+constexpr DialogKit::LabelLook kNote{Qt::AlignLeft | Qt::AlignTop, true, false};
+constexpr DialogKit::LabelLook kCaption{Qt::AlignRight | Qt::AlignVCenter, false, false};
 
 } // namespace
 
@@ -186,14 +174,14 @@ void ccDebugSettings::CreateControls() {
 void ccDebugSettings::_CreateControls0() {
     mTabs = new QTabWidget(this);
     mTabs->setObjectName(QStringLiteral("tabAdvanced"));
-    WindowFonts::Apply(mTabs, QStringLiteral("System"));
+    DialogKit::ApplyFont(mTabs, DialogKit::System);
     mPlaced.append({mTabs, QRect(20, 6, 441, 415), true, false});
 }
 
 void ccDebugSettings::_CreateControls1() {
     for (int i = 0; i < 13; ++i) mBoxes.append(nullptr);
-    const QString system = QStringLiteral("System");
-    const QString small = QStringLiteral("SmallSystem");
+    using DialogKit::SmallSystem;
+    using DialogKit::System;
     for (const TabRows& tab : Tabs()) {
         auto* page = new QWidget;
         mTabs->addTab(page, QString::fromUtf8(tab.title));
@@ -201,50 +189,59 @@ void ccDebugSettings::_CreateControls1() {
         // Keyboard order within the tab: each box, then its note.
         for (qsizetype i = 0; i < tab.boxes.size(); ++i) {
             const BoxRow& row = tab.boxes.at(i);
-            auto* box = new QCheckBox(QString::fromUtf8(row.text), page);
-            box->setObjectName(QLatin1String(row.name));
-            WindowFonts::Apply(box, system);
+            QCheckBox* box = DialogKit::Check(page, row.name, QString::fromUtf8(row.text), row.place, System);
             mBoxes[row.slot] = box;
             mPlaced.append({box, row.place, false, false});
             const Handler handler = row.handler;
             connect(box, &QCheckBox::toggled, this, [this, box, handler] { (this->*handler)(box); });
             if (i < tab.notes.size()) {
                 const NoteRow& note = tab.notes.at(i);
-                QLabel* label = NewLabel(page, QStringLiteral("lblSmallInfo"), QString::fromUtf8(note.text),
-                                         Qt::AlignLeft | Qt::AlignTop, true, small);
+                QLabel* label = DialogKit::Label(page, "lblSmallInfo", QString::fromUtf8(note.text),
+                                                 note.place, SmallSystem, kNote);
                 mSmallInfo.insert(note.index, label);
                 mPlaced.append({label, note.place, true, false});
             }
         }
         if (QLatin1String(tab.title) != QLatin1String("Web")) continue;
 
-        QLabel* address = NewLabel(page, QStringLiteral("lblBigInfo"), QStringLiteral("Address:"),
-                                   Qt::AlignRight | Qt::AlignVCenter, false, system);
+        // Each at the place its maker gave it, in pane points, where
+        // PlaceControls keeps it.
+        auto keep = [this](QWidget* control, bool widens, bool followsRight) {
+            mPlaced.append({control, control->geometry(), widens, followsRight});
+        };
+        QLabel* address = DialogKit::Label(page, "lblBigInfo", QStringLiteral("Address:"),
+                                           QRect(53, 170, 60, 17), System, kCaption);
         mBigInfo.insert(2, address);
-        mPlaced.append({address, QRect(53, 170, 60, 17), false, false});
-        mAddress = NewField(page, "txtProxyAddress");
-        mPlaced.append({mAddress, QRect(121, 167, 217, 22), true, false});
-        QLabel* port = NewLabel(page, QStringLiteral("lblBigInfo"), QStringLiteral("Port:"),
-                                Qt::AlignRight | Qt::AlignVCenter, false, system);
+        keep(address, false, false);
+        mAddress = DialogKit::Field(page, "txtProxyAddress", QString(), QRect(121, 167, 217, 22), System);
+        mAddress->setEnabled(false);
+        keep(mAddress, true, false);
+        QLabel* port = DialogKit::Label(page, "lblBigInfo", QStringLiteral("Port:"), QRect(350, 170, 33, 17),
+                                        System, kCaption);
         mBigInfo.insert(3, port);
-        mPlaced.append({port, QRect(350, 170, 33, 17), false, true});
-        mPort = NewField(page, "txtProxyPort");
+        keep(port, false, true);
+        mPort = DialogKit::Field(page, "txtProxyPort", QString(), QRect(391, 167, 58, 22), System);
+        mPort->setEnabled(false);
         // Six digit places: only digits can be typed.
         mPort->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,6}")), mPort));
         mPort->setMaxLength(6);
-        mPlaced.append({mPort, QRect(391, 167, 58, 22), false, true});
-        mProblem = NewLabel(page, QStringLiteral("lblProxyProblem"), QString(), Qt::AlignLeft | Qt::AlignTop, true,
-                            small);
+        keep(mPort, false, true);
+        mProblem =
+            DialogKit::Label(page, "lblProxyProblem", QString(), QRect(53, 197, 396, 42), SmallSystem, kNote);
         mProblem->setStyleSheet(QStringLiteral("color: #b00000;"));
         mProblem->setVisible(false);
-        mPlaced.append({mProblem, QRect(53, 197, 396, 42), true, false});
+        keep(mProblem, true, false);
 
         connect(mAddress, &TextFieldUndo::TextChange, this, [this] { txtProxyAddress_TextChange(mAddress); });
         connect(mPort, &TextFieldUndo::TextChange, this, [this] { txtProxyPort_TextChange(mPort); });
+        connect(mAddress, &TextFieldUndo::LostFocus, this, [this] { mAddressEdit = {}; });
+        connect(mPort, &TextFieldUndo::LostFocus, this, [this] { mPortEdit = {}; });
         setTabOrder(chkWebNoticesCheckEnabled(), chkEnableProxy());
         setTabOrder(chkEnableProxy(), mAddress);
         setTabOrder(mAddress, mPort);
     }
+    // Nothing reads the rating keys on Linux; they stay as stored.
+    for (QCheckBox* unused : {chkAppStoreRateDontAskAgain(), chkAppStoreRateHasRated()}) unused->setEnabled(false);
     PlaceControls();
 }
 
@@ -292,44 +289,51 @@ void ccDebugSettings::LoadSettings() {
     const bool saved = assigningValues;
     assigningValues = true;
     for (const auto& row : kLoadOrder) {
-        const QString key = QLatin1String(row.key);
         // Read where the start-up reads it.
-        const bool value = key == kAllUsers ? CorePreferences::GetAllUsersPrefsBoolValue(key)
-                                            : CorePreferences::GetPrefsBoolValue(key);
+        const Settings::BoolSetting& setting = *row.setting;
+        const bool value = &setting == &CoreSettings::SavePreferencesForAllUsers
+                               ? CorePreferences::GetAllUsersPrefsBoolValue(setting.Key())
+                               : setting.Get();
         (this->*row.box)()->setChecked(value);
     }
-    mAddress->setText(CorePreferences::GetPrefsStrValue(QStringLiteral("ProxyAddress"), false));
-    mPort->setText(QString::number(CorePreferences::GetPrefsNumberValue(QStringLiteral("ProxyPort"))));
+    mAddress->setText(CoreSettings::ProxyAddress.Get());
+    mPort->setText(QString::number(CoreSettings::ProxyPort.Get()));
+    mAddressEdit = {};
+    mPortEdit = {};
     assigningValues = saved;
 }
 
 // --- Handlers ---
 
-void ccDebugSettings::StoreBox(QCheckBox* box, const QString& key) {
+void ccDebugSettings::StoreBox(QCheckBox* box, const Settings::BoolSetting& setting) {
     if (assigningValues) return;
-    CorePreferences::SetPrefsValue(key, box->isChecked());
+    setting.Set(box->isChecked());
 }
 
-void ccDebugSettings::chkEnableLiveSearch_Action(QCheckBox* box) { StoreBox(box, QStringLiteral("EnableLiveSearch")); }
+void ccDebugSettings::chkEnableLiveSearch_Action(QCheckBox* box) {
+    StoreBox(box, CoreSettings::EnableLiveSearch);
+}
 void ccDebugSettings::chkAppStoreRateDontAskAgain_Action(QCheckBox* box) {
-    StoreBox(box, QStringLiteral("AppStoreRateDontAskAgain"));
+    StoreBox(box, AppSettings::AppStoreRateDontAskAgain);
 }
-void ccDebugSettings::chkAppStoreRateHasRated_Action(QCheckBox* box) { StoreBox(box, QStringLiteral("AppStoreRateHasRated")); }
+void ccDebugSettings::chkAppStoreRateHasRated_Action(QCheckBox* box) {
+    StoreBox(box, AppSettings::AppStoreRateHasRated);
+}
 void ccDebugSettings::chkResolveFileLocationsExtensively_Action(QCheckBox* box) {
-    StoreBox(box, QStringLiteral("ResolveFileLocationsExtensively"));
+    StoreBox(box, CoreSettings::ResolveFileLocationsExtensively);
 }
-void ccDebugSettings::chkWarnLargeXML_Action(QCheckBox* box) { StoreBox(box, QStringLiteral("WarnLargeXML")); }
-void ccDebugSettings::chkSkipLargeXML_Action(QCheckBox* box) { StoreBox(box, QStringLiteral("SkipLargeXML")); }
+void ccDebugSettings::chkWarnLargeXML_Action(QCheckBox* box) { StoreBox(box, CoreSettings::WarnLargeXML); }
+void ccDebugSettings::chkSkipLargeXML_Action(QCheckBox* box) { StoreBox(box, CoreSettings::SkipLargeXML); }
 void ccDebugSettings::chkShowUnsupportedWarning_Action(QCheckBox* box) {
-    StoreBox(box, QStringLiteral("ShowUnsupportedWarning"));
+    StoreBox(box, CoreSettings::ShowUnsupportedWarning);
 }
 void ccDebugSettings::chkCompletedInitialSetup_Action(QCheckBox* box) {
-    StoreBox(box, QStringLiteral("CompletedInitialSetup"));
+    StoreBox(box, CoreSettings::CompletedInitialSetup);
 }
-void ccDebugSettings::chkShowDebugMenu_Action(QCheckBox* box) { StoreBox(box, QStringLiteral("ShowDebugMenu")); }
-void ccDebugSettings::chkUltraDebugMode_Action(QCheckBox* box) { StoreBox(box, QStringLiteral("UltraDebugMode")); }
+void ccDebugSettings::chkShowDebugMenu_Action(QCheckBox* box) { StoreBox(box, CoreSettings::ShowDebugMenu); }
+void ccDebugSettings::chkUltraDebugMode_Action(QCheckBox* box) { StoreBox(box, AppSettings::UltraDebugMode); }
 void ccDebugSettings::chkWebNoticesCheckEnabled_Action(QCheckBox* box) {
-    StoreBox(box, QStringLiteral("WebNoticesCheckEnabled"));
+    StoreBox(box, CoreSettings::WebNoticesCheckEnabled);
 }
 
 // The start-up reads this key in the all-users scope only, so it is written
@@ -337,7 +341,7 @@ void ccDebugSettings::chkWebNoticesCheckEnabled_Action(QCheckBox* box) {
 void ccDebugSettings::chkSavePreferencesForAllUsers_Action(QCheckBox* box) {
     if (assigningValues) return;
     const bool on = box->isChecked();
-    if (CorePreferences::SetAllUsersPrefsValue(kAllUsers, on)) return;
+    if (CorePreferences::SetAllUsersPrefsValue(CoreSettings::SavePreferencesForAllUsers.Key(), on)) return;
     const bool saved = assigningValues;
     assigningValues = true;
     box->setChecked(!on);
@@ -353,57 +357,46 @@ void ccDebugSettings::chkSavePreferencesForAllUsers_Action(QCheckBox* box) {
 void ccDebugSettings::chkEnableProxy_Action(QCheckBox* box) {
     mAddress->setEnabled(box->isChecked());
     mPort->setEnabled(box->isChecked());
-    StoreBox(box, QStringLiteral("ProxyEnabled"));
+    StoreBox(box, CoreSettings::ProxyEnabled);
 }
 
 void ccDebugSettings::txtProxyAddress_TextChange(TextFieldUndo* field) {
     ShowProxyProblems();
-    if (assigningValues || !ProxyAddressProblem(field->text()).isEmpty()) return;
-    CorePreferences::SetPrefsValue(QStringLiteral("ProxyAddress"), field->text(), false);
+    if (assigningValues) return;
+    StoreProxyText(CoreSettings::ProxyAddress.Key(), field->text(), ProxyRules::AddressProblem(field->text()).isEmpty(),
+                   mAddressEdit);
 }
 
 void ccDebugSettings::txtProxyPort_TextChange(TextFieldUndo* field) {
     ShowProxyProblems();
-    if (assigningValues || !ProxyPortProblem(field->text()).isEmpty()) return;
-    CorePreferences::SetPrefsValue(QStringLiteral("ProxyPort"), field->text(), false);
+    if (assigningValues) return;
+    StoreProxyText(CoreSettings::ProxyPort.Key(), field->text(), ProxyRules::PortProblem(field->text()).isEmpty(),
+                   mPortEdit);
+}
+
+void ccDebugSettings::StoreProxyText(const QString& key, const QString& text, bool usable, ProxyEdit& edit) {
+    const auto stored = [&key] {
+        return Framework::Preferences::CopyValue(key, CorePreferences::GetUsername(), CorePreferences::GetHost());
+    };
+    if (!edit.open) edit = {true, stored()};
+    if (usable) {
+        CorePreferences::SetPrefsValue(key, text, false);
+        return;
+    }
+    // Refused: the key holds again what it held before this edit.
+    if (stored() == edit.before) return;
+    const int type = edit.before ? edit.before->typeId() : QMetaType::UnknownType;
+    if (type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong)
+        CorePreferences::SetPrefsValue(key, edit.before->toDouble());
+    else
+        CorePreferences::SetPrefsValue(key, edit.before.value_or(QVariant()).toString(), false);
 }
 
 void ccDebugSettings::ShowProxyProblems() {
     if (!mProblem || !mAddress || !mPort) return;
     QStringList problems;
-    if (const QString why = ProxyAddressProblem(mAddress->text()); !why.isEmpty()) problems << why;
-    if (const QString why = ProxyPortProblem(mPort->text()); !why.isEmpty()) problems << why;
+    if (const QString why = ProxyRules::AddressProblem(mAddress->text()); !why.isEmpty()) problems << why;
+    if (const QString why = ProxyRules::PortProblem(mPort->text()); !why.isEmpty()) problems << why;
     mProblem->setText(problems.join(u'\n'));
     mProblem->setVisible(!problems.isEmpty());
-}
-
-// --- Checks of the proxy fields ---
-
-QString ccDebugSettings::ProxyAddressProblem(const QString& text) {
-    if (text.isEmpty()) return QString();
-    static const QString why = QStringLiteral(
-        "Address not saved: enter a host name or an IP address only, such as proxy.example.net or 192.0.2.10.");
-    if (QHostAddress address; address.setAddress(text)) return QString();
-    // A name in any script, in the form it takes on the wire.
-    const QByteArray ace = QUrl::toAce(text);
-    if (ace.isEmpty() || ace.size() > 253) return why;
-    static const QRegularExpression label(QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?$"));
-    QList<QByteArray> labels = ace.split('.');
-    if (ace.endsWith('.')) labels.removeLast();
-    if (labels.isEmpty()) return why;
-    for (const QByteArray& part : labels)
-        if (!label.match(QString::fromLatin1(part)).hasMatch()) return why;
-    // A name whose last part is all digits would be read as an address.
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-    if (digits.match(QString::fromLatin1(labels.last())).hasMatch()) return why;
-    return QString();
-}
-
-QString ccDebugSettings::ProxyPortProblem(const QString& text) {
-    if (text.isEmpty()) return QString();
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,6}$"));
-    bool ok = false;
-    const int port = text.toInt(&ok);
-    if (digits.match(text).hasMatch() && ok && port >= 1 && port <= 65535) return QString();
-    return QStringLiteral("Port not saved: a port is a number from 1 to 65535.");
 }

@@ -6,7 +6,10 @@
 // The proxy fields keep only what a request can use: an address that is a
 // host name or an IP address, a port from 1 to 65535 (either left empty
 // goes back to its default). Anything else is not stored, and the pane says
-// why under the fields.
+// why under the fields. A field stores each keystroke that leaves a usable
+// text, so while an edit leaves a refused one, its key goes back to what it
+// held when the edit began (an edit lasts until the field loses the focus):
+// typing 65536 does not leave 6553 behind.
 #include <QCheckBox>
 #include <QLabel>
 #include <QList>
@@ -14,8 +17,11 @@
 #include <QPointer>
 #include <QRect>
 #include <QTabWidget>
+#include <QVariant>
 #include <cstdint>
+#include <optional>
 
+#include "prefs/SettingsCatalogue.h"
 #include "ui/controls/TextFieldUndo.h"
 #include "ui/windows/ContainerVDL.h"
 
@@ -50,11 +56,6 @@ public:
 
     // Fills every control from its key; stores nothing.
     virtual void LoadSettings();
-
-    // Why the text cannot be stored as the proxy's address or port, or ""
-    // when it can (an empty text can: it removes the key).
-    static QString ProxyAddressProblem(const QString& text);
-    static QString ProxyPortProblem(const QString& text);
 
     // The controls' handlers: each writes its key unless assigningValues.
     virtual void chkEnableLiveSearch_Action(QCheckBox* box);
@@ -93,7 +94,13 @@ private:
         bool widens;
         bool followsRight;
     };
-    void StoreBox(QCheckBox* box, const QString& key);
+    // What a proxy field's key held when the edit under way began.
+    struct ProxyEdit {
+        bool open = false;
+        std::optional<QVariant> before;
+    };
+    void StoreBox(QCheckBox* box, const Settings::BoolSetting& setting);
+    void StoreProxyText(const QString& key, const QString& text, bool usable, ProxyEdit& edit);
     void ShowProxyProblems();
     void PlaceControls();
 
@@ -104,5 +111,7 @@ private:
     TextFieldUndo* mAddress = nullptr;
     TextFieldUndo* mPort = nullptr;
     QLabel* mProblem = nullptr;
+    ProxyEdit mAddressEdit;
+    ProxyEdit mPortEdit;
     QList<Placed> mPlaced;
 };

@@ -1,8 +1,10 @@
-// Merivane: builds the application object and runs it.
+// Merivane: builds the application object, wires the program to it and
+// runs it.
 #include <QSurfaceFormat>
 #include <memory>
 
 #include "App.h"
+#include "ProgramWiring.h"
 #include "gl/PlatformContext.h"
 #include "platform/app/Application.h"
 #include "reporter/CrashRecords.h"
@@ -19,5 +21,6 @@ int main(int argc, char** argv) {
     framework.setDesktopFileName(QStringLiteral("merivane"));
     framework.setApplicationVersion(QStringLiteral(MERIVANE_VERSION));
     App app(std::make_unique<DesktopStartupSystem>());
+    ProgramWiring::Wire(app);
     return app.Run();
 }

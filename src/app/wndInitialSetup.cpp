@@ -8,33 +8,31 @@
 #include <QPainter>
 #include <QPalette>
 
+#include "platform/app/Application.h"
+#include "platform/files/FileOperations.h"
 #include "platform/system/SystemLog.h"
 #include "platform/text/UniversalExtension.h"
-#include "prefs/CorePreferences.h"
+#include "prefs/CoreSettings.h"
 #include "support/FolderItemExtension.h"
 #include "support/GlobalImages.h"
 #include "support/GlobalMethods.h"
 #include "support/OnlineCheckers.h"
 #include "support/PictureVDL.h"
 #include "support/Pictures.h"
-#include "ui/windows/DefaultButton.h"
-#include "ui/windows/DialogLabels.h"
-#include "ui/windows/DialogPlacement.h"
-#include "ui/windows/PushButtons.h"
-#include "ui/windows/WindowFonts.h"
+#include "ui/windows/DialogKit.h"
 #include "ui/windows/WindowStyle.h"
 
 namespace {
 
-const QString kCompleted = QStringLiteral("CompletedInitialSetup");
-const QString kDebugMenu = QStringLiteral("ShowDebugMenu");
-const QString kCheckAtStartup = QStringLiteral("CheckUpdatesAtStartup");
-const QString kSystem = QStringLiteral("System");
-const QString kSmallSystem = QStringLiteral("SmallSystem");
 const QString kEasterEgg = QStringLiteral("Kerfunkle! Easter-Egg Alert!");
 
 // The page area: page controls are laid out in window points.
 const QPoint kPagesAt(181, 37);
+
+// A place laid out in window points, on a page.
+QRect OnPage(const QRect& windowPlace) {
+    return windowPlace.translated(-kPagesAt);
+}
 
 // The link's text colour: blue, red while the mouse is held on it.
 void SetLinkColour(QLabel* link, const QColor& colour) {
@@ -43,13 +41,17 @@ void SetLinkColour(QLabel* link, const QColor& colour) {
     link->setPalette(palette);
 }
 
-// A step label: black, greyed while its step lies ahead.
-void SetUpStepLabel(QLabel* label) {
-    DialogLabels::SetUp(label, Qt::AlignLeft, false, false);
+// A step label: black, greyed while its step lies ahead; it may run on
+// towards the page area.
+QLabel* StepLabel(QWidget* window, const char* name, const char* text, int top) {
+    QLabel* label = DialogKit::Label(window, name, QString::fromUtf8(text), QRect(41, top, 128, 17),
+                                     DialogKit::System.Sized(12).Bold(), {Qt::AlignLeft, false, false});
     QPalette palette = label->palette();
     palette.setColor(QPalette::Disabled, QPalette::WindowText,
                      QApplication::palette().color(QPalette::Disabled, QPalette::WindowText));
     label->setPalette(palette);
+    DialogKit::WidenToText(label, 41, kPagesAt.x() - 6);
+    return label;
 }
 
 QString VersionText() { return QStringLiteral("Version ") + QCoreApplication::applicationVersion(); }
@@ -62,13 +64,19 @@ QString SupportAddress() {
     return server + QStringLiteral("/support/");
 }
 
+// The largest release notes and licence the assistant shows: far more than
+// they hold, far less than would take long to lay out.
+constexpr std::int64_t kMaxReleaseNotesBytes = 1024 * 1024;
+constexpr std::int64_t kMaxAgreementBytes = 1024 * 1024;
+
 // The agreement shipped in the support folder; empty (and logged) when it
 // cannot be read.
 QString AgreementText() {
     using namespace FolderItemExtension;
     const OptionalItem file = GetLocalSupportFile(false, QString::fromLatin1(wndInitialSetup::kAgreementFile));
     Framework::TaggedText text;
-    if (!file || !file->Exists() || !ReadContentsSmartVDL(file, text, std::nullopt, false, true, true)) {
+    if (!file || !file->Exists() ||
+        !ReadContentsSmartVDL(file, text, std::nullopt, false, true, true, kMaxAgreementBytes)) {
         Framework::SystemLog::Write(QStringLiteral("The licence agreement could not be read."));
         return {};
     }
@@ -78,7 +86,7 @@ QString AgreementText() {
 } // namespace
 
 lblSmallInfo::lblSmallInfo(std::int32_t index, QWidget* parent) : QLabel(parent), mIndex(index) {
-    DialogLabels::SetUp(this, Qt::AlignLeft | Qt::AlignTop, true, false);
+    DialogKit::SetLook(this, {Qt::AlignLeft | Qt::AlignTop, true, false});
 }
 
 wndInitialSetup::~wndInitialSetup() {
@@ -102,7 +110,7 @@ void wndInitialSetup::Layout() {
     // The program's menu bar is left off: none of its commands may run
     // before the start-up has finished.
     HasMenuBar = false;
-    DialogPlacement::CentreOnParentScreen(this);
+    DialogKit::CentreOnParentScreen(this);
 }
 
 void wndInitialSetup::CreateControls() {
@@ -111,9 +119,11 @@ void wndInitialSetup::CreateControls() {
 }
 
 void wndInitialSetup::_CreateControls0() {
+    using DialogKit::SmallSystem;
+    using DialogKit::System;
     // Only the window's default button answers Return (step 3).
     auto button = [this](const char* name, const char* text, QRect place, void (wndInitialSetup::*action)()) {
-        QPushButton* b = PushButtons::Make(this, name, QString::fromUtf8(text), place);
+        QPushButton* b = DialogKit::Button(this, name, QString::fromUtf8(text), place);
         connect(b, &QPushButton::clicked, this, action);
         return b;
     };
@@ -121,28 +131,12 @@ void wndInitialSetup::_CreateControls0() {
     mBack = button("btnBack", "Go Back", QRect(406, 380, 88, 20), &wndInitialSetup::btnBack_Action);
     mBack->setVisible(false);
 
-    auto stepLabel = [this](std::int32_t step, const char* name, const char* text, int top) {
-        auto* l = new QLabel(this);
-        l->setObjectName(QLatin1String(name));
-        SetUpStepLabel(l);
-        WindowFonts::Apply(l, kSystem, 12, true);
-        l->setText(QString::fromUtf8(text));
-        l->setGeometry(41, top, 128, 17);
-        mStepLabels[std::size_t(step)] = l;
-    };
-    auto bullet = [this](std::int32_t step, const char* name, int top) {
-        auto* c = new CanvasVDL(this);
-        c->setObjectName(QLatin1String(name));
-        c->setGeometry(23, top, 11, 11);
-        c->setFocusPolicy(Qt::NoFocus);
-        mBullets[std::size_t(step)] = c;
-    };
-    stepLabel(0, "lblIntroduction", "Introduction", 60);
-    stepLabel(2, "lblLicenseAgreement", "License Agreement", 110);
-    stepLabel(3, "lblAdditional", "Additional", 160);
-    bullet(0, "cvsIntroduction", 63);
-    bullet(2, "cvsLicenseAgreement", 113);
-    bullet(3, "cvsAdditional", 163);
+    mStepLabels[0] = StepLabel(this, "lblIntroduction", "Introduction", 60);
+    mStepLabels[2] = StepLabel(this, "lblLicenseAgreement", "License Agreement", 110);
+    mStepLabels[3] = StepLabel(this, "lblAdditional", "Additional", 160);
+    mBullets[0] = DialogKit::Canvas(this, "cvsIntroduction", QRect(23, 63, 11, 11));
+    mBullets[2] = DialogKit::Canvas(this, "cvsLicenseAgreement", QRect(23, 113, 11, 11));
+    mBullets[3] = DialogKit::Canvas(this, "cvsAdditional", QRect(23, 163, 11, 11));
 
     mPages = new QStackedWidget(this);
     mPages->setObjectName(QStringLiteral("panMain"));
@@ -153,15 +147,9 @@ void wndInitialSetup::_CreateControls0() {
         mPages->addWidget(page);
     }
     mPages->setCurrentIndex(0);
-    auto onPage = [this](QWidget* control, int page, QRect windowPlace) {
-        control->setParent(mPages->widget(page));
-        control->setGeometry(windowPlace.translated(-kPagesAt));
-    };
+    QWidget* const pages[] = {mPages->widget(0), mPages->widget(1), mPages->widget(2)};
 
-    mAgreement = new TextAreaUndo(this);
-    mAgreement->setObjectName(QStringLiteral("txtSLA"));
-    onPage(mAgreement, 1, QRect(181, 37, 418, 331));
-    WindowFonts::Apply(mAgreement, kSystem);
+    mAgreement = DialogKit::Area(pages[1], "txtSLA", QString(), OnPage(QRect(181, 37, 418, 331)), System);
     mAgreement->SetMultiLine(true);
     mAgreement->SetStyled(true);
     mAgreement->setReadOnly(true);
@@ -177,93 +165,68 @@ void wndInitialSetup::_CreateControls0() {
     mAgreement->setPalette(paper);
     mAgreement->SetText(AgreementText());
 
-    auto pageLabel = [&](auto* l, const char* name, const QString& text, int page, QRect place, const QString& font,
-                         double size, bool bold, Qt::Alignment align) {
-        l->setObjectName(QLatin1String(name));
-        DialogLabels::SetUp(l, align | Qt::AlignTop, true, false);
-        WindowFonts::Apply(l, font, size, bold);
-        l->setText(text);
-        onPage(l, page, place);
-        return l;
-    };
-    mCheckAtStartup = new QCheckBox(QStringLiteral("Automatically check for product updates"), this);
-    mCheckAtStartup->setObjectName(QStringLiteral("chkSUCheckAtStartup"));
-    WindowFonts::Apply(mCheckAtStartup, kSystem);
-    onPage(mCheckAtStartup, 2, QRect(193, 112, 394, 20));
+    mCheckAtStartup = DialogKit::Check(pages[2], "chkSUCheckAtStartup",
+                                       QStringLiteral("Automatically check for product updates"),
+                                       OnPage(QRect(193, 112, 394, 20)), System);
     connect(mCheckAtStartup, &QCheckBox::toggled, this, &wndInitialSetup::chkSUCheckAtStartup_Action);
-    mCheckDescription = pageLabel(new QLabel(this), "lblSUDescrition",
-                                  QStringLiteral("Uses the active internet connection, if available, to contact our "
-                                                 "web site to inform you if a new version is available."),
-                                  2, QRect(213, 137, 374, 28), kSmallSystem, 0, false, Qt::AlignLeft);
-    mSmallInfo = pageLabel(new ::lblSmallInfo(4, this), "lblSmallInfo",
-                           QStringLiteral("May expose alpha/beta features, expose hidden features, log more "
-                                          "information to the console, and report more errors."),
-                           2, QRect(213, 74, 374, 28), kSmallSystem, 0, false, Qt::AlignLeft);
-    mDebugEnabled = new QCheckBox(QStringLiteral("Enable extra debugging options"), this);
-    mDebugEnabled->setObjectName(QStringLiteral("chkDebugEnabled"));
-    WindowFonts::Apply(mDebugEnabled, kSystem);
-    onPage(mDebugEnabled, 2, QRect(193, 49, 394, 20));
+    mCheckDescription =
+        DialogKit::Label(pages[2], "lblSUDescrition",
+                         QStringLiteral("Uses the active internet connection, if available, to "
+                                        "contact our web site to inform you if a new version is "
+                                        "available."),
+                         OnPage(QRect(213, 137, 374, 28)), SmallSystem);
+    mSmallInfo =
+        DialogKit::OwnLabel(new ::lblSmallInfo(4, pages[2]), "lblSmallInfo",
+                            QStringLiteral("May expose alpha/beta features, expose hidden features, log "
+                                           "more information to the console, and report more errors."),
+                            OnPage(QRect(213, 74, 374, 28)), SmallSystem);
+    mDebugEnabled =
+        DialogKit::Check(pages[2], "chkDebugEnabled", QStringLiteral("Enable extra debugging options"),
+                         OnPage(QRect(193, 49, 394, 20)), System);
     connect(mDebugEnabled, &QCheckBox::toggled, this, &wndInitialSetup::chkDebugEnabled_Action);
 
-    mAppIcon = new ApplicationIconCanvas(this);
-    mAppIcon->setObjectName(QStringLiteral("cvsAppIcon"));
-    onPage(mAppIcon, 0, QRect(354, 49, 64, 64));
-    mApplicationName = pageLabel(new QLabel(this), "lblApplicationName", QStringLiteral("APPLICATION NAME"), 0,
-                                 QRect(193, 122, 394, 16), kSystem, 12, true, Qt::AlignHCenter);
-    mBigInfo[0] = pageLabel(new ::lblBigInfo(0, this), "lblBigInfo",
-                            QStringLiteral("This appears to be the first time this application has been launched "
-                                           "on this computer. Before we begin, please complete the steps in this "
-                                           "setup assistant."),
-                            0, QRect(193, 170, 394, 48), kSystem, 12, false, Qt::AlignLeft);
+    mAppIcon =
+        DialogKit::Canvas<ApplicationIconCanvas>(pages[0], "cvsAppIcon", OnPage(QRect(354, 49, 64, 64)));
+    mApplicationName =
+        DialogKit::Label(pages[0], "lblApplicationName", QStringLiteral("APPLICATION NAME"),
+                         OnPage(QRect(193, 122, 394, 16)), System.Sized(12).Bold(), {Qt::AlignHCenter});
+    mBigInfo[0] =
+        DialogKit::OwnLabel(new ::lblBigInfo(0, pages[0]), "lblBigInfo",
+                            QStringLiteral("This appears to be the first time this application has been "
+                                           "launched on this computer. Before we begin, please complete "
+                                           "the steps in this setup assistant."),
+                            OnPage(QRect(193, 170, 394, 48)), System.Sized(12));
 }
 
 void wndInitialSetup::_CreateControls1() {
-    auto onPage = [this](QWidget* control, QRect windowPlace) {
-        control->setParent(mPages->widget(0));
-        control->setGeometry(windowPlace.translated(-kPagesAt));
-        control->show();
-    };
-    mBigInfo[1] = new ::lblBigInfo(1, this);
-    mBigInfo[1]->setObjectName(QStringLiteral("lblBigInfo"));
-    WindowFonts::Apply(mBigInfo[1], kSystem, 12);
-    mBigInfo[1]->setText(QStringLiteral("Should you need help later, choose Merivane Help in the Help menu of the "
-                                        "menu bar, or visit our support page below."));
-    onPage(mBigInfo[1], QRect(193, 230, 394, 32));
+    using DialogKit::SmallSystem;
+    using DialogKit::System;
+    QWidget* const introduction = mPages->widget(0);
+    mBigInfo[1] =
+        DialogKit::OwnLabel(new ::lblBigInfo(1, introduction), "lblBigInfo",
+                            QStringLiteral("Should you need help later, choose Merivane Help in the Help "
+                                           "menu of the menu bar, or visit our support page below."),
+                            OnPage(QRect(193, 230, 394, 32)), System.Sized(12));
+    mBigInfo[1]->show();
 
-    mHelpURL = new QLabel(this);
-    mHelpURL->setObjectName(QStringLiteral("lblHelpURL"));
-    DialogLabels::SetUp(mHelpURL, Qt::AlignLeft | Qt::AlignTop, true, false);
-    QFont link = WindowFonts::Font(kSystem, 12, false);
+    mHelpURL = DialogKit::Label(introduction, "lblHelpURL", SupportAddress(),
+                                OnPage(QRect(193, 274, 394, 16)), System.Sized(12));
+    QFont link = DialogKit::Font(System.Sized(12));
     link.setUnderline(true);
     mHelpURL->setFont(link);
-    mHelpURL->setProperty("TextFont", kSystem);
-    mHelpURL->setProperty("TextSize", 12);
     SetLinkColour(mHelpURL, QColor(0, 0, 255));
-    mHelpURL->setText(SupportAddress());
     mHelpURL->setCursor(Qt::PointingHandCursor);
     mHelpURL->installEventFilter(this);
-    onPage(mHelpURL, QRect(193, 274, 394, 16));
+    mHelpURL->show();
 
-    mAppVersion = new QLabel(this);
-    mAppVersion->setObjectName(QStringLiteral("lblAppVersion"));
-    DialogLabels::SetUp(mAppVersion, Qt::AlignHCenter | Qt::AlignTop, false, false);
-    WindowFonts::Apply(mAppVersion, kSmallSystem, 10);
-    mAppVersion->setText(QStringLiteral("Version ^0"));
+    mAppVersion = DialogKit::Label(introduction, "lblAppVersion", QStringLiteral("Version ^0"),
+                                   OnPage(QRect(193, 144, 394, 13)), SmallSystem.Sized(10),
+                                   {Qt::AlignHCenter, false, false});
     mAppVersion->installEventFilter(this);
-    onPage(mAppVersion, QRect(193, 144, 394, 13));
+    mAppVersion->show();
 
-    auto* bullet = new CanvasVDL(this);
-    bullet->setObjectName(QStringLiteral("cvsReleaseNotes"));
-    bullet->setGeometry(23, 88, 11, 11);
-    bullet->setFocusPolicy(Qt::NoFocus);
-    mBullets[1] = bullet;
-    auto* label = new QLabel(this);
-    label->setObjectName(QStringLiteral("lblReleaseNotes"));
-    SetUpStepLabel(label);
-    WindowFonts::Apply(label, kSystem, 12, true);
-    label->setText(QStringLiteral("Release Notes"));
-    label->setGeometry(41, 85, 128, 17);
-    mStepLabels[1] = label;
+    mBullets[1] = DialogKit::Canvas(this, "cvsReleaseNotes", QRect(23, 88, 11, 11));
+    mStepLabels[1] = StepLabel(this, "lblReleaseNotes", "Release Notes", 85);
 
     mPage = new HTMLViewerVDL(this);
     mPage->setObjectName(QStringLiteral("htmlPage"));
@@ -284,8 +247,8 @@ void wndInitialSetup::ConfigureControls() {
     assigningValues = true;
     mApplicationName->setText(QStringLiteral("Merivane"));
     mAppVersion->setText(VersionText());
-    mDebugEnabled->setChecked(CorePreferences::GetPrefsBoolValue(kDebugMenu));
-    mCheckAtStartup->setChecked(CorePreferences::GetPrefsBoolValue(kCheckAtStartup));
+    mDebugEnabled->setChecked(CoreSettings::ShowDebugMenu.Get());
+    mCheckAtStartup->setChecked(CoreSettings::CheckUpdatesAtStartup.Get());
     SetWindowFileVDL(QFileInfo(QCoreApplication::applicationDirPath()));
     // The unsaved-changes mark is left off: a title here shows it only as a
     // "*" in the title, and the title reads "Merivane Setup".
@@ -343,7 +306,16 @@ void wndInitialSetup::ChangePane(std::int32_t step) {
 void wndInitialSetup::LoadReleaseNotes() {
     using namespace FolderItemExtension;
     const OptionalItem notes = GetLocalSupportFile(false, QStringLiteral("HTML"), QStringLiteral("releasenotes.html"));
-    if (!notes || !notes->Exists() || !notes->IsReadable()) {
+    // Only a regular file of a sane size: a FIFO would hold the assistant
+    // up, and a huge page takes an age to lay out.
+    QString problem;
+    if (notes && notes->Exists()) {
+        if (const int error = Framework::Files::CheckRegularFile(*notes, kMaxReleaseNotesBytes); error != 0) {
+            problem = Framework::Files::ReadErrorText(error, kMaxReleaseNotesBytes);
+            Framework::SystemLog::Write(QStringLiteral("The release notes %1 cannot be shown: %2.").arg(notes->Path(), problem));
+        }
+    }
+    if (!notes || !notes->Exists() || !notes->IsReadable() || !problem.isEmpty()) {
         mPage->LoadTemporaryPageVDL(QStringLiteral(
             "<html><head><title></title></head><body>Release notes are unavailable.</body></html>"));
         return;
@@ -386,12 +358,12 @@ void wndInitialSetup::btnBack_Action() {
 
 void wndInitialSetup::chkSUCheckAtStartup_Action() {
     if (assigningValues) return;
-    CorePreferences::SetPrefsValue(kCheckAtStartup, mCheckAtStartup->isChecked());
+    CoreSettings::CheckUpdatesAtStartup.Set(mCheckAtStartup->isChecked());
 }
 
 void wndInitialSetup::chkDebugEnabled_Action() {
     if (assigningValues) return;
-    CorePreferences::SetPrefsValue(kDebugMenu, mDebugEnabled->isChecked());
+    CoreSettings::ShowDebugMenu.Set(mDebugEnabled->isChecked());
 }
 
 bool wndInitialSetup::lblHelpURL_MouseDown() {
@@ -429,7 +401,7 @@ bool wndInitialSetup::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void wndInitialSetup::keyPressEvent(QKeyEvent* event) {
-    if (mForward->isDefault() && DefaultButton::PressFor(event, mForward)) return;
+    if (mForward->isDefault() && DialogKit::PressDefault(event, mForward)) return;
     WindowVDL::keyPressEvent(event);
 }
 
@@ -442,7 +414,12 @@ bool wndInitialSetup::Event_CancelClose() {
         if (sheet && sheet->wParent == this) sheet->close();
     }
     if (Finished) {
-        CorePreferences::SetPrefsValue(kCompleted, true);
+        CoreSettings::CompletedInitialSetup.Set(true);
+        return false;
+    }
+    // Ending on a signal, nobody is there to answer: setup resumes next time.
+    if (Framework::Application::TerminationRequested()) {
+        CoreSettings::CompletedInitialSetup.Set(false);
         return false;
     }
     auto* box = new QMessageBox(this);
@@ -461,7 +438,7 @@ bool wndInitialSetup::Event_CancelClose() {
     box->deleteLater();
     wMsg = nullptr;
     if (!quitting) return true;
-    CorePreferences::SetPrefsValue(kCompleted, false);
+    CoreSettings::CompletedInitialSetup.Set(false);
     return false;
 }
 

@@ -3,9 +3,9 @@
 // Notes, 2 License Agreement, 3 Additional Options) walked with Continue and
 // Go Back, the agreement sheet before the last step, and a confirmation
 // before an unfinished setup is cancelled. Its only word to the start-up is
-// the preference "CompletedInitialSetup": true once Done closes it, false
-// when the user quits setup or disagrees. Its check boxes store
-// "ShowDebugMenu" and "CheckUpdatesAtStartup" at once.
+// the setting CoreSettings::CompletedInitialSetup: true once Done closes
+// it, false when the user quits setup or disagrees. Its check boxes store
+// ShowDebugMenu and CheckUpdatesAtStartup at once.
 //
 //     auto* w = new wndInitialSetup;
 //     w->Constructor();

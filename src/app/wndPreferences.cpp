@@ -5,43 +5,39 @@
 #include <QResizeEvent>
 #include <algorithm>
 
-#include "game/CoreEngine.h"
-#include "game/wndMain.h"
+#include "app/AppSettings.h"
+#include "game/GameSettings.h"
 #include "platform/app/MenuItems.h"
 #include "prefs/CorePreferences.h"
 #include "support/GlobalMethods.h"
 #include "support/PictureVDL.h"
 #include "support/Pictures.h"
 #include "support/ToolbarExtension.h"
-#include "ui/windows/DialogLabels.h"
-#include "ui/windows/DialogPlacement.h"
-#include "ui/windows/WindowFonts.h"
+#include "ui/windows/DialogKit.h"
 #include "ui/windows/WindowStyle.h"
 
 namespace {
 
-const QString kRecord = QStringLiteral("WindowPreferences");
-const QString kSpeed = QStringLiteral("GameSpeedModifier");
-const QString kHopDelay = QStringLiteral("GameHopDelay");
-const QString kMusic = QStringLiteral("MusicEnabled");
+const QString kRecord = AppSettings::WindowPreferences.Key();
 
 constexpr int kWidth = 501;
 constexpr int kLaidOutHeight = 431;
 
-QCheckBox* NewBox(QWidget* page, const char* name, const QString& text, const QRect& place) {
-    auto* box = new QCheckBox(text, page);
-    box->setObjectName(QLatin1String(name));
-    WindowFonts::Apply(box, QStringLiteral("System"));
-    box->setGeometry(place);
-    return box;
-}
+// The General page's labels, in the order of the set.
+struct Info {
+    const char* text;
+    QRect place;
+};
+const Info kInfos[] = {
+    {"Game Speed:", {20, 15, 84, 17}},
+    {"General:", {20, 45, 84, 17}},
+    {"Delay Between Hops:", {132, 122, 134, 17}},
+};
 
-PopupMenuVDL* NewPopup(QWidget* page, const char* name, const QRect& place) {
-    auto* popup = new PopupMenuVDL(page);
-    popup->setObjectName(QLatin1String(name));
-    WindowFonts::Apply(popup, QStringLiteral("System"));
-    popup->setGeometry(place);
-    return popup;
+// Attaches an embedded control to the window that holds it: in no control set.
+template <class Control> void Attach(Control* control, QWidget* window) {
+    control->_SetWindow(window);
+    control->_SetIndex(-1);
 }
 
 } // namespace
@@ -52,6 +48,38 @@ toolPreferences::toolPreferences(QWidget* parent) : QToolBar(parent) {
     setFloatable(false);
     connect(this, &QToolBar::actionTriggered, this, &toolPreferences::Action);
 }
+
+// --- The window's own control classes ---
+
+void wndPreferences::lblInfo::Constructor(std::int32_t index) {
+    Index = index;
+    setObjectName(QStringLiteral("lblInfo"));
+    DialogKit::SetLook(this, {Qt::AlignRight | Qt::AlignVCenter, false, false});
+    DialogKit::ApplyFont(this, DialogKit::System);
+}
+
+void wndPreferences::lblInfo::Constructor() {
+    Constructor(0);
+    Lay(QLatin1String(kInfos[0].text), kInfos[0].place);
+}
+
+void wndPreferences::lblInfo::Lay(const QString& text, QRect place) {
+    setText(text);
+    // Right-aligned, it grows to the left, its right edge staying by its
+    // control.
+    setGeometry(place);
+    DialogKit::WidenToText(this, 0, place.right());
+}
+
+QLabel* wndPreferences::lblInfo(std::int32_t index) const {
+    return index >= 0 && index < 3 ? mInfo[index] : nullptr;
+}
+
+ccSoftwareUpdate* wndPreferences::ccSoftwareUpdate1() const { return mSoftwareUpdate; }
+
+ccDebugSettings* wndPreferences::ccDebugSettings1() const { return mDebug; }
+
+TimerChangePaneCheck* wndPreferences::tmrChangePaneCheck() const { return mPaneCheck; }
 
 // --- Opening ---
 
@@ -79,7 +107,7 @@ wndPreferences* wndPreferences::Open() {
     w->ChangeTitle(page, false, true);
     w->IncludeInWindowMenu = false;
     // Centred on the screen of the window it was asked from.
-    DialogPlacement::CentreOnParentScreen(w);
+    DialogKit::CentreOnParentScreen(w);
     w->Show(true);
     w->panMain()->update();
     return w;
@@ -113,37 +141,31 @@ void wndPreferences::_CreateControls0() {
     }
     mPanel->setCurrentIndex(0);
 
-    const char* const infos[] = {"Game Speed:", "General:", "Delay Between Hops:"};
-    const QRect infoPlaces[] = {{20, 15, 84, 17}, {20, 45, 84, 17}, {132, 122, 134, 17}};
     auto info = [&](int index) {
-        auto* label = new QLabel(pages[0]);
-        label->setObjectName(QStringLiteral("lblInfo"));
-        label->setProperty("Index", index);
-        DialogLabels::SetUp(label, Qt::AlignRight | Qt::AlignVCenter, false, false);
-        WindowFonts::Apply(label, QStringLiteral("System"));
-        label->setText(QLatin1String(infos[index]));
-        // The desktop's font may need more room than the layout gives: the
-        // label grows to the left, its right edge staying by its control.
-        QRect place = infoPlaces[index];
-        if (const int needed = label->sizeHint().width(); needed > place.width())
-            place.setLeft(std::max(0, place.right() + 1 - needed));
-        label->setGeometry(place);
+        auto* label = new class lblInfo(pages[0]);
+        label->Constructor(index);
+        label->Lay(QLatin1String(kInfos[index].text), kInfos[index].place);
         mInfo[index] = label;
     };
     info(0);
-    mSpeed = NewPopup(pages[0], "popSpeed", QRect(112, 14, 125, 20));
+    using DialogKit::System;
+    mSpeed = DialogKit::Popup(pages[0], "popSpeed", QRect(112, 14, 125, 20), System);
     info(1);
-    mMusic = NewBox(pages[0], "chkMusic", QStringLiteral("Enable Music"), QRect(112, 44, 369, 20));
-    mHopTurn = NewBox(pages[0], "chkHopTurn", QStringLiteral("Vedo should hop when turning"), QRect(112, 68, 369, 20));
-    mAllowKeyDown = NewBox(pages[0], "chkAllowKeyDown",
-                           QStringLiteral("Move frog while holding keys down instead of tapping"),
-                           QRect(112, 92, 369, 20));
-    mHopDelay = NewPopup(pages[0], "popHopDelay", QRect(271, 121, 89, 20));
+    mMusic = DialogKit::Check(pages[0], "chkMusic", QStringLiteral("Enable Music"), QRect(112, 44, 369, 20),
+                              System);
+    mHopTurn = DialogKit::Check(pages[0], "chkHopTurn", QStringLiteral("Vedo should hop when turning"),
+                                QRect(112, 68, 369, 20), System);
+    mAllowKeyDown = DialogKit::Check(pages[0], "chkAllowKeyDown",
+                                     QStringLiteral("Move frog while holding keys down instead of tapping"),
+                                     QRect(112, 92, 369, 20), System);
+    mHopDelay = DialogKit::Popup(pages[0], "popHopDelay", QRect(271, 121, 89, 20), System);
     info(2);
 
-    mSoftwareUpdate = new ccSoftwareUpdate(pages[1]);
+    mSoftwareUpdate = new class ccSoftwareUpdate1(pages[1]);
+    Attach(mSoftwareUpdate, this);
     mSoftwareUpdate->setGeometry(0, 0, kWidth, 215);
-    mDebug = new ccDebugSettings(pages[2]);
+    mDebug = new class ccDebugSettings1(pages[2]);
+    Attach(mDebug, this);
     mDebug->setGeometry(0, 0, kWidth, kLaidOutHeight);
     for (ContainerVDL* pane : {static_cast<ContainerVDL*>(mSoftwareUpdate), static_cast<ContainerVDL*>(mDebug)}) {
         pane->setAutoFillBackground(true);
@@ -153,7 +175,8 @@ void wndPreferences::_CreateControls0() {
         pane->Event_Resized();
     }
 
-    mPaneCheck = new TimerChangePaneCheck(this);
+    mPaneCheck = new class tmrChangePaneCheck(this);
+    Attach(mPaneCheck, this);
     mPaneCheck->setObjectName(QStringLiteral("tmrChangePaneCheck"));
     mPaneCheck->setInterval(50);
     connect(mPaneCheck, &QTimer::timeout, this, [this] { tmrChangePaneCheck_Action(mPaneCheck); });
@@ -327,59 +350,47 @@ bool wndPreferences::_ViewHideShowToolbar_Action() {
 // --- The General page ---
 
 void wndPreferences::ConfigureControls() {
+    using namespace GameSettings;
     const bool saved = assigningValues;
     assigningValues = true;
     mSpeed->clear();
-    const std::pair<const char*, int> speeds[] = {{"0.5x", -1}, {"Normal", 0}, {"1.5x", 1},
-                                                  {"2x", 2},    {"2.5x", 3},   {"3x", 4}};
-    for (const auto& [text, tag] : speeds) mSpeed->AddRowWithTagVDL(QLatin1String(text), tag);
-    mSpeed->SetPopupSelectionVDL(CorePreferences::GetPrefsNumberValue(kSpeed), true, 0, false);
+    for (const Settings::Choice& row : GameSpeedModifier.Choices())
+        mSpeed->AddRowWithTagVDL(QString::fromUtf8(row.label), row.value);
+    mSpeed->SetPopupSelectionVDL(GameSpeedModifier.Get(), true, 0, false);
     mHopDelay->clear();
-    const std::pair<const char*, int> delays[] = {{"Most", 2},  {"More", 1},  {"Normal", 0},
-                                                  {"Less", -1}, {"Least", -2}, {"None", -3}};
-    for (const auto& [text, tag] : delays) mHopDelay->AddRowWithTagVDL(QLatin1String(text), tag);
-    mHopDelay->SetPopupSelectionVDL(CorePreferences::GetPrefsNumberValue(kHopDelay), true, 0, true);
-    mMusic->setChecked(CorePreferences::GetPrefsBoolValue(kMusic));
-    mHopTurn->setChecked(CorePreferences::GetPrefsBoolValue(QStringLiteral("VedoHopTurn")));
-    mAllowKeyDown->setChecked(CorePreferences::GetPrefsBoolValue(QStringLiteral("AllowKeyDown")));
+    for (const Settings::Choice& row : GameHopDelay.Choices())
+        mHopDelay->AddRowWithTagVDL(QString::fromUtf8(row.label), row.value);
+    mHopDelay->SetPopupSelectionVDL(GameHopDelay.Get(), true, 0, true);
+    mMusic->setChecked(MusicEnabled.Get());
+    mHopTurn->setChecked(VedoHopTurn.Get());
+    mAllowKeyDown->setChecked(AllowKeyDown.Get());
     assigningValues = saved;
 }
 
 void wndPreferences::popSpeed_Change() {
     if (assigningValues || mSpeed->ListIndex() < 0) return;
-    CorePreferences::SetPrefsValue(kSpeed, static_cast<double>(mSpeed->RowTag(mSpeed->ListIndex()).toInt()));
+    GameSettings::GameSpeedModifier.Set(mSpeed->RowTag(mSpeed->ListIndex()).toInt());
 }
 
 void wndPreferences::popHopDelay_Change() {
     if (assigningValues || mHopDelay->ListIndex() < 0) return;
-    CorePreferences::SetPrefsValue(kHopDelay, static_cast<double>(mHopDelay->RowTag(mHopDelay->ListIndex()).toInt()));
+    GameSettings::GameHopDelay.Set(mHopDelay->RowTag(mHopDelay->ListIndex()).toInt());
 }
 
 void wndPreferences::chkHopTurn_Action() {
     if (assigningValues) return;
-    CorePreferences::SetPrefsValue(QStringLiteral("VedoHopTurn"), mHopTurn->isChecked());
+    GameSettings::VedoHopTurn.Set(mHopTurn->isChecked());
 }
 
 void wndPreferences::chkAllowKeyDown_Action() {
     if (assigningValues) return;
-    CorePreferences::SetPrefsValue(QStringLiteral("AllowKeyDown"), mAllowKeyDown->isChecked());
+    GameSettings::AllowKeyDown.Set(mAllowKeyDown->isChecked());
 }
 
-// The title music plays only while the key reads true: ticking writes it
-// first, unticking stops the music first.
+// The title window hears of the change and starts or stops its own tune.
 void wndPreferences::chkMusic_Action() {
     if (assigningValues) return;
-    auto eachTitleWindow = [](const QString& tune) {
-        for (std::int32_t i = 0; i < WindowVDL::WindowCount(); ++i)
-            if (qobject_cast<wndMain*>(WindowVDL::Window(i))) CoreEngine::LoadMusic(tune);
-    };
-    if (mMusic->isChecked()) {
-        CorePreferences::SetPrefsValue(kMusic, true);
-        eachTitleWindow(QStringLiteral("dodira.mid"));
-    } else {
-        eachTitleWindow(QString());
-        CorePreferences::SetPrefsValue(kMusic, false);
-    }
+    GameSettings::MusicEnabled.Set(mMusic->isChecked());
 }
 
 // --- Events ---

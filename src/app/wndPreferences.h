@@ -17,6 +17,7 @@
 #include <QVariantAnimation>
 #include <cstdint>
 
+#include "app/EmbeddedControl.h"
 #include "app/ccDebugSettings.h"
 #include "online/ccSoftwareUpdate.h"
 #include "support/OnlineCheckers.h"
@@ -47,6 +48,15 @@ class wndPreferences : public WindowVDL, public GlobalMethods::SoftwareUpdateWin
 public:
     using WindowVDL::WindowVDL;
 
+    // The classes of the controls the window embeds (the window that holds
+    // each and its control-set index), and of the General page's label set.
+    // Their names are also those of the accessors below: name the classes
+    // as "class wndPreferences::lblInfo".
+    class ccSoftwareUpdate1;
+    class ccDebugSettings1;
+    class tmrChangePaneCheck;
+    class lblInfo;
+
     // Shows the open preferences window, or makes one: hidden, then the
     // toolbar, both panes' settings, the General page, the last page shown,
     // then shown.
@@ -61,15 +71,15 @@ public:
     bool assigningValues = false;
 
     QStackedWidget* panMain() const { return mPanel; }
-    QLabel* lblInfo(std::int32_t index) const { return index >= 0 && index < 3 ? mInfo[index] : nullptr; }
+    QLabel* lblInfo(std::int32_t index) const;
     PopupMenuVDL* popSpeed() const { return mSpeed; }
     QCheckBox* chkMusic() const { return mMusic; }
     QCheckBox* chkHopTurn() const { return mHopTurn; }
     QCheckBox* chkAllowKeyDown() const { return mAllowKeyDown; }
     PopupMenuVDL* popHopDelay() const { return mHopDelay; }
-    ccSoftwareUpdate* ccSoftwareUpdate1() const override { return mSoftwareUpdate; }
-    ccDebugSettings* ccDebugSettings1() const { return mDebug; }
-    TimerChangePaneCheck* tmrChangePaneCheck() const { return mPaneCheck; }
+    ccSoftwareUpdate* ccSoftwareUpdate1() const override;
+    ccDebugSettings* ccDebugSettings1() const;
+    TimerChangePaneCheck* tmrChangePaneCheck() const;
     toolPreferences* xToolbar() const { return mToolbar; }
 
     // The toolbar's buttons (Debug only while debugging is on) and the saved
@@ -112,17 +122,50 @@ private:
     void FinishResize();
 
     QStackedWidget* mPanel = nullptr;
-    QLabel* mInfo[3] = {nullptr, nullptr, nullptr};
+    class lblInfo* mInfo[3] = {nullptr, nullptr, nullptr};
     PopupMenuVDL* mSpeed = nullptr;
     QCheckBox* mMusic = nullptr;
     QCheckBox* mHopTurn = nullptr;
     QCheckBox* mAllowKeyDown = nullptr;
     PopupMenuVDL* mHopDelay = nullptr;
-    ccSoftwareUpdate* mSoftwareUpdate = nullptr;
-    ccDebugSettings* mDebug = nullptr;
-    TimerChangePaneCheck* mPaneCheck = nullptr;
+    class ccSoftwareUpdate1* mSoftwareUpdate = nullptr;
+    class ccDebugSettings1* mDebug = nullptr;
+    class tmrChangePaneCheck* mPaneCheck = nullptr;
     toolPreferences* mToolbar = nullptr;
     QPointer<QVariantAnimation> mResize;
     QSize mResizeTarget;
     std::int32_t mResizeDestination = 0;
+};
+
+class wndPreferences::ccSoftwareUpdate1 : public EmbeddedControl<ccSoftwareUpdate> {
+public:
+    using EmbeddedControl::EmbeddedControl;
+};
+
+class wndPreferences::ccDebugSettings1 : public EmbeddedControl<ccDebugSettings> {
+public:
+    using EmbeddedControl::EmbeddedControl;
+};
+
+class wndPreferences::tmrChangePaneCheck : public EmbeddedControl<TimerChangePaneCheck> {
+public:
+    using EmbeddedControl::EmbeddedControl;
+};
+
+// A member of the General page's label set: a right-aligned label in the
+// system font, made on the page it shows on.
+class wndPreferences::lblInfo : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    std::int32_t Index = -1;
+
+    // Sets the member's index, then makes it a label of the set; the window
+    // then gives each member its text and place (Lay).
+    void Constructor(std::int32_t index);
+    // A member laid out as the first ("Game Speed:"), with index 0.
+    void Constructor();
+    // The text, and the place by its control: the label grows to the left
+    // where the desktop's font needs more room, its right edge staying.
+    void Lay(const QString& text, QRect place);
 };

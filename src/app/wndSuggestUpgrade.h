@@ -2,8 +2,9 @@
 // The warning that Merivane does not support this system: Quit ends the
 // process at once with status 0 (no quit path, nothing saved); Continue...
 // closes the window and the start-up goes on. Every close stores the check
-// box under "ShowUnsupportedWarning", so the warning shows again only when
-// the box was ticked. No key presses a button, and there is no close box.
+// box under CoreSettings::ShowUnsupportedWarning, so the warning shows
+// again only when the box was ticked. No key presses a button, and there
+// is no close box.
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include "game/GameSettings.h"
 #include "game/LocalPreferences.h"
 #include "game/wndEnterScore.h"
 #include "game/wndGame.h"
@@ -13,7 +14,6 @@
 #include "support/FolderItemExtension.h"
 #include "platform/system/SystemLog.h"
 #include "platform/text/NumberFormat.h"
-#include "prefs/CorePreferences.h"
 #include "support/GlobalMethods.h"
 
 namespace CoreEngine {
@@ -72,7 +72,7 @@ void LoadMusic(const QString& fileName) {
         }
         return;
     }
-    if (!CorePreferences::GetPrefsBoolValue(QStringLiteral("MusicEnabled"))) return;
+    if (!GameSettings::MusicEnabled.Get()) return;
     const QString path = SupportFile(QStringLiteral("Music"), fileName);
     if (!QFileInfo::exists(path)) {
         Framework::SystemLog::Write(QStringLiteral("Music file missing: ") + fileName);
@@ -93,6 +93,13 @@ void LoadMusic(const QString& fileName) {
     player->SetLooping(true);
     player->Play();
 }
+
+void PreloadMusic(const QString& fileName) {
+    const QString path = SupportFile(QStringLiteral("Music"), fileName);
+    if (!path.isEmpty()) Framework::Movie::Preload(path);
+}
+
+void ForgetPreloadedMusic() { Framework::Movie::ForgetPreloaded(); }
 
 // --- The high-score table ---
 

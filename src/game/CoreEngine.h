@@ -30,10 +30,15 @@ bool LoadSoundFX();
 
 // Plays a tune of the support folder's "Music" folder in the title
 // window's player, looping from its beginning, even when it is the tune
-// already playing. Only while "MusicEnabled" is set; an empty name stops
-// the music whatever the setting. A missing or unplayable file is logged
+// already playing. Only while GameSettings::MusicEnabled is set; an empty
+// name stops the music whatever the setting. A missing or unplayable file is logged
 // and the music playing goes on. Without a title window nothing plays.
 void LoadMusic(const QString& fileName);
+// Makes a tune of the "Music" folder ready on a worker thread, so that the
+// LoadMusic that plays it next does not wait for the synthesiser to load;
+// ForgetPreloadedMusic lets it go when no LoadMusic took it.
+void PreloadMusic(const QString& fileName);
+void ForgetPreloadedMusic();
 // The player of the first open title window (shown or not), or nullptr.
 MoviePlayerControl* MusicPlayer();
 

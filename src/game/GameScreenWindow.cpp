@@ -15,6 +15,7 @@ void GameScreenWindow::Constructor() {
 
 void GameScreenWindow::LayOutGameScreen(bool minimizeButton, QSize minimum) {
     HasMenuBar = true;
+    FullScreen = true;
     Frame = WindowStyle::FrameDocument;
     CloseBox = true;
     MinimizeButton = minimizeButton;

@@ -1,9 +1,11 @@
 #include "LocalPreferences.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
 
+#include "game/GameSettings.h"
 #include "platform/app/ProcessState.h"
 #include "platform/storage/PreferencesDomain.h"
 #include "platform/storage/PreferencesFormat.h"
@@ -12,14 +14,107 @@
 namespace LocalPreferences {
 namespace {
 
-const QString kHighScores = QStringLiteral("HighScores");
 const QString kName = QStringLiteral("Name");
 const QString kScore = QStringLiteral("Score");
 const QString kLevelID = QStringLiteral("LevelID");
 
+// A record as a value: two records with the same three fields are alike.
+struct Entry {
+    QString name;
+    std::int32_t score = 0;
+    std::int32_t level = 0;
+    bool operator==(const Entry&) const = default;
+};
+using Entries = QList<Entry>;
+
+// The game admits a score only into a table of ten.
+constexpr qsizetype kTableSize = 10;
+
 struct LocalPreferencesState {
     QList<std::shared_ptr<MRVHighScore>> highScores;
+    // The table as this copy last agreed it with the stored one: what the
+    // table in memory has gained or lost since is this copy's change.
+    Entries agreed;
 };
+
+LocalPreferencesState& State() { return Framework::ProcessState::Get<LocalPreferencesState>(); }
+
+Entry EntryOf(const MRVHighScore& record) { return {record.Name, record.Score, record.LevelID}; }
+
+Entries EntriesOf(const QList<std::shared_ptr<MRVHighScore>>& table) {
+    Entries entries;
+    for (const auto& record : table) entries.append(EntryOf(*record));
+    return entries;
+}
+
+// The stored table's records, read as loading reads them.
+Entries StoredEntries(const std::optional<QVariant>& stored) {
+    Entries entries;
+    if (!stored || Framework::PreferencesFormat::KindOf(*stored) != Framework::PreferencesFormat::Kind::Array)
+        return entries;
+    for (const QVariant& item : stored->toList()) {
+        if (Framework::PreferencesFormat::KindOf(item) != Framework::PreferencesFormat::Kind::Dictionary) continue;
+        const CorePreferences::Dictionary entry = CorePreferences::RBDictFromCFDict(item.toMap());
+        entries.append({entry.value(kName).toString(), entry.value(kScore).toInt(), entry.value(kLevelID).toInt()});
+    }
+    return entries;
+}
+
+std::optional<QVariant> StoredForm(const Entries& entries) {
+    if (entries.isEmpty()) return std::nullopt;
+    QVariantList stored;
+    for (const Entry& entry : entries)
+        stored.append(CorePreferences::RBDictToCFDict({{kName, entry.name}, {kScore, entry.score}, {kLevelID, entry.level}}));
+    return stored;
+}
+
+// What is in the first list and not in the second, alike records counted
+// one by one, in the first list's order.
+Entries Less(Entries from, const Entries& taken) {
+    for (const Entry& entry : taken) from.removeOne(entry);
+    return from;
+}
+
+// This copy's change made to the table as stored now: its removals leave
+// (those another copy removed already are passed over), its additions join
+// at the end, and a table the two copies together grew past ten (and past
+// what either held) loses its last lowest records, as admission would have
+// chosen them.
+Entries Merged(const Entries& stored, const Entries& removed, const Entries& added, qsizetype held) {
+    Entries table = Less(stored, removed);
+    table.append(added);
+    const qsizetype limit = std::max({kTableSize, stored.size(), held});
+    while (table.size() > limit) {
+        qsizetype lowest = 0;
+        for (qsizetype i = 1; i < table.size(); ++i)
+            if (table[i].score <= table[lowest].score) lowest = i;
+        table.removeAt(lowest);
+    }
+    return table;
+}
+
+// The table in memory becomes the one given; a record that stays keeps its
+// object, so whoever holds it still finds it in the table.
+void TakeTable(const Entries& entries) {
+    LocalPreferencesState& s = State();
+    QList<std::shared_ptr<MRVHighScore>> old = s.highScores;
+    QList<std::shared_ptr<MRVHighScore>> table;
+    for (const Entry& entry : entries) {
+        const auto same = std::find_if(old.begin(), old.end(), [&](const auto& r) { return EntryOf(*r) == entry; });
+        if (same != old.end()) {
+            table.append(*same);
+            old.erase(same);
+            continue;
+        }
+        auto record = std::make_shared<MRVHighScore>();
+        record->Name = entry.name;
+        record->Score = entry.score;
+        record->LevelID = entry.level;
+        table.append(record);
+    }
+    s.highScores = table;
+    s.agreed = entries;
+}
 
 using Framework::PreferencesFormat::Kind;
 
@@ -61,14 +156,11 @@ bool HoldsUnusableEntries(const std::optional<QVariant>& stored) {
 
 } // namespace
 
-QList<std::shared_ptr<MRVHighScore>>& xHighScores() { return Framework::ProcessState::Get<LocalPreferencesState>().highScores; }
+QList<std::shared_ptr<MRVHighScore>>& xHighScores() { return State().highScores; }
 
 void SetupLocalDefaults() {
-    CorePreferences::SetPrefsDefaultValue(QStringLiteral("MusicEnabled"), true);
-    CorePreferences::SetPrefsDefaultValue(QStringLiteral("VedoHopTurn"), false);
-    CorePreferences::SetPrefsDefaultValue(QStringLiteral("AllowKeyDown"), true);
-    CorePreferences::SetPrefsDefaultValue(QStringLiteral("GameSpeedModifier"), std::int32_t(0));
-    CorePreferences::SetPrefsDefaultValue(QStringLiteral("GameHopDelay"), std::int32_t(0));
+    for (const Settings::Setting* setting : GameSettings::All())
+        if (setting->HasDefault()) CorePreferences::SetPrefsDefaultValue(setting->Key(), setting->Default());
 }
 
 void LoadLocalPreferences() {
@@ -76,22 +168,44 @@ void LoadLocalPreferences() {
     const auto host = CorePreferences::GetHost();
     // What cannot be loaded is kept in a copy of the settings file, and the
     // player is told, before the next save drops it.
-    if (HoldsUnusableEntries(Framework::Preferences::CopyValue(kHighScores, user, host)))
+    if (HoldsUnusableEntries(Framework::Preferences::CopyValue(GameSettings::HighScores.Key(), user, host)))
         Framework::Preferences::KeepDamagedCopy(user, host, QStringLiteral("Part of the high-score table"));
-    for (const CorePreferences::Dictionary& entry : CorePreferences::GetPrefsDictionariesValue(kHighScores)) {
+    Entries loaded;
+    for (const CorePreferences::Dictionary& entry :
+         CorePreferences::GetPrefsDictionariesValue(GameSettings::HighScores.Key())) {
         auto record = std::make_shared<MRVHighScore>();
         record->Name = entry.value(kName).toString();
         record->Score = entry.value(kScore).toInt();
         record->LevelID = entry.value(kLevelID).toInt();
         xHighScores().append(record);
+        loaded.append(EntryOf(*record));
     }
+    State().agreed.append(loaded);
 }
 
 bool SaveLocalPreferences() {
-    QList<CorePreferences::Dictionary> table;
-    for (const auto& record : xHighScores())
-        table.append({{kName, record->Name}, {kScore, record->Score}, {kLevelID, record->LevelID}});
-    return CorePreferences::SetPrefsDictionariesValue(kHighScores, table);
+    LocalPreferencesState& s = State();
+    const Entries now = EntriesOf(s.highScores);
+    const Entries removed = Less(s.agreed, now);
+    const Entries added = Less(now, s.agreed);
+    const auto user = CorePreferences::GetUsername();
+    const auto host = CorePreferences::GetHost();
+    // Made to the table as it is stored when it is written, so what another
+    // copy stored meanwhile stays. Without a change of this copy's the table
+    // is still written again in its own form: what loading could not take
+    // was kept in a copy of the file when it was found.
+    Framework::Preferences::EditValue(
+        GameSettings::HighScores.Key(),
+        [removed, added, held = now.size()](const std::optional<QVariant>& stored) {
+            return StoredForm(Merged(StoredEntries(stored), removed, added, held));
+        },
+        user, host);
+    s.agreed = now;
+    const bool saved = CorePreferences::Synchronize();
+    // What this copy now knows of the stored table, other copies' records
+    // included.
+    TakeTable(StoredEntries(Framework::Preferences::CopyValue(GameSettings::HighScores.Key(), user, host)));
+    return saved;
 }
 
 bool AdmitHighScore(const std::shared_ptr<MRVHighScore>& record, const std::shared_ptr<MRVHighScore>& makesRoom) {
@@ -101,8 +215,15 @@ bool AdmitHighScore(const std::shared_ptr<MRVHighScore>& record, const std::shar
     return SaveLocalPreferences();
 }
 
-void InstallHooks() {
-    CorePreferences::SetLocalPreferencesHooks({SetupLocalDefaults, LoadLocalPreferences, SaveLocalPreferences});
+bool ClearHighScores() {
+    // First the table as stored now, so every record there goes.
+    SaveLocalPreferences();
+    xHighScores().clear();
+    return SaveLocalPreferences();
+}
+
+CorePreferences::LocalPreferencesHooks Hooks() {
+    return {SetupLocalDefaults, LoadLocalPreferences, SaveLocalPreferences};
 }
 
 } // namespace LocalPreferences

@@ -1,11 +1,12 @@
 #pragma once
 // The game's own part of the preferences: the defaults of its settings and
 // the high-score table, which lives in memory during a run and is stored
-// under "HighScores" when the preferences are saved.
+// under GameSettings::HighScores when the preferences are saved.
 #include <QList>
 #include <memory>
 
 #include "game/MRVHighScore.h"
+#include "prefs/CorePreferences.h"
 
 namespace LocalPreferences {
 
@@ -18,7 +19,13 @@ void SetupLocalDefaults();
 // after the next save), a dated copy of the settings file is kept and the
 // player is told once.
 void LoadLocalPreferences();
-// Replaces the stored table with xHighScores; false when it could not be written.
+// Stores what the table in memory has gained and lost since this copy last
+// agreed it with the stored table, made to the table as stored at that
+// moment: a record another copy of Merivane stored meanwhile is kept (when
+// the two together pass ten records, the lowest go, as admission would
+// choose them). The table in memory then becomes the stored one, with those
+// records. False when it could not be written (a write held up by another
+// copy's lock is not a failure: see CorePreferences::Synchronize).
 bool SaveLocalPreferences();
 
 // Adds a named score at the end of the table; the record that makes room
@@ -28,8 +35,12 @@ bool SaveLocalPreferences();
 // stores it again).
 bool AdmitHighScore(const std::shared_ptr<MRVHighScore>& record, const std::shared_ptr<MRVHighScore>& makesRoom);
 
-// Hands the three hooks above to the preferences store; the start-up calls it
-// before CorePreferences::Load.
-void InstallHooks();
+// Clear Scores: empties the table as it is stored at that moment, and stores
+// that at once. A record another copy stores later stays.
+bool ClearHighScores();
+
+// The three hooks above, as the preferences store takes them (see
+// app/ProgramWiring.h).
+CorePreferences::LocalPreferencesHooks Hooks();
 
 } // namespace LocalPreferences

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "game/GameSettings.h"
 #include "platform/app/Exceptions.h"
 #include "platform/input/Keyboard.h"
 #include "support/Pictures.h"
@@ -81,26 +82,6 @@ constexpr LevelRow kLevels[7] = {
     {nullptr, 0.2f, 0.3f, 0.3f, 0.4f, 0.4f},        {"itsbegin.mid", 0.3f, 0.3f, 0.4f, 0.3f, 0.7f},
     {"itsbegin.mid", 0.3f, 0.4f, 0.4f, 0.7f, 0.7f}};
 
-// The hop delay in microseconds for a "GameHopDelay" value.
-double HopDelayFor(double setting) {
-    if (setting == -3) return 0;
-    if (setting == -2) return 25000;
-    if (setting == -1) return 50000;
-    if (setting == 1) return 500000;
-    if (setting == 2) return 1000000;
-    return 100000;
-}
-
-// The traffic's speed factor for a "GameSpeedModifier" value.
-float SpeedMultiplierFor(double setting) {
-    if (setting == -1) return 0.5f;
-    if (setting == 1) return 1.5f;
-    if (setting == 2) return 2.0f;
-    if (setting == 3) return 2.5f;
-    if (setting == 4) return 3.0f;
-    return 1.0f;
-}
-
 // Closes a sprite (detaching it from its surface) and lets it go.
 template <class Ptr> void CloseAndClear(Ptr& sprite) {
     if (sprite) sprite->Close();
@@ -144,7 +125,8 @@ void PlayFieldRules::StartNewGame() {
     s.LivesRemaining = 5;
     s.ScorePoints = 0;
     s.SetupComplete = false;
-    s.iGameSpeedMultiplier = SpeedMultiplierFor(mServices->settings->GetNumber(QStringLiteral("GameSpeedModifier")));
+    const double speed = mServices->settings->GetNumber(GameSettings::GameSpeedModifier.Key());
+    s.iGameSpeedMultiplier = GameSettings::SpeedMultiplierFor(speed);
 
     mStage.ShowBackdrop(mServices->Picture(Pictures::picObjectBackdrop));
     s.spriteSea = NewMRVSprite(MRVSprite::kSea, -1, 0, 100);
@@ -204,14 +186,14 @@ void PlayFieldRules::HandleNextFrame() {
 }
 
 double PlayFieldRules::GetVedoHopDelay() const {
-    return HopDelayFor(mServices->settings->GetNumber(QStringLiteral("GameHopDelay")));
+    return GameSettings::HopDelayFor(mServices->settings->GetNumber(GameSettings::GameHopDelay.Key()));
 }
 
 void PlayFieldRules::GameKeys() {
     PlayFieldState& s = mState;
     PlayField::Settings& settings = *mServices->settings;
-    const bool mayHop = !s.VedoKeyStillDown ||
-                        (settings.GetBool(QStringLiteral("AllowKeyDown")) && s.dNextAllowVedoJumpMS < Now());
+    const bool mayHop = !s.VedoKeyStillDown || (settings.GetBool(GameSettings::AllowKeyDown.Key()) &&
+                                                s.dNextAllowVedoJumpMS < Now());
     if (s.VedoAlive) {
         const double length = mStage.ShiftDown() ? 6.0 : 12.0;
         int direction = -1;
@@ -229,7 +211,7 @@ void PlayFieldRules::GameKeys() {
             const bool inside = (direction == 0 && y > 10) || (direction == 1 && x < 620) ||
                                 (direction == 2 && y < 455) || (direction == 3 && x > 2);
             if (inside) {
-                if (settings.GetBool(QStringLiteral("VedoHopTurn")) || s.vedoOrientation == direction) {
+                if (settings.GetBool(GameSettings::VedoHopTurn.Key()) || s.vedoOrientation == direction) {
                     const double step = length + s.ExtraVedoPower;
                     switch (direction) {
                     case 0: frog.SetY(static_cast<float>(static_cast<double>(y) - step)); break;

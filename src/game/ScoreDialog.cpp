@@ -1,8 +1,6 @@
 #include "ScoreDialog.h"
 
-#include "ui/windows/DefaultButton.h"
-#include "ui/windows/DialogPlacement.h"
-#include "ui/windows/WindowFonts.h"
+#include "ui/windows/DialogKit.h"
 #include "ui/windows/WindowStyle.h"
 
 void ScoreDialog::LayOutScoreDialog(const QString& title, QSize size) {
@@ -15,17 +13,14 @@ void ScoreDialog::LayOutScoreDialog(const QString& title, QSize size) {
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
     resize(size);
-    DialogPlacement::CentreOnParentScreen(this);
+    DialogKit::CentreOnParentScreen(this);
 }
 
 void ScoreDialog::MakeDoneButton(QRect where) {
-    mDone = new QPushButton(QStringLiteral("Done"), this);
-    mDone->setObjectName(QStringLiteral("btnDone"));
-    mDone->setGeometry(where);
-    WindowFonts::Apply(mDone, QStringLiteral("System"));
+    mDone = DialogKit::Button(this, "btnDone", QStringLiteral("Done"), where);
     mDone->setDefault(true);
 }
 
 void ScoreDialog::keyPressEvent(QKeyEvent* event) {
-    if (!DefaultButton::PressFor(event, mDone)) WindowVDL::keyPressEvent(event);
+    if (!DialogKit::PressDefault(event, mDone)) WindowVDL::keyPressEvent(event);
 }

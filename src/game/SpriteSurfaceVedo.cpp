@@ -1,10 +1,12 @@
 #include "SpriteSurfaceVedo.h"
 
 #include <QKeyEvent>
+#include <QRectF>
 #include <algorithm>
 #include <cmath>
 
 #include "gl/RBGLGraphics.h"
+#include "gl/RBGLPicture.h"
 #include "platform/input/Keyboard.h"
 #include "support/GlobalMethods.h"
 #include "support/Pictures.h"
@@ -89,19 +91,72 @@ void SpriteSurfaceVedo::Event_Collision(const SpritePtr& first, const SpritePtr&
 
 // --- overlay ---
 
+PlayField::PictureConstant SpriteSurfaceVedo::LivesPicture() const {
+    switch (LivesRemaining()) {
+    case 1: return Pictures::picObjectLife1;
+    case 2: return Pictures::picObjectLife2;
+    case 3: return Pictures::picObjectLife3;
+    case 4: return Pictures::picObjectLife4;
+    case 5: return Pictures::picObjectLife5;
+    default: return Pictures::picObjectLifeMore;
+    }
+}
+
+SpriteSurfaceVedo::OverlayLook SpriteSurfaceVedo::LookOfOverlay() {
+    OverlayLook look;
+    look.shown = SetupComplete() && GameIsRunning() && mScoreString && mBonusString;
+    if (!look.shown) return look;
+    const PlayField::Services& services = mRules->Services();
+    look.lives = services.Picture(LivesPicture());
+    look.title = services.Picture(Pictures::picObjectLevelTitle);
+    look.mark = services.Picture(Pictures::picObjectLevelIndicator);
+    look.level = LevelID();
+    const ScoreLayout layout = LayOutScore();
+    look.x = layout.x;
+    look.yScore = layout.yScore;
+    look.yBonus = layout.yBonus;
+    look.score = mScoreString->Texture();
+    look.bonus = mBonusString->Texture();
+
+    // Where all of that lands: the pictures at their own size, the texts'
+    // textures where each of the four draws of a line puts them.
+    QRectF box;
+    auto picture = [&](const Framework::PicturePtr& p, int x, int y) {
+        if (p) box |= QRectF(x, y, p->Width(), p->Height());
+    };
+    picture(look.lives, 0, 0);
+    picture(look.title, 201, 0);
+    const std::int32_t w = look.title ? look.title->Width() : 0;
+    for (std::int32_t i = 1; i <= look.level; ++i) picture(look.mark, 201 + w - 8 + 16 * i, 5);
+    auto text = [&](RBGL::RBGLStringTexture& t, float y) {
+        const float h = static_cast<float>(t.LineHeight()) / 2.0f;
+        const auto texture = t.Texture();
+        box |= QRectF(look.x - h, y - h - static_cast<float>(t.Ascent()), texture->Width() + 1.0,
+                      texture->Height() + 1.0);
+    };
+    text(*mScoreString, look.yScore);
+    text(*mBonusString, look.yBonus);
+    const QRect whole = box.toAlignedRect().adjusted(-1, -1, 1, 1);
+    look.bounds = RBGL::GLIntRect{whole.x(), whole.y(), whole.width(), whole.height()};
+    return look;
+}
+
+std::optional<RBGLSprites::RBGLSpriteSurface::OverlayChanges> SpriteSurfaceVedo::ChangedOverlay() {
+    // The overlay draws nothing but what its look names, within its bounds,
+    // and no tiles are painted: a frame redraws the overlay where it was and
+    // where it is whenever its look changes.
+    const OverlayLook look = LookOfOverlay();
+    OverlayChanges changes;
+    changes.bounds = look.bounds;
+    if (!(look == mShownOverlay)) changes.changed = {mShownOverlay.bounds, look.bounds};
+    mShownOverlay = look;
+    return changes;
+}
+
 void SpriteSurfaceVedo::Event_PaintOverlay(const std::shared_ptr<RBGL::RBGLGraphics>& g) {
     if (!SetupComplete() || !GameIsRunning() || !mScoreString || !mBonusString) return;
     const PlayField::Services& services = mRules->Services();
-    PlayField::PictureConstant livesPicture;
-    switch (LivesRemaining()) {
-    case 1: livesPicture = Pictures::picObjectLife1; break;
-    case 2: livesPicture = Pictures::picObjectLife2; break;
-    case 3: livesPicture = Pictures::picObjectLife3; break;
-    case 4: livesPicture = Pictures::picObjectLife4; break;
-    case 5: livesPicture = Pictures::picObjectLife5; break;
-    default: livesPicture = Pictures::picObjectLifeMore; break;
-    }
-    if (const auto lives = services.Picture(livesPicture)) g->DrawPicture(lives, 0, 0, RBGL::kOmitted, RBGL::kOmitted, 0, 0, RBGL::kOmitted, RBGL::kOmitted);
+    if (const auto lives = services.Picture(LivesPicture())) g->DrawPicture(lives, 0, 0, RBGL::kOmitted, RBGL::kOmitted, 0, 0, RBGL::kOmitted, RBGL::kOmitted);
     const auto title = services.Picture(Pictures::picObjectLevelTitle);
     if (title) g->DrawPicture(title, 201, 0, RBGL::kOmitted, RBGL::kOmitted, 0, 0, RBGL::kOmitted, RBGL::kOmitted);
     const std::int32_t w = title ? title->Width() : 0;
@@ -112,8 +167,19 @@ void SpriteSurfaceVedo::Event_PaintOverlay(const std::shared_ptr<RBGL::RBGLGraph
     DrawScore(g);
 }
 
-void SpriteSurfaceVedo::DrawScore(const std::shared_ptr<RBGL::RBGLGraphics>& g) {
-    g->Bind(); // the text textures draw into whatever is bound
+SpriteSurfaceVedo::ScoreLayout SpriteSurfaceVedo::LayOutScore() {
+    UpdateScoreTexts();
+    const auto scoreWidth = static_cast<std::int32_t>(mScoreString->Width());
+    const auto bonusWidth = static_cast<std::int32_t>(mBonusString->Width());
+    const std::int32_t m = std::max(scoreWidth, bonusWidth) + 1;
+    ScoreLayout layout;
+    layout.x = static_cast<float>(Width() - m - 5);
+    layout.yScore = static_cast<float>(3 + mScoreString->Ascent());
+    layout.yBonus = static_cast<float>(3 + mBonusString->Height() + mBonusString->Ascent());
+    return layout;
+}
+
+void SpriteSurfaceVedo::UpdateScoreTexts() {
     if (ScorePoints() != mScorePointsLastUpdated) {
         mScoreString->SetText(QStringLiteral("Score: ") + QString::number(ScorePoints()));
         mScorePointsLastUpdated = ScorePoints();
@@ -123,12 +189,12 @@ void SpriteSurfaceVedo::DrawScore(const std::shared_ptr<RBGL::RBGLGraphics>& g) 
         mBonusString->SetText(QStringLiteral("Possible Bonus: ") + QString::number(bonus));
         mScoreBonusLastUpdated = bonus;
     }
-    const auto scoreWidth = static_cast<std::int32_t>(mScoreString->Width());
-    const auto bonusWidth = static_cast<std::int32_t>(mBonusString->Width());
-    const std::int32_t m = std::max(scoreWidth, bonusWidth) + 1;
-    const auto x = static_cast<float>(Width() - m - 5);
-    const auto yS = static_cast<float>(3 + mScoreString->Ascent());
-    const auto yB = static_cast<float>(3 + mBonusString->Height() + mBonusString->Ascent());
+}
+
+void SpriteSurfaceVedo::DrawScore(const std::shared_ptr<RBGL::RBGLGraphics>& g) {
+    g->Bind(); // the text textures draw into whatever is bound
+    const ScoreLayout layout = LayOutScore();
+    const float x = layout.x, yS = layout.yScore, yB = layout.yBonus;
     auto shadowed = [&](RBGL::RBGLStringTexture& text, float y, QRgb colour) {
         g->SetForeColor(qRgb(136, 136, 136));
         text.Draw(x, y + 1);

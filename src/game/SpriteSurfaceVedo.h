@@ -83,8 +83,38 @@ protected:
     void RaisePaintOverlay(const std::shared_ptr<RBGL::RBGLGraphics>& g) override { Event_PaintOverlay(g); }
     void RaiseOpen() override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Where the overlay changed, for the surface to draw again only what
+    // changed.
+    std::optional<OverlayChanges> ChangedOverlay() override;
 
 private:
+    // What the overlay draws, as far as two frames can differ in it, and
+    // where it draws.
+    struct OverlayLook {
+        bool shown = false;
+        Framework::PicturePtr lives, title, mark;
+        std::int32_t level = 0;
+        // The texts' textures, held so that no new one takes an old one's place.
+        std::shared_ptr<RBGL::RBGLPicture> score, bonus;
+        float x = 0, yScore = 0, yBonus = 0;
+        RBGL::GLIntRect bounds;
+        bool operator==(const OverlayLook& o) const {
+            return shown == o.shown && lives == o.lives && title == o.title && mark == o.mark && level == o.level &&
+                   score == o.score && bonus == o.bonus && x == o.x && yScore == o.yScore && yBonus == o.yBonus &&
+                   bounds == o.bounds;
+        }
+    };
+    OverlayLook LookOfOverlay();
+    // The lives picture for the lives remaining.
+    PlayField::PictureConstant LivesPicture() const;
+    // The score and bonus texts follow their numbers.
+    void UpdateScoreTexts();
+    // Where the two lines go: both start at x, the wider ending 6 pixels
+    // from the right edge; the baselines of the score and the bonus.
+    struct ScoreLayout {
+        float x = 0, yScore = 0, yBonus = 0;
+    };
+    ScoreLayout LayOutScore();
     const PlayFieldState& State() const { return mRules->State(); }
     std::int32_t GetPossibleBonus() const { return mRules->GetPossibleBonus(); }
     void DrawScore(const std::shared_ptr<RBGL::RBGLGraphics>& g);
@@ -105,4 +135,6 @@ private:
     std::int32_t mScoreBonusLastUpdated = -1;
     // A game started before the surface opened: its frame loop starts then.
     bool mRunWhenOpen = false;
+    // The overlay of the last frame drawn.
+    OverlayLook mShownOverlay;
 };

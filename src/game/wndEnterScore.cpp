@@ -3,25 +3,18 @@
 #include "game/CoreEngine.h"
 #include "game/LocalPreferences.h"
 #include "platform/app/Application.h"
-#include "ui/windows/DialogLabels.h"
-#include "ui/windows/WindowFonts.h"
+#include "ui/windows/DialogKit.h"
 
 void wndEnterScore::Layout() { LayOutScoreDialog(QStringLiteral("New High Score"), QSize(322, 133)); }
 
 void wndEnterScore::_CreateControls0() {
-    mInfo = new QLabel(this);
-    mInfo->setObjectName(QStringLiteral("lblnfo"));
-    mInfo->setGeometry(14, 14, 288, 33);
-    DialogLabels::SetUp(mInfo, Qt::AlignLeft, true, false);
-    WindowFonts::Apply(mInfo, QStringLiteral("System"));
-    mInfo->setText(QStringLiteral("Congratulations! You have a high score!\nPlease enter your name below."));
-
+    mInfo = DialogKit::Label(
+        this, "lblnfo",
+        QStringLiteral("Congratulations! You have a high score!\nPlease enter your name below."),
+        QRect(14, 14, 288, 33), DialogKit::System);
     // The name is plain text of any length; the field brings its own Undo,
     // Select All and Speech commands while it has the focus.
-    mName = new TextFieldUndo(this);
-    mName->setObjectName(QStringLiteral("txtName"));
-    mName->setGeometry(14, 59, 288, 22);
-    WindowFonts::Apply(mName, QStringLiteral("System"));
+    mName = DialogKit::Field(this, "txtName", QString(), QRect(14, 59, 288, 22), DialogKit::System);
 
     MakeDoneButton(QRect(233, 93, 69, 20), &wndEnterScore::btnDone_Action);
 

@@ -37,12 +37,9 @@ void wndGame::_CreateControls0() {
     mGame->SetSurfaceHeight(480);
     mGame->SetClickToStop(false);
     mGame->setFocusPolicy(Qt::StrongFocus);
-    // A window of its own, so each frame composes and presents only the
-    // play field's 640 x 480 rather than the whole black screen around it.
-    // Its siblings stay painted by the game window: a native menu bar would
-    // be flushed through the game window's GL composition, which it cannot take.
+    // The play field draws into a native window of its own; its siblings
+    // (the menu bar) stay painted by the game window.
     QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
-    mGame->setAttribute(Qt::WA_NativeWindow);
     connect(mGame, &SpriteSurfaceVedo::Open, this, &wndGame::ssGame_Open);
     connect(mGame, &SpriteSurfaceVedo::GameStateChanged, this, &wndGame::ssGame_GameStateChanged);
     connect(mGame, &SpriteSurfaceVedo::MenuBarVisibleRequested, this, &wndGame::ssGame_MenuBarVisibleRequested);

@@ -1,7 +1,10 @@
 #include "wndHighScores.h"
 
+#include <QKeyEvent>
+
 #include "game/LocalPreferences.h"
 #include "platform/text/UniversalExtension.h"
+#include "ui/windows/DialogKit.h"
 
 namespace {
 
@@ -81,3 +84,7 @@ void wndHighScores::ReloadHighScores() {
 }
 
 void wndHighScores::btnDone_Action() { close(); }
+
+void wndHighScores::keyPressEvent(QKeyEvent* event) {
+    if (!DialogKit::PressOnlyAnswer(event, btnDone())) ScoreDialog::keyPressEvent(event);
+}

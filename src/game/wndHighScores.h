@@ -1,8 +1,9 @@
 #pragma once
 // "High Scores": the table as a list of Name, Level and Score, the best score
 // first. The window only reads the table; its rows are a snapshot taken by
-// ReloadHighScores. Done (or Return) closes it; a click on a heading sorts
-// by that column. Names are shown as plain text.
+// ReloadHighScores. Done (or Return, or Escape: Done is its only answer)
+// closes it; a click on a heading sorts by that column. Names are shown as
+// plain text.
 #include "game/ScoreDialog.h"
 #include "ui/controls/SidebarListbox.h"
 
@@ -22,6 +23,7 @@ protected:
     void Layout() override;
     void CreateControls() override { _CreateControls0(); }
     void _CreateControls0();
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     SidebarListbox* mScores = nullptr;

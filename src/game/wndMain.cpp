@@ -1,6 +1,7 @@
 #include "wndMain.h"
 
 #include "game/CoreEngine.h"
+#include "game/GameSettings.h"
 #include "game/LocalPreferences.h"
 #include "platform/app/Application.h"
 #include "platform/app/Exceptions.h"
@@ -31,6 +32,7 @@ void wndMain::_CreateControls0() {
     mGameMusic->SetLooping(true);
     connect(mGameMusic, &MoviePlayerControl::PlayStarted, this, &wndMain::movGameMusic_Play);
     connect(mGameMusic, &MoviePlayerControl::PlayStopped, this, &wndMain::movGameMusic_Stop);
+    connect(&Settings::Notifier(), &Settings::Changes::Changed, this, &wndMain::SettingChanged);
 
     mGameTitle = new GameCanvas(this);
     mGameTitle->setObjectName(QStringLiteral("cvsGameTitle"));
@@ -91,14 +93,14 @@ bool wndMain::_FileShowScores_Action() {
 }
 
 bool wndMain::_FileClearScores_Action() {
-    LocalPreferences::xHighScores().clear();
+    LocalPreferences::ClearHighScores();
     CoreEngine::ShowHighScores();
     return true;
 }
 
 // --- Events ---
 
-void wndMain::configureControls() { CoreEngine::LoadMusic(QStringLiteral("dodira.mid")); }
+void wndMain::configureControls() { CoreEngine::LoadMusic(QLatin1String(kTitleTune)); }
 
 void wndMain::RaiseOpen() {
     cvsGameTitle_Open();
@@ -127,6 +129,17 @@ void wndMain::RaiseMoved() {
 }
 
 void wndMain::RepositionGameContent() { Centre(mGameTitle); }
+
+// Music switched on starts the title tune again from its beginning;
+// switched off, it stops.
+void wndMain::SettingChanged(const QString& key) {
+    if (key != GameSettings::MusicEnabled.Key()) return;
+    for (std::int32_t i = 0; i < WindowVDL::WindowCount(); ++i) {
+        if (WindowVDL::Window(i) != this) continue;
+        CoreEngine::LoadMusic(GameSettings::MusicEnabled.Get() ? QString::fromLatin1(kTitleTune) : QString());
+        return;
+    }
+}
 
 // --- Controls ---
 

@@ -32,7 +32,11 @@ public:
     QAction* FileClearScores() const;
 
     // Starts the title tune; the start-up calls it before the first showing.
+    // While the window is open, the tune also starts again or stops as
+    // GameSettings::MusicEnabled is switched.
     void configureControls();
+    // The title tune, which the start-up makes ready early.
+    static constexpr const char* kTitleTune = "dodira.mid";
 
     bool _FileNewGame_Action();
     bool _FileShowScores_Action();
@@ -56,6 +60,7 @@ protected:
     void RaiseMoved() override;
 
 private:
+    void SettingChanged(const QString& key);
     void movGameMusic_Play();
     void movGameMusic_Stop();
     void cvsGameTitle_Open();

@@ -1,11 +1,16 @@
 #include "PlatformContext.h"
 
-#include <QEvent>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
 #include <QOpenGLFramebufferObject>
-#include <QOpenGLWidget>
+#include <QOpenGLFunctions>
+#include <algorithm>
+#include <cmath>
 #include <utility>
+
+#include "GlSurface.h"
+#include "RBGLCanvas.h"
 
 #include "platform/system/SystemLog.h"
 
@@ -14,73 +19,154 @@
 namespace RBGL {
 namespace {
 
-// A canvas is a QOpenGLWidget: its context and frame buffer are Qt's.
-class WidgetContext : public PlatformContext {
+// A context of its own drawing off the screen, into a frame buffer of its
+// own at the size of a GL surface (device pixels), which keeps the frames
+// between cycles and has the samples, depth and stencil bits asked for.
+// Presenting reads the rectangles that changed back and hands them to the
+// surface, which puts them on the screen.
+class SurfaceContext : public PlatformContext {
 public:
-    explicit WidgetContext(QOpenGLWidget* widget) : mWidget(widget) {}
-
-    bool MakeCurrent() override {
-        if (!mWidget || !mWidget->context()) return false;
-        mWidget->makeCurrent();
-        return QOpenGLContext::currentContext() == mWidget->context();
+    SurfaceContext(GlSurface* surface, const QSurfaceFormat& wanted) : mSurface(surface), mWanted(wanted) {
+        QSurfaceFormat format = wanted;
+        // The frame buffer has them; the context needs none of its own.
+        format.setSamples(0);
+        format.setDepthBufferSize(0);
+        format.setStencilBufferSize(0);
+        mOffscreen.setFormat(format);
+        mOffscreen.create();
+        mContext.setFormat(format);
+        if (!mOffscreen.isValid() || !mContext.create()) throw RBGLException(Messages::FailedAttach);
     }
-    bool IsCurrent() const override {
-        return mWidget && mWidget->context() && QOpenGLContext::currentContext() == mWidget->context();
-    }
-    void DoneCurrent() override {
-        if (mWidget) mWidget->doneCurrent();
-    }
-    double DevicePixelRatio() const override { return mWidget ? mWidget->devicePixelRatioF() : 1.0; }
-
-protected:
-    QPointer<QOpenGLWidget> mWidget;
-};
-
-// Qt draws GL only into a GL widget, so a context over a whole window puts one
-// under the window's other children, covering it, and keeps it at the
-// window's size.
-class WindowFiller : public QObject {
-public:
-    WindowFiller(QWidget* window, QOpenGLWidget* gl) : QObject(gl), mWindow(window), mGl(gl) {
-        window->installEventFilter(this);
-        Fit();
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == mWindow && event->type() == QEvent::Resize) Fit();
-        return false;
-    }
-    void Fit() {
-        if (mWindow && mGl) {
-            mGl->setGeometry(mWindow->rect());
-            mGl->lower();
+    ~SurfaceContext() override {
+        if (mContext.makeCurrent(&mOffscreen)) {
+            mFbo.reset();
+            mResolved.reset();
+            mContext.doneCurrent();
         }
     }
 
-private:
-    QPointer<QWidget> mWindow;
-    QPointer<QOpenGLWidget> mGl;
-};
-
-class WindowContext : public WidgetContext {
-public:
-    WindowContext(QWidget* window, const QSurfaceFormat& format) : WidgetContext(new QOpenGLWidget(window)) {
-        mWidget->setFormat(format);
-        mWidget->setUpdateBehavior(QOpenGLWidget::PartialUpdate);
-        mWidget->setAttribute(Qt::WA_TransparentForMouseEvents);
-        new WindowFiller(window, mWidget);
-        mWidget->show();
-    }
-    ~WindowContext() override { delete mWidget.data(); }
     bool MakeCurrent() override {
-        // The widget's context exists once it has been shown in a shown window.
-        if (mWidget && !mWidget->context() && mWidget->window()->isVisible()) mWidget->grabFramebuffer();
-        return WidgetContext::MakeCurrent();
-    }
-    bool Update() override {
-        // Have Qt put what was drawn outside a paint event on the screen.
-        if (mWidget) mWidget->update();
+        if (!mSurface || !mContext.makeCurrent(&mOffscreen)) return false;
+        private_bind_frame_buffer();
         return true;
     }
+    bool IsCurrent() const override {
+        return mSurface && QOpenGLContext::currentContext() == &mContext && mContext.surface() == &mOffscreen;
+    }
+    void DoneCurrent() override { mContext.doneCurrent(); }
+    double DevicePixelRatio() const override { return mSurface ? mSurface->HostPixelRatio() : 1.0; }
+
+    void Present(bool wholeFrame, const std::vector<GLIntRect>& rects) override {
+        if (!mFbo || !IsCurrent()) return;
+        const QRect whole(QPoint(0, 0), mSurface->HostSize());
+        QRegion region;
+        if (mPresentWhole || wholeFrame) {
+            region = whole;
+        } else {
+            for (const GLIntRect& r : rects) region += QRect(r.Left, r.Top, r.Width, r.Height) & whole;
+        }
+        if (region.isEmpty()) return; // nothing changed: the window shows the frame
+        QImage* image = mSurface->BeginFrame(region);
+        if (!image) return; // the window shows nothing yet; its exposure brings the whole frame
+        mPresentWhole = false;
+        private_read_back(region, *image);
+        mSurface->EndFrame(region);
+    }
+    void PresentWholeNext() override { mPresentWhole = true; }
+    bool TakeContentsLost() override { return std::exchange(mContentsLost, false); }
+
+private:
+    // The frame buffer frames are drawn into, at the surface's size in
+    // device pixels; a new size starts a new one.
+    void private_bind_frame_buffer() {
+        const QSize size = private_device_size();
+        if (!mFbo || mFbo->size() != size) {
+            QOpenGLFramebufferObjectFormat format;
+            format.setInternalTextureFormat(0x8058 /* GL_RGBA8 */);
+            format.setSamples(std::max(0, mWanted.samples()));
+            if (mWanted.depthBufferSize() > 0 || mWanted.stencilBufferSize() > 0)
+                format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+            mFbo = std::make_unique<QOpenGLFramebufferObject>(size, format);
+            mResolved.reset();
+            mPresentWhole = true;
+            mContentsLost = true;
+        }
+        mFbo->bind();
+    }
+    QSize private_device_size() const {
+        const double ratio = mSurface->HostPixelRatio();
+        const QSize size = mSurface->HostSize();
+        return QSize(std::max(1, static_cast<int>(std::lround(size.width() * ratio))),
+                     std::max(1, static_cast<int>(std::lround(size.height() * ratio))));
+    }
+    // Copies the region's pixels (logical rectangles, rounded outwards to
+    // device pixels) from the frame buffer into the image, top row first.
+    void private_read_back(const QRegion& region, QImage& image) {
+        QOpenGLExtraFunctions* f = mContext.extraFunctions();
+        const double ratio = mSurface->HostPixelRatio();
+        const QSize size = mFbo->size();
+        GLuint source = mFbo->handle();
+        if (mFbo->format().samples() > 0) {
+            // Samples are read after they are resolved.
+            if (!mResolved || mResolved->size() != size) mResolved = std::make_unique<QOpenGLFramebufferObject>(size);
+            const GLboolean scissor = f->glIsEnabled(GL_SCISSOR_TEST);
+            f->glDisable(GL_SCISSOR_TEST);
+            QOpenGLFramebufferObject::blitFramebuffer(mResolved.get(), mFbo.get());
+            if (scissor) f->glEnable(GL_SCISSOR_TEST);
+            source = mResolved->handle();
+        }
+        f->glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+        f->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        const QRect bounds = QRect(QPoint(0, 0), size) & image.rect();
+        for (const QRect& logical : region) {
+            const int left = static_cast<int>(std::floor(logical.left() * ratio));
+            const int top = static_cast<int>(std::floor(logical.top() * ratio));
+            const int right = static_cast<int>(std::ceil((logical.right() + 1) * ratio));
+            const int bottom = static_cast<int>(std::ceil((logical.bottom() + 1) * ratio));
+            const QRect r = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)) & bounds;
+            if (r.isEmpty()) continue;
+            mRows.resize(static_cast<std::size_t>(r.width()) * static_cast<std::size_t>(r.height()));
+            // GL counts rows from the bottom.
+            f->glReadPixels(r.left(), size.height() - r.bottom() - 1, r.width(), r.height(), GL_RGBA,
+                            GL_UNSIGNED_BYTE, mRows.data());
+            for (int row = 0; row < r.height(); ++row) {
+                const auto* from = reinterpret_cast<const std::uint8_t*>(&mRows[static_cast<std::size_t>(r.height() - 1 - row) *
+                                                                               static_cast<std::size_t>(r.width())]);
+                auto* to = reinterpret_cast<QRgb*>(image.scanLine(r.top() + row)) + r.left();
+                for (int x = 0; x < r.width(); ++x, from += 4) to[x] = qRgb(from[0], from[1], from[2]);
+            }
+        }
+        mFbo->bind();
+    }
+
+    QPointer<GlSurface> mSurface;
+    QSurfaceFormat mWanted;
+    QOffscreenSurface mOffscreen;
+    QOpenGLContext mContext;
+    bool mPresentWhole = true;
+    bool mContentsLost = true;
+    std::unique_ptr<QOpenGLFramebufferObject> mFbo;
+    std::unique_ptr<QOpenGLFramebufferObject> mResolved;
+    std::vector<std::uint32_t> mRows;
+};
+
+// A context over a whole window: a surface of its own beneath the window's
+// other children, covering it and kept at its size.
+class WindowContext : public SurfaceContext {
+public:
+    WindowContext(std::unique_ptr<GlSurface> surface, const QSurfaceFormat& wanted)
+        : SurfaceContext(surface.get(), wanted), mOwned(surface.release()) {
+        // Shown or uncovered, the window gets the last frame drawn.
+        mOwned->Exposed = [this] {
+            if (MakeCurrent()) Present(true, {});
+        };
+    }
+    ~WindowContext() override {
+        if (mOwned) delete mOwned->Container(); // the container owns the surface
+    }
+
+private:
+    QPointer<GlSurface> mOwned;
 };
 
 class OffscreenContext : public PlatformContext {
@@ -178,33 +264,19 @@ bool FormatMeets(const QSurfaceFormat& have, const QSurfaceFormat& wanted) {
            meets(have.stencilBufferSize(), wanted.stencilBufferSize());
 }
 
-namespace {
-constexpr const char* kRequestedFormat = "merivaneRequestedFormat";
-} // namespace
-
-void RequestCanvasFormat(QOpenGLWidget* canvas, const QSurfaceFormat& format) {
-    canvas->setFormat(format);
-    canvas->setProperty(kRequestedFormat, QVariant::fromValue(format));
-}
-
-QSurfaceFormat RequestedCanvasFormat(const QOpenGLWidget* canvas) {
-    const QVariant kept = canvas->property(kRequestedFormat);
-    return kept.isValid() ? kept.value<QSurfaceFormat>() : canvas->format();
-}
-
 PlatformFactory QtPlatformFactory() {
     PlatformFactory f;
     f.ForCanvas = [](QWidget* canvas, const QSurfaceFormat& format) -> std::unique_ptr<PlatformContext> {
-        auto* gl = qobject_cast<QOpenGLWidget*>(canvas);
+        auto* gl = qobject_cast<RBGLCanvas*>(canvas);
         if (!gl) return nullptr;
-        if (!gl->context())
-            RequestCanvasFormat(gl, format);
-        else if (!FormatMeets(RequestedCanvasFormat(gl), format))
-            throw RBGLException(Messages::PixelFormatFixed);
-        return std::make_unique<WidgetContext>(gl);
+        // The first context decides the canvas's pixel format; a later one
+        // must be met by it.
+        if (gl->HasSurface() && !FormatMeets(gl->format(), format)) throw RBGLException(Messages::PixelFormatFixed);
+        return std::make_unique<SurfaceContext>(gl->PlatformSurface(format), format);
     };
     f.ForWindow = [](QWidget* window, const QSurfaceFormat& format) -> std::unique_ptr<PlatformContext> {
-        return std::make_unique<WindowContext>(window, format);
+        auto surface = std::make_unique<GlSurface>(window);
+        return std::make_unique<WindowContext>(std::move(surface), format);
     };
     f.Offscreen = [](int w, int h, const QSurfaceFormat& format) -> std::unique_ptr<PlatformContext> {
         return std::make_unique<OffscreenContext>(w, h, format);

@@ -11,8 +11,6 @@
 
 #include "RBGL.h"
 
-class QOpenGLWidget;
-
 namespace RBGL {
 
 class PlatformContext {
@@ -32,6 +30,20 @@ public:
     virtual double DevicePixelRatio() const { return 1.0; }
     // Detaches from the drawable; false on failure.
     virtual bool Detach() { return true; }
+    // Puts what was drawn on the screen, after a flush: all of it, or only
+    // the rectangles of what changed (logical pixels of the drawable,
+    // top-left origin; none: nothing changed). The window may show only what
+    // was presented.
+    virtual void Present(bool whole, const std::vector<GLIntRect>& rects) {
+        (void)whole;
+        (void)rects;
+    }
+    // The window lost what it showed (it was exposed again): the next
+    // presentation puts the whole frame on it.
+    virtual void PresentWholeNext() {}
+    // Whether what was drawn before is gone since the last time this was
+    // asked (a new frame buffer); asking forgets it.
+    virtual bool TakeContentsLost() { return false; }
 };
 
 // The pixel format request as one zero-terminated list of attribute codes
@@ -51,17 +63,11 @@ void PreferOneSoftwareRasteriserThread();
 void SoftwareRasteriserThreadsTaken();
 // Whether a format has at least the samples, depth and stencil bits asked for.
 bool FormatMeets(const QSurfaceFormat& have, const QSurfaceFormat& wanted);
-// Gives a GL widget the format for the context Qt makes when it is first
-// shown. Once made, Qt reports the context's own format, without the samples
-// of the widget's frame buffer, so the request is kept with the widget too.
-void RequestCanvasFormat(QOpenGLWidget* canvas, const QSurfaceFormat& format);
-// What a GL widget's frame buffer was asked to have: the kept request, or
-// what Qt reports for a widget that was given none.
-QSurfaceFormat RequestedCanvasFormat(const QOpenGLWidget* canvas);
 
 // Makes the platform side of each kind of context. Tests replace it. A canvas
-// that has no GL context yet takes the format for the one it will make; one
-// whose context exists must already meet it, or RBGLException is raised.
+// that has no GL surface yet takes the format of the context asked for; once
+// it has one, a context asking for more than that format is refused with
+// RBGLException.
 struct PlatformFactory {
     std::function<std::unique_ptr<PlatformContext>(QWidget* canvas, const QSurfaceFormat&)> ForCanvas;
     std::function<std::unique_ptr<PlatformContext>(QWidget* window, const QSurfaceFormat&)> ForWindow;

@@ -188,9 +188,45 @@ void RBGLContext::UpdateDimensions() {
         private_rect.Width = private_pbuffer_width;
         private_rect.Height = private_pbuffer_height;
     }
-    GlApi& gl = GL();
-    gl.glViewport(0, 0, ToDevice(private_rect.Width), ToDevice(private_rect.Height));
-    gl.glScissor(0, 0, ToDevice(Width()), ToDevice(Height()));
+    GL().glViewport(0, 0, ToDevice(private_rect.Width), ToDevice(private_rect.Height));
+    SetScissorBox(GLIntRect{0, 0, Width(), Height()});
+}
+
+void RBGLContext::SetScissorLimit(const GLIntRect& rect) {
+    mScissorLimited = true;
+    mScissorLimit = rect;
+    // The drawing object bound now set its box without the limit.
+    private_current_graphics.reset();
+}
+
+void RBGLContext::ClearScissorLimit() {
+    if (!mScissorLimited) return;
+    mScissorLimited = false;
+    private_current_graphics.reset();
+}
+
+void RBGLContext::SetScissorBox(const GLIntRect& rect) {
+    GLIntRect r = rect;
+    if (mScissorLimited) {
+        const std::int64_t left = std::max(r.Left, mScissorLimit.Left), top = std::max(r.Top, mScissorLimit.Top);
+        const std::int64_t right = std::min<std::int64_t>(static_cast<std::int64_t>(r.Left) + r.Width,
+                                                           static_cast<std::int64_t>(mScissorLimit.Left) + mScissorLimit.Width);
+        const std::int64_t bottom = std::min<std::int64_t>(static_cast<std::int64_t>(r.Top) + r.Height,
+                                                            static_cast<std::int64_t>(mScissorLimit.Top) + mScissorLimit.Height);
+        r = right > left && bottom > top && mScissorLimit.Width > 0 && mScissorLimit.Height > 0
+                ? GLIntRect{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
+                            static_cast<std::int32_t>(right - left), static_cast<std::int32_t>(bottom - top)}
+                : GLIntRect{0, 0, 0, 0};
+    }
+    GL().glScissor(ToDevice(r.Left), ToDevice(Height() - r.Top - r.Height), ToDevice(r.Width), ToDevice(r.Height));
+}
+
+void RBGLContext::SetChangedRects(std::vector<GLIntRect> rects) { mChangedRects = std::move(rects); }
+
+bool RBGLContext::TakeContentsLost() { return private_platform && private_platform->TakeContentsLost(); }
+
+void RBGLContext::PresentWholeNext() {
+    if (private_platform) private_platform->PresentWholeNext();
 }
 
 void RBGLContext::Flush() {
@@ -200,7 +236,10 @@ void RBGLContext::Flush() {
         return;
     }
     GL().glFlush();
-    if (private_owner_kind == OwnerKind::Window && private_platform) private_platform->Update();
+    const bool whole = !mChangedRects;
+    const std::vector<GLIntRect> changed = whole ? std::vector<GLIntRect>{} : std::move(*mChangedRects);
+    mChangedRects.reset();
+    if (private_platform) private_platform->Present(whole, changed);
 }
 
 void RBGLContext::Clear(std::int32_t mask) {
@@ -260,12 +299,20 @@ void RBGLContext::Enable(RBGLFeature feature, bool on) {
         private_features.emplace_back(key, on);
     else
         it->second = on;
-    if (IsCurrent()) {
+    // Qt may have made another context current behind the record: GL calls
+    // now would switch that one's capability.
+    if (IsCurrentOnPlatform()) {
         if (on)
             GL().glEnable(key);
         else
             GL().glDisable(key);
     }
+}
+
+bool RBGLContext::BlendingOn() const {
+    for (const auto& [feature, on] : private_features)
+        if (feature == GL_BLEND) return on;
+    return true;
 }
 
 std::int32_t RBGLContext::Width() const {
@@ -298,7 +345,7 @@ QWidget* RBGLContext::Window() const {
 
 void RBGLContext::SetClearColor(const RBGLColor& color) {
     private_clear_color = color;
-    if (IsCurrent())
+    if (IsCurrentOnPlatform())
         GL().glClearColor(static_cast<float>(color.Red / 255.0), static_cast<float>(color.Green / 255.0),
                           static_cast<float>(color.Blue / 255.0), static_cast<float>(color.Alpha / 255.0));
 }
@@ -306,7 +353,7 @@ void RBGLContext::SetClearColor(const RBGLColor& color) {
 void RBGLContext::SetTexture(std::shared_ptr<RBGLPicture> picture) {
     if (picture == private_texture) return;
     private_texture = std::move(picture);
-    if (!IsCurrent()) return;
+    if (!IsCurrentOnPlatform()) return;
     if (private_texture) {
         GL().glEnable(GL_TEXTURE_2D);
         private_texture->BindIn(*this);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,11 @@ public:
     bool IsExtensionSupported(const QString& name);
     RBGLErrorCode LastError();
     void Enable(RBGLFeature feature, bool on);
+    // Whether blending is on: the GL default of every context, unless
+    // switched with Enable.
+    bool BlendingOn() const;
+    // Whether any capability has been switched with Enable.
+    bool FeaturesSwitched() const { return !private_features.empty(); }
 
     std::int32_t Width() const;
     std::int32_t Height() const;
@@ -61,6 +67,26 @@ public:
     // Reads a region back as a texture; -10000 sizes are the context's own.
     std::shared_ptr<RBGLPicture> GetRBGLPicture(std::int32_t x, std::int32_t y, std::int32_t width,
                                                 std::int32_t height);
+
+    // Confines drawing to a rectangle of the context (top-left origin,
+    // logical pixels), within each drawing object's own, until cleared; an
+    // empty rectangle lets nothing through. Canvases use it to draw again
+    // only where a frame changed.
+    void SetScissorLimit(const GLIntRect& rect);
+    void ClearScissorLimit();
+    // Sets the GL scissor box to a rectangle of the context (top-left origin,
+    // logical pixels), within the limit.
+    void SetScissorBox(const GLIntRect& rect);
+    // The rectangles of the context (top-left origin, logical pixels) the
+    // next Flush puts on the screen, instead of the whole context (none:
+    // nothing changed). Flush forgets them.
+    void SetChangedRects(std::vector<GLIntRect> rects);
+    // What the context draws into lost what it showed: the next Flush puts
+    // the whole frame on the screen.
+    void PresentWholeNext();
+    // Whether the pixels drawn before are gone (the platform made its frame
+    // buffer anew, for a new size); asking forgets it.
+    bool TakeContentsLost();
 
     // Whether the module's record names this context.
     bool IsCurrent() const;
@@ -111,6 +137,9 @@ private:
     std::int32_t private_pbuffer_width = 0;
     std::int32_t private_pbuffer_height = 0;
     std::unique_ptr<PlatformContext> private_platform;
+    bool mScissorLimited = false;
+    GLIntRect mScissorLimit;
+    std::optional<std::vector<GLIntRect>> mChangedRects;
 };
 
 // A canvas's window: the top-level window holding it, or nullptr for a canvas

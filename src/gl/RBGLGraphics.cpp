@@ -56,7 +56,6 @@ void RBGLGraphics::private_init(const std::shared_ptr<RBGLContext>& context, con
     private_context = context;
     private_rect = rect;
     private_color.Alpha = 255;
-    private_string = std::make_shared<RBGLStringTexture>(QString());
     Bind();
 }
 
@@ -70,11 +69,18 @@ void RBGLGraphics::Bind() {
     const GLint x = c.ToDevice(private_rect.Left), y = c.ToDevice(h - private_rect.Top - private_rect.Height);
     const GLsizei w = c.ToDevice(private_rect.Width), hh = c.ToDevice(private_rect.Height);
     GlApi& gl = GL();
-    gl.glScissor(x, y, w, hh);
+    private_context->SetScissorBox(private_rect);
     gl.glViewport(x, y, w, hh);
     private_context->SetMatrixAuthographic(0, 0, private_rect.Width, private_rect.Height, -500, 500);
     gl.glColor4ubv(&private_color.Red);
     private_current_graphics = weak_from_this();
+}
+
+const std::shared_ptr<RBGLStringTexture>& RBGLGraphics::private_scratch() const {
+    // Made when text is first asked of the object: the many drawing objects
+    // of a frame's tiles never hold text.
+    if (!private_string) private_string = std::make_shared<RBGLStringTexture>(QString());
+    return private_string;
 }
 
 void RBGLGraphics::Flush() {
@@ -106,18 +112,18 @@ void RBGLGraphics::SetForeColor(QRgb rgb) {
 
 void RBGLGraphics::SetForeColorRGBA(std::uint32_t rrggbbaa) { SetForeColor(RGBA(rrggbbaa)); }
 
-QString RBGLGraphics::TextFont() const { return private_string->FontName(); }
-void RBGLGraphics::SetTextFont(const QString& name) { private_string->SetFontName(name); }
-std::int32_t RBGLGraphics::TextSize() const { return private_string->FontSize(); }
-void RBGLGraphics::SetTextSize(std::int32_t size) { private_string->SetFontSize(size); }
-bool RBGLGraphics::Bold() const { return private_string->Bold(); }
-void RBGLGraphics::SetBold(bool on) { private_string->SetBold(on); }
-bool RBGLGraphics::Italic() const { return private_string->Italic(); }
-void RBGLGraphics::SetItalic(bool on) { private_string->SetItalic(on); }
-bool RBGLGraphics::Underline() const { return private_string->Underline(); }
-void RBGLGraphics::SetUnderline(bool on) { private_string->SetUnderline(on); }
-std::int32_t RBGLGraphics::TextHeight() const { return private_string->LineHeight(); }
-std::int32_t RBGLGraphics::TextAscent() const { return private_string->Ascent(); }
+QString RBGLGraphics::TextFont() const { return private_scratch()->FontName(); }
+void RBGLGraphics::SetTextFont(const QString& name) { private_scratch()->SetFontName(name); }
+std::int32_t RBGLGraphics::TextSize() const { return private_scratch()->FontSize(); }
+void RBGLGraphics::SetTextSize(std::int32_t size) { private_scratch()->SetFontSize(size); }
+bool RBGLGraphics::Bold() const { return private_scratch()->Bold(); }
+void RBGLGraphics::SetBold(bool on) { private_scratch()->SetBold(on); }
+bool RBGLGraphics::Italic() const { return private_scratch()->Italic(); }
+void RBGLGraphics::SetItalic(bool on) { private_scratch()->SetItalic(on); }
+bool RBGLGraphics::Underline() const { return private_scratch()->Underline(); }
+void RBGLGraphics::SetUnderline(bool on) { private_scratch()->SetUnderline(on); }
+std::int32_t RBGLGraphics::TextHeight() const { return private_scratch()->LineHeight(); }
+std::int32_t RBGLGraphics::TextAscent() const { return private_scratch()->Ascent(); }
 
 void RBGLGraphics::SetPenWidth(float width) {
     private_penwidth = width;
@@ -136,15 +142,17 @@ void RBGLGraphics::SetCachePictures(bool on) { TheTextureCache().cachePictures =
 bool RBGLGraphics::CacheStrings() { return TheTextureCache().cacheStrings; }
 void RBGLGraphics::SetCacheStrings(bool on) { TheTextureCache().cacheStrings = on; }
 
-template <typename F> void RBGLGraphics::private_with_colour(bool useForeColor, F&& draw) {
-    if (useForeColor) {
-        draw();
-        return;
-    }
+template <typename F> void RBGLGraphics::private_with_colour(const RBGLPicture& pic, bool useForeColor, F&& draw) {
+    // An opaque texture in an opaque colour covers what is under it: blending
+    // would give the same pixels, reading and mixing every one of them.
+    const bool opaque = pic.Opaque() && (!useForeColor || private_color.Alpha == 255) && private_context->BlendingOn();
+    GlApi& gl = GL();
+    if (opaque) gl.glDisable(GL_BLEND);
     static const RBGLColor white = RGBA(0xFFFFFF, 255);
-    GL().glColor3ubv(&white.Red);
+    if (!useForeColor) gl.glColor3ubv(&white.Red);
     draw();
-    GL().glColor4ubv(&private_color.Red);
+    if (opaque) gl.glEnable(GL_BLEND);
+    if (!useForeColor) gl.glColor4ubv(&private_color.Red);
 }
 
 // --- textures ---
@@ -158,7 +166,7 @@ void RBGLGraphics::TilePicture(const TexturePtr& pic, float x, float y, float w,
                                float offsetY, bool useForeColor) {
     Bind();
     if (!pic) throw Framework::NilObjectException("Texture is nil");
-    private_with_colour(useForeColor, [&] { pic->Tile(x, y, w, h, offsetX, offsetY); });
+    private_with_colour(*pic, useForeColor, [&] { pic->Tile(x, y, w, h, offsetX, offsetY); });
 }
 
 void RBGLGraphics::DrawPicture(const TexturePtr& pic, float x, float y, bool useForeColor) {
@@ -169,20 +177,20 @@ void RBGLGraphics::DrawPicture(const TexturePtr& pic, float x, float y, float w,
                                float sw, float sh, double angle, bool useForeColor) {
     Bind();
     if (!pic) throw Framework::NilObjectException("Texture is nil");
-    private_with_colour(useForeColor, [&] { pic->Draw(x, y, w, h, sx, sy, sw, sh, angle); });
+    private_with_colour(*pic, useForeColor, [&] { pic->Draw(x, y, w, h, sx, sy, sw, sh, angle); });
 }
 
 void RBGLGraphics::DrawPicture(const TexturePtr& pic, float x, float y, double angle, bool useForeColor) {
     Bind();
     if (!pic) throw Framework::NilObjectException("Texture is nil");
-    private_with_colour(useForeColor, [&] { pic->Draw(x, y, angle); });
+    private_with_colour(*pic, useForeColor, [&] { pic->Draw(x, y, angle); });
 }
 
 void RBGLGraphics::DrawPicture(const TexturePtr& pic, float x, float y, float w, float h, double angle,
                                bool useForeColor) {
     Bind();
     if (!pic) throw Framework::NilObjectException("Texture is nil");
-    private_with_colour(useForeColor, [&] { pic->Draw(x, y, w, h, angle); });
+    private_with_colour(*pic, useForeColor, [&] { pic->Draw(x, y, w, h, angle); });
 }
 
 void RBGLGraphics::DrawPicture(const TexturePtr& pic, float x, float y, float w, float h, bool useForeColor) {
@@ -214,6 +222,22 @@ Framework::PicturePtr Reduced(const Framework::Picture& pic, int w, int h, int s
     copy->DrawColours(pic, 0, 0, w, h, sx, sy, sw, sh);
     copy->SetTransparent(pic.Transparent());
     return copy;
+}
+
+// A crop of w x h for an uncached tiling: the picture from its top-left
+// corner at its own size, repeated where the crop is the larger (one copy
+// and a new picture's white beyond it would tile as white bands), with its
+// mask and white transparency. The caller's picture is not touched.
+Framework::PicturePtr TileCrop(const Framework::Picture& pic, int w, int h) {
+    auto crop = Framework::Picture::New(w, h);
+    const auto mask = pic.MaskIfAny();
+    for (int y = 0; y < h; y += pic.Height())
+        for (int x = 0; x < w; x += pic.Width()) {
+            if (mask) crop->Mask(true)->DrawColours(*mask, x, y);
+            crop->DrawColours(pic, x, y);
+        }
+    crop->SetTransparent(pic.Transparent());
+    return crop;
 }
 
 } // namespace
@@ -303,12 +327,12 @@ void RBGLGraphics::TilePicture(const PicturePtr& pic, float x, float y, float wi
     bool cached = false;
     TexturePtr tex = private_texture_for(pic, cached);
     if (!cached) {
-        if (std::isnan(width) || std::isnan(height)) return; // no size, nothing to tile
+        if (!FitsInt32(width) || !FitsInt32(height)) return; // no size a crop could have
         if (width < static_cast<float>(pic->Width()) || height < static_cast<float>(pic->Height())) {
-            const auto w = static_cast<std::int32_t>(std::clamp(width, 0.0f, static_cast<float>(pic->Width())));
-            const auto h = static_cast<std::int32_t>(std::clamp(height, 0.0f, static_cast<float>(pic->Height())));
-            if (w <= 0 || h <= 0) return;
-            tex = RBGLPicture::New(Reduced(*pic, w, h, 0, 0, w, h));
+            // The rectangle's size in whole pixels, no larger than what is shown.
+            const auto w = static_cast<std::int32_t>(width), h = static_cast<std::int32_t>(height);
+            if (w <= 0 || h <= 0 || pic->Width() <= 0 || pic->Height() <= 0) return;
+            tex = RBGLPicture::New(TileCrop(*pic, w, h));
         } else {
             tex = NewCacheTexture(pic);
         }
@@ -390,6 +414,14 @@ std::int32_t Trunc(double v) {
 struct IconTextures {
     std::array<RBGLGraphics::TexturePtr, 3> icons;
 };
+
+} // namespace
+
+// The whole-pixel pens drop the fraction.
+std::int32_t RBGLGraphics::AbstractPenHeight() const { return Trunc(private_penheight); }
+std::int32_t RBGLGraphics::AbstractPenWidth() const { return Trunc(private_penwidth); }
+
+namespace {
 
 std::array<RBGLGraphics::TexturePtr, 3>& Icons() { return Framework::ProcessState::Get<IconTextures>().icons; }
 
@@ -645,14 +677,9 @@ void RBGLGraphics::ClearRect(std::int32_t x, std::int32_t y, std::int32_t width,
     const std::int32_t w = std::min(width, private_rect.Width - x);
     const std::int32_t h = std::min(height, private_rect.Height - y);
     if (w <= 0 || h <= 0) return; // GL would refuse the box and clear the whole object
-    const RBGLContext& c = *private_context;
-    const std::int32_t H = c.Height();
-    GlApi& gl = GL();
-    gl.glScissor(c.ToDevice(private_rect.Left + x), c.ToDevice(H - private_rect.Top - y - h), c.ToDevice(w),
-                 c.ToDevice(h));
+    private_context->SetScissorBox(GLIntRect{private_rect.Left + x, private_rect.Top + y, w, h});
     private_context->Clear(kOmitted);
-    gl.glScissor(c.ToDevice(private_rect.Left), c.ToDevice(H - private_rect.Top - private_rect.Height),
-                 c.ToDevice(private_rect.Width), c.ToDevice(private_rect.Height));
+    private_context->SetScissorBox(private_rect);
 }
 
 void RBGLGraphics::SetPixel(std::int32_t x, std::int32_t y, const RBGLColor& color) {
@@ -720,23 +747,23 @@ void RBGLGraphics::DrawStopIcon(std::int32_t x, std::int32_t y, bool tinted) { p
 // --- text ---
 
 std::int32_t RBGLGraphics::StringDirection(const QString& text) {
-    private_string->SetText(text);
-    return private_string->TextDirection();
+    private_scratch()->SetText(text);
+    return private_scratch()->TextDirection();
 }
 
 std::int32_t RBGLGraphics::StringHeight(const QString& text, std::int32_t wrapWidth) {
-    private_string->SetText(text);
-    private_string->SetWrapWidth(wrapWidth);
-    return private_string->Height();
+    private_scratch()->SetText(text);
+    private_scratch()->SetWrapWidth(wrapWidth);
+    return private_scratch()->Height();
 }
 
 double RBGLGraphics::StringWidth(const QString& text) {
-    private_string->SetText(text);
-    return private_string->Width();
+    private_scratch()->SetText(text);
+    return private_scratch()->Width();
 }
 
 QString RBGLGraphics::private_string_cache_key(const QString& text) const {
-    const RBGLStringTexture& s = *private_string;
+    const RBGLStringTexture& s = *private_scratch();
     QString key = QString::number(s.WrapWidth());
     if (s.Condense()) key += QLatin1Char('c');
     if (s.Bold()) key += QLatin1Char('b');
@@ -751,9 +778,9 @@ QString RBGLGraphics::private_string_cache_key(const QString& text) const {
 void RBGLGraphics::DrawString(const QString& text, float x, float y, std::int32_t wrapWidth, bool condense,
                               bool useForeColor) {
     Bind();
-    private_string->SetText(text);
-    private_string->SetWrapWidth(wrapWidth);
-    private_string->SetCondense(condense);
+    private_scratch()->SetText(text);
+    private_scratch()->SetWrapWidth(wrapWidth);
+    private_scratch()->SetCondense(condense);
     const QString key = private_string_cache_key(text);
     TextureCache& cache = TheTextureCache();
     std::shared_ptr<RBGLStringTexture> texture;
@@ -767,7 +794,7 @@ void RBGLGraphics::DrawString(const QString& text, float x, float y, std::int32_
     }
     if (!texture) {
         if (!CacheStrings() || private_cache_full()) {
-            texture = private_string;
+            texture = private_scratch();
         } else {
             texture = std::make_shared<RBGLStringTexture>(text);
             texture->SetWrapWidth(wrapWidth);

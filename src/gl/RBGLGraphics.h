@@ -8,13 +8,14 @@
 #include <memory>
 #include <vector>
 
+#include "AbstractGraphics.h"
 #include "RBGL.h"
 
 namespace RBGL {
 
 class RBGLStringTexture;
 
-class RBGLGraphics : public std::enable_shared_from_this<RBGLGraphics> {
+class RBGLGraphics : public AbstractGraphics, public std::enable_shared_from_this<RBGLGraphics> {
 public:
     using PicturePtr = Framework::PicturePtr;
     using TexturePtr = std::shared_ptr<RBGLPicture>;
@@ -31,8 +32,8 @@ public:
     void Flush();
     std::uint32_t Handle() const;
     std::shared_ptr<RBGLContext> Context() const { return private_context; }
-    std::int32_t Width() const { return private_rect.Width; }
-    std::int32_t Height() const { return private_rect.Height; }
+    std::int32_t Width() const override { return private_rect.Width; }
+    std::int32_t Height() const override { return private_rect.Height; }
     std::int32_t Left() const { return private_rect.Left; }
     std::int32_t Top() const { return private_rect.Top; }
     // A drawing object over a sub-rectangle (offsets from this one's origin).
@@ -41,57 +42,63 @@ public:
     RBGLColor ForeColor() const { return private_color; }
     void SetForeColor(const RBGLColor& color);
     // A framework colour, opaque.
-    void SetForeColor(QRgb rgb);
+    void SetForeColor(QRgb rgb) override;
     // &hRRGGBBAA.
     void SetForeColorRGBA(std::uint32_t rrggbbaa);
     QRgb ForeColorRGB() const { return RGBColor(private_color); }
 
-    QString TextFont() const;
-    void SetTextFont(const QString& name);
-    std::int32_t TextSize() const;
+    QString TextFont() const override;
+    void SetTextFont(const QString& name) override;
+    std::int32_t TextSize() const override;
     void SetTextSize(std::int32_t size);
-    bool Bold() const;
-    void SetBold(bool on);
-    bool Italic() const;
-    void SetItalic(bool on);
-    bool Underline() const;
-    void SetUnderline(bool on);
-    std::int32_t TextHeight() const;
-    std::int32_t TextAscent() const;
+    bool Bold() const override;
+    void SetBold(bool on) override;
+    bool Italic() const override;
+    void SetItalic(bool on) override;
+    bool Underline() const override;
+    void SetUnderline(bool on) override;
+    std::int32_t TextHeight() const override;
+    std::int32_t TextAscent() const override;
 
+    // The pen in pixels and fractions of one; the framework's whole-pixel
+    // forms are the AbstractGraphics ones (the fraction dropped).
     float PenWidth() const { return private_penwidth; }
     float PenHeight() const { return private_penheight; }
     void SetPenWidth(float width);
     void SetPenHeight(float height);
     bool PixelPen() const { return private_pixel_pen; }
-    bool UseOldRenderer() const { return private_useoldrenderer; }
-    void SetUseOldRenderer(bool on) { private_useoldrenderer = on; }
+    bool UseOldRenderer() const override { return private_useoldrenderer; }
+    void SetUseOldRenderer(bool on) override { private_useoldrenderer = on; }
 
     // --- shapes, lines, pixels, icons ---
-    virtual void ClearRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
-    virtual void DrawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
-    virtual void DrawRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
-    virtual void FillRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
-    virtual void DrawOval(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
-    virtual void FillOval(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
-    virtual void DrawRoundRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                               std::int32_t arcWidth, std::int32_t arcHeight);
-    virtual void FillRoundRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                               std::int32_t arcWidth, std::int32_t arcHeight);
-    virtual void DrawPolygon(const std::vector<std::int32_t>& points, bool zeroBased);
-    virtual void DrawPolygon(const std::vector<float>& points, bool zeroBased);
-    virtual void DrawPolygon(const std::vector<double>& points, bool zeroBased);
-    virtual void FillPolygon(const std::vector<std::int32_t>& points, bool zeroBased);
-    virtual void FillPolygon(const std::vector<float>& points, bool zeroBased);
-    virtual void FillPolygon(const std::vector<double>& points, bool zeroBased);
+    void ClearRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) override;
+    void DrawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) override;
+    void DrawRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) override;
+    void FillRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) override;
+    void DrawOval(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) override;
+    void FillOval(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) override;
+    void DrawRoundRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                       std::int32_t arcWidth, std::int32_t arcHeight) override;
+    void FillRoundRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                       std::int32_t arcWidth, std::int32_t arcHeight) override;
+    void DrawPolygon(const std::vector<std::int32_t>& points, bool zeroBased) override;
+    void DrawPolygon(const std::vector<float>& points, bool zeroBased) override;
+    void DrawPolygon(const std::vector<double>& points, bool zeroBased) override;
+    void FillPolygon(const std::vector<std::int32_t>& points, bool zeroBased) override;
+    void FillPolygon(const std::vector<float>& points, bool zeroBased) override;
+    void FillPolygon(const std::vector<double>& points, bool zeroBased) override;
     virtual void SetPixel(std::int32_t x, std::int32_t y, const RBGLColor& color);
-    void SetPixel(std::int32_t x, std::int32_t y, QRgb rgb);
+    void SetPixel(std::int32_t x, std::int32_t y, QRgb rgb) override;
     void SetPixelRGBA(std::int32_t x, std::int32_t y, std::uint32_t rrggbbaa);
-    virtual QRgb Pixel(std::int32_t x, std::int32_t y);
+    QRgb Pixel(std::int32_t x, std::int32_t y) override;
     virtual RBGLColor RGBAPixel(std::int32_t x, std::int32_t y);
-    virtual void DrawCautionIcon(std::int32_t x, std::int32_t y, bool tinted = false);
-    virtual void DrawNoteIcon(std::int32_t x, std::int32_t y, bool tinted = false);
-    virtual void DrawStopIcon(std::int32_t x, std::int32_t y, bool tinted = false);
+    virtual void DrawCautionIcon(std::int32_t x, std::int32_t y, bool tinted);
+    virtual void DrawNoteIcon(std::int32_t x, std::int32_t y, bool tinted);
+    virtual void DrawStopIcon(std::int32_t x, std::int32_t y, bool tinted);
+    // Untinted: the icons' own colours.
+    void DrawCautionIcon(std::int32_t x, std::int32_t y) override { DrawCautionIcon(x, y, false); }
+    void DrawNoteIcon(std::int32_t x, std::int32_t y) override { DrawNoteIcon(x, y, false); }
+    void DrawStopIcon(std::int32_t x, std::int32_t y) override { DrawStopIcon(x, y, false); }
     // Fills an icon slot (0 caution, 1 note, 2 stop) when it is empty.
     static void private_build_icon_texture(std::int32_t kind);
     static TexturePtr IconTexture(std::int32_t kind);
@@ -122,9 +129,9 @@ public:
     virtual void TilePicture(const PicturePtr& pic, float x, float y, float width, float height, float offsetX,
                              float offsetY, bool useForeColor);
     virtual void DrawPicture(const PicturePtr& pic, std::int32_t x, std::int32_t y, bool useForeColor);
-    virtual void DrawPicture(const PicturePtr& pic, std::int32_t x, std::int32_t y, std::int32_t width,
-                             std::int32_t height, std::int32_t sourceX, std::int32_t sourceY,
-                             std::int32_t sourceWidth, std::int32_t sourceHeight);
+    void DrawPicture(const PicturePtr& pic, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                     std::int32_t sourceX, std::int32_t sourceY, std::int32_t sourceWidth,
+                     std::int32_t sourceHeight) override;
     virtual void DrawPicture(const PicturePtr& pic, std::int32_t x, std::int32_t y, std::int32_t width,
                              std::int32_t height, bool useForeColor);
     virtual void DrawPicture(const PicturePtr& pic, std::int32_t x, std::int32_t y, std::int32_t width,
@@ -140,12 +147,13 @@ public:
     virtual PicturePtr GetPicture(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
 
     // --- text ---
-    virtual std::int32_t StringDirection(const QString& text);
-    virtual std::int32_t StringHeight(const QString& text, std::int32_t wrapWidth);
-    virtual double StringWidth(const QString& text);
+    std::int32_t StringDirection(const QString& text) override;
+    std::int32_t StringHeight(const QString& text, std::int32_t wrapWidth) override;
+    double StringWidth(const QString& text) override;
     virtual void DrawString(const QString& text, float x, float y, std::int32_t wrapWidth, bool condense,
                             bool useForeColor);
-    void DrawString(const QString& text, float x, float y, std::int32_t wrapWidth = 0, bool condense = false) {
+    void DrawString(const QString& text, float x, float y, std::int32_t wrapWidth = 0,
+                    bool condense = false) override {
         DrawString(text, x, y, wrapWidth, condense, true);
     }
 
@@ -166,17 +174,28 @@ public:
     // Textures held under a text key (tests look).
     static std::size_t CachedStringCount(const QString& key);
 
-    std::shared_ptr<RBGLStringTexture> ScratchString() const { return private_string; }
+    std::shared_ptr<RBGLStringTexture> ScratchString() const { return private_scratch(); }
     QString private_string_cache_key(const QString& text) const;
 
 protected:
     RBGLGraphics() = default;
 
+    // The AbstractGraphics forms.
+    std::shared_ptr<AbstractGraphics> AbstractClip(std::int32_t x, std::int32_t y, std::int32_t width,
+                                                   std::int32_t height) override {
+        return Clip(x, y, width, height);
+    }
+    QRgb AbstractForeColor() const override { return ForeColorRGB(); }
+    std::int32_t AbstractPenHeight() const override;
+    std::int32_t AbstractPenWidth() const override;
+    void AbstractSetPenHeight(std::int32_t height) override { SetPenHeight(static_cast<float>(height)); }
+    void AbstractSetPenWidth(std::int32_t width) override { SetPenWidth(static_cast<float>(width)); }
+
 private:
     void private_init(const std::shared_ptr<RBGLContext>& context, const GLIntRect& rect);
-    // Runs a draw in opaque white (or the fore colour when asked), then puts
-    // the fore colour back.
-    template <typename F> void private_with_colour(bool useForeColor, F&& draw);
+    // Runs a draw of the texture in opaque white (or the fore colour when
+    // asked), then puts the fore colour back.
+    template <typename F> void private_with_colour(const RBGLPicture& pic, bool useForeColor, F&& draw);
     static bool private_cache_full();
     // The texture for a framework picture: cached, or made for this draw only.
     static TexturePtr private_texture_for(const PicturePtr& pic, bool& cached);
@@ -188,7 +207,9 @@ private:
     std::shared_ptr<RBGLContext> private_context;
     GLIntRect private_rect;
     RBGLColor private_color{0, 0, 0, 255};
-    std::shared_ptr<RBGLStringTexture> private_string;
+    // The text state, made on first use (private_scratch).
+    mutable std::shared_ptr<RBGLStringTexture> private_string;
+    const std::shared_ptr<RBGLStringTexture>& private_scratch() const;
     float private_penwidth = 1.0f;
     float private_penheight = 1.0f;
     bool private_pixel_pen = true;

@@ -339,8 +339,10 @@ void RBGLPicture::private_apply_parameters() {
 }
 
 bool RBGLPicture::private_active() const {
+    // Only while the platform agrees: otherwise the texture bound now is
+    // another context's.
     auto ctx = CurrentContext();
-    return ctx && ctx->Texture().get() == this;
+    return ctx && ctx->IsCurrentOnPlatform() && ctx->Texture().get() == this;
 }
 
 void RBGLPicture::SetWrapX(RBGLWrapMode mode) {

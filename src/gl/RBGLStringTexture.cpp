@@ -59,19 +59,31 @@ void RBGLStringTexture::SetCondense(bool on) {
 std::int32_t RBGLStringTexture::TextDirection() const { return private_graphics.StringDirection(private_text); }
 
 double RBGLStringTexture::Width() const {
-    const double w = private_graphics.StringWidth(private_text);
-    return private_wrap_width == 0 ? w : std::min(w, static_cast<double>(private_wrap_width));
+    if (!mMeasured.width) {
+        const double w = private_graphics.StringWidth(private_text);
+        mMeasured.width = private_wrap_width == 0 ? w : std::min(w, static_cast<double>(private_wrap_width));
+    }
+    return *mMeasured.width;
 }
 
 std::int32_t RBGLStringTexture::Height() const {
-    return private_graphics.StringHeight(private_text, private_wrap_width == 0 ? 10000 : private_wrap_width);
+    if (!mMeasured.height)
+        mMeasured.height =
+            private_graphics.StringHeight(private_text, private_wrap_width == 0 ? 10000 : private_wrap_width);
+    return *mMeasured.height;
 }
 
-std::int32_t RBGLStringTexture::Ascent() const { return private_graphics.TextAscent(); }
+std::int32_t RBGLStringTexture::Ascent() const {
+    if (!mMeasured.ascent) mMeasured.ascent = private_graphics.TextAscent();
+    return *mMeasured.ascent;
+}
 
-std::int32_t RBGLStringTexture::Descent() const { return private_graphics.TextHeight() - private_graphics.TextAscent(); }
+std::int32_t RBGLStringTexture::Descent() const { return LineHeight() - Ascent(); }
 
-std::int32_t RBGLStringTexture::LineHeight() const { return private_graphics.TextHeight(); }
+std::int32_t RBGLStringTexture::LineHeight() const {
+    if (!mMeasured.lineHeight) mMeasured.lineHeight = private_graphics.TextHeight();
+    return *mMeasured.lineHeight;
+}
 
 std::shared_ptr<RBGLPicture> RBGLStringTexture::Texture() {
     if (private_texture) return private_texture;

@@ -4,6 +4,7 @@
 // draw renders it again.
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "RBGL.h"
 #include "platform/text/TextGraphics.h"
@@ -50,7 +51,11 @@ public:
     const Framework::TextGraphics& Settings() const { return private_graphics; }
 
 private:
-    void private_drop() { private_texture.reset(); }
+    // Any change drops the texture, and what was measured of the text.
+    void private_drop() {
+        private_texture.reset();
+        mMeasured = Measured{};
+    }
 
     // The font settings, and all measuring of the text.
     Framework::TextGraphics private_graphics;
@@ -58,6 +63,13 @@ private:
     QString private_text;
     std::int32_t private_wrap_width = 0;
     bool private_condense = false;
+    // Measuring lays the text out; a text drawn every frame is measured
+    // once for as long as it stays.
+    struct Measured {
+        std::optional<double> width;
+        std::optional<std::int32_t> height, ascent, lineHeight;
+    };
+    mutable Measured mMeasured;
 };
 
 } // namespace RBGL

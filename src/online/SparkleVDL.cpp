@@ -12,15 +12,17 @@
 #include "support/FolderItemExtension.h"
 #include "support/GlobalMethods.h"
 #include "support/XMLExtension.h"
+#include "online/OnlineSettings.h"
+#include "prefs/CoreSettings.h"
 
 SparkleVDL::SparkleVDL(std::unique_ptr<UpdaterBackend> backend, std::function<void()> performAlmostQuit)
     : mBackend(std::move(backend)), mPerformAlmostQuit(std::move(performAlmostQuit)) {}
 
 void SparkleVDL::UpdateGUI(const QString& message) {
     const QDateTime now = Framework::Now();
-    CorePreferences::SetPrefsValue(QStringLiteral("SoftwareUpdateLastMsg"), message, false);
-    CorePreferences::SetPrefsValue(QStringLiteral("SoftwareUpdateLastCheck"), Framework::TotalSeconds(now), false);
-    const QString stored = CorePreferences::GetPrefsStrValue(QStringLiteral("SoftwareUpdateLastMsg"), false);
+    CoreSettings::SoftwareUpdateLastMsg.Set(message);
+    OnlineSettings::SoftwareUpdateLastCheck.Set(Framework::TotalSeconds(now));
+    const QString stored = CoreSettings::SoftwareUpdateLastMsg.Get();
     ForEachSoftwareUpdatePane([&](GlobalMethods::SoftwareUpdatePaneVDL& pane) {
         if (QLabel* label = pane.lblLastThisCheck()) label->setText(stored);
         if (QLabel* label = pane.lblLastChecked()) label->setText(XMLExtension::NiceDateVDL(now, true));
@@ -65,11 +67,12 @@ bool SetupSparkle() {
     const FolderItemExtension::OptionalItem framework =
         FolderItemExtension::GetFramework(QStringLiteral("Sparkle.framework"));
     if (!framework || !framework->Exists()) {
-        Framework::SystemLog::Write(QStringLiteral("Failed to load Sparkle updater framework as it could not be found!"));
+        // Linux has no such framework: the log records it, nobody need act.
+        Framework::SystemLog::Note(QStringLiteral("Failed to load Sparkle updater framework as it could not be found!"));
         return false;
     }
     // A macOS framework cannot be loaded here: the plain checker serves, as
-    // it does when loading fails, without a word.
-    GlobalMethods::SetSparkleChecker(nullptr, false);
+    // it does when loading fails, without a word (no self-updater is ever
+    // installed; see app/ProgramWiring).
     return false;
 }

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <cmath>
 
+#include "online/FeedXML.h"
 #include "platform/app/ProcessState.h"
 #include "platform/system/Date.h"
 #include "prefs/CorePreferences.h"
@@ -14,11 +15,10 @@
 #include "support/GlobalMethods.h"
 #include "support/XMLData.h"
 #include "support/XMLExtension.h"
+#include "online/OnlineSettings.h"
+#include "prefs/CoreSettings.h"
 
 namespace {
-
-const QString kLastMsg = QStringLiteral("SoftwareUpdateLastMsg");
-const QString kLastCheck = QStringLiteral("SoftwareUpdateLastCheck");
 
 struct UpdatesState {
     VandrelUpdates::WindowOpener opener;
@@ -28,7 +28,7 @@ UpdatesState& Updates() { return Framework::ProcessState::Get<UpdatesState>(); }
 
 // The pane's answered or failed state; the date only with an answer.
 void ShowOutcome(const QDateTime& answeredAt) {
-    const QString message = CorePreferences::GetPrefsStrValue(kLastMsg, false);
+    const QString message = CoreSettings::SoftwareUpdateLastMsg.Get();
     ForEachSoftwareUpdatePane([&](GlobalMethods::SoftwareUpdatePaneVDL& pane) {
         if (QProgressBar* progress = pane.progUpdates()) progress->setVisible(false);
         if (QAbstractButton* button = pane.btnUpdateCheck()) button->setEnabled(true);
@@ -94,15 +94,15 @@ void VandrelUpdates::Event_PageReceived(const QString& url, int httpStatus, cons
     // The date is the answer's, taken before any message box waits for the user.
     const QDateTime now = Framework::Now();
     const QString message = ParsePage(QString::fromUtf8(content));
-    CorePreferences::SetPrefsValue(kLastMsg, message, false);
-    CorePreferences::SetPrefsValue(kLastCheck, Framework::TotalSeconds(now), false);
+    CoreSettings::SoftwareUpdateLastMsg.Set(message);
+    OnlineSettings::SoftwareUpdateLastCheck.Set(Framework::TotalSeconds(now));
     ShowOutcome(now);
     HTTPSocketVDL::Event_PageReceived(url, httpStatus, headers, content);
 }
 
 QString VandrelUpdates::ParsePage(const QString& content) {
     QString outcome;
-    const XMLData root = XMLExtension::LoadXMLStr(content, false);
+    const XMLData root = FeedXML::Load(content);
     const XMLData product = root.Exists() ? root.GetXMLData(QStringLiteral("merivane")) : XMLData();
     if (!root.Exists()) {
         outcome = QStringLiteral("Software Update XML could not be parsed.");
@@ -125,11 +125,11 @@ QString VandrelUpdates::ParsePage(const QString& content) {
             } else if (order < 0) {
                 outcome = QStringLiteral("This copy is newer than posted on our site!");
             } else {
-                const QString ignored = CorePreferences::GetPrefsStrValue(IgnoreVersionKey(), false);
+                const QString ignored = OnlineSettings::SoftwareUpdateIgnoreVersion.Get();
                 const bool skipped = version.compare(ignored, Qt::CaseInsensitive) == 0;
                 if (!skipped || showAllNotices) {
                     if (const WindowOpener& opener = Updates().opener)
-                        opener({version, macpath, ReleaseNotesPage(releaseNotes), ignored == version});
+                        opener({version, macpath, ReleaseNotesPage(releaseNotes), skipped});
                 }
                 return QStringLiteral("An update to version ") + version + QStringLiteral(" is available.");
             }
@@ -141,12 +141,23 @@ QString VandrelUpdates::ParsePage(const QString& content) {
 }
 
 void VandrelUpdates::Event_Error(std::int32_t code) {
-    if (LastErrorCode() != SocketError::LostConnection) {
-        const QString text = ErrorCodeHandler::GetSocketErrorMsg(LastErrorCode());
-        CorePreferences::SetPrefsValue(kLastMsg, QStringLiteral("Error: ") + text.section(u'\n', 0, 0), false);
-    }
+    const std::int32_t failure = LastErrorCode();
+    const bool lost = failure == SocketError::LostConnection;
+    const QString text = ErrorCodeHandler::GetSocketErrorMsg(failure);
+    if (!lost) CoreSettings::SoftwareUpdateLastMsg.Set(QStringLiteral("Error: ") + text.section(u'\n', 0, 0));
     // A lost connection stores nothing, but the panes leave their checking
     // state all the same.
+    bool paneOpen = false;
+    ForEachSoftwareUpdatePane([&paneOpen](GlobalMethods::SoftwareUpdatePaneVDL&) { paneOpen = true; });
     ShowOutcome(QDateTime());
+    // A check the player asked for ends in a message: where no open pane
+    // shows the failure (a lost connection no pane shows), it is told in a
+    // box.
+    if (showAllNotices && (!paneOpen || lost)) {
+        const QString what = lost ? QStringLiteral("The connection to the server was lost before its answer was "
+                                                   "complete. Please try again later.")
+                                  : text;
+        GlobalMethods::MsgBoxVDL(QStringLiteral("Software Update check has been run.\n\nError: ") + what, false, true);
+    }
     HTTPSocketVDL::Event_Error(code);
 }

@@ -9,8 +9,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "online/HTTPSocketVDL.h"
+#include "net/HTTPSocketVDL.h"
 #include "support/OnlineCheckers.h"
+#include "online/OnlineSettings.h"
 
 class VandrelUpdates : public HTTPSocketVDL, public GlobalMethods::UpdateChecker {
     Q_OBJECT
@@ -22,10 +23,11 @@ public:
 
     bool IsConnected() const override { return HTTPSocketVDL::IsConnected(); }
     void SetShowAllNotices(bool on) override { showAllNotices = on; }
+    using HTTPSocketVDL::Get;
     void Get(const QString& url) override { HTTPSocketVDL::Get(url); }
 
     // The setting that holds the version the player asked not to be reminded of.
-    static QString IgnoreVersionKey() { return QStringLiteral("SoftwareUpdateIgnoreVersion"); }
+    static QString IgnoreVersionKey() { return OnlineSettings::SoftwareUpdateIgnoreVersion.Key(); }
 
     // Reads the feed, acts on it and answers the outcome message.
     virtual QString ParsePage(const QString& content);
@@ -37,7 +39,7 @@ public:
         QString releaseNotesPage;
         bool skipped = false;
     };
-    // Opens the Update Available window; the online services install the
+    // Opens the Update Available window; the program's wiring installs the
     // real one, a test a recorder.
     using WindowOpener = std::function<void(const UpdateFound&)>;
     static void SetWindowOpener(WindowOpener opener);

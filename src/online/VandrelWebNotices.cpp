@@ -2,12 +2,13 @@
 
 #include <limits>
 
+#include "online/FeedXML.h"
 #include "platform/app/ProcessState.h"
 #include "platform/system/SystemLog.h"
 #include "platform/text/UniversalExtension.h"
 #include "prefs/CorePreferences.h"
 #include "support/XMLData.h"
-#include "support/XMLExtension.h"
+#include "online/OnlineSettings.h"
 
 namespace {
 
@@ -17,8 +18,8 @@ struct NoticesState {
 
 NoticesState& Notices() { return Framework::ProcessState::Get<NoticesState>(); }
 
-QList<std::int32_t> List(const QString& key) {
-    return UniversalExtension::SplitIntegerArrayVDL(CorePreferences::GetPrefsStrValue(key, false),
+QList<std::int32_t> List(const Settings::TextSetting& setting) {
+    return UniversalExtension::SplitIntegerArrayVDL(setting.Get(),
                                                     QStringLiteral(","));
 }
 
@@ -41,15 +42,15 @@ std::int32_t VandrelWebNotices::NoticeIdentifier(const QString& text) {
 void VandrelWebNotices::Event_PageReceived(const QString& url, int httpStatus, const InternetHeaders& headers,
                                            const QByteArray& content) {
     HTTPSocketVDL::Event_PageReceived(url, httpStatus, headers, content);
-    const XMLData root = XMLExtension::LoadXMLStr(QString::fromUtf8(content), false);
+    const XMLData root = FeedXML::Load(QString::fromUtf8(content));
     if (!root.Exists()) {
         Framework::SystemLog::Write(QStringLiteral("Web Notice XML could not be parsed."));
         return;
     }
     const XMLData notice = root.GetXMLData(QStringLiteral("latestnotice"));
     if (!notice.Exists()) return;
-    const QList<std::int32_t> acknowledged = List(QStringLiteral("WebNoticesAcknowledged"));
-    const QList<std::int32_t> ignored = List(QStringLiteral("WebNoticesIgnored"));
+    const QList<std::int32_t> acknowledged = List(OnlineSettings::WebNoticesAcknowledged);
+    const QList<std::int32_t> ignored = List(OnlineSettings::WebNoticesIgnored);
     const std::int32_t id = NoticeIdentifier(notice.GetRawString(QStringLiteral("UUID"), QString()));
     if (acknowledged.contains(id) || ignored.contains(id)) return;
     const NoticeWindows& windows = Notices().windows;

@@ -1,8 +1,8 @@
 #pragma once
 // The web-notice checker: receives the server's latest notice and opens a
 // notice window for it unless the user answered it with Done or Ignore
-// ("WebNoticesAcknowledged", "WebNoticesIgnored") or a window already shows
-// it. The timer repeats the check every six hours for the whole run.
+// (OnlineSettings::WebNoticesAcknowledged, WebNoticesIgnored) or a window
+// already shows it. The timer repeats the check every six hours for the whole run.
 #include <QByteArray>
 #include <QString>
 #include <QTimer>
@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "online/HTTPSocketVDL.h"
+#include "net/HTTPSocketVDL.h"
 #include "support/OnlineCheckers.h"
 
 class VandrelWebNotices : public HTTPSocketVDL, public GlobalMethods::WebNoticeChecker {
@@ -19,10 +19,11 @@ public:
     using HTTPSocketVDL::HTTPSocketVDL;
 
     bool IsConnected() const override { return HTTPSocketVDL::IsConnected(); }
+    using HTTPSocketVDL::Get;
     void Get(const QString& url) override { HTTPSocketVDL::Get(url); }
 
     // The notice windows: whether one shows the identifier, and opening a
-    // new one. The online services install the real windows, a test a
+    // new one. The program's wiring installs the real windows, a test a
     // recorder.
     struct NoticeWindows {
         std::function<bool(std::int32_t id)> isShowing;

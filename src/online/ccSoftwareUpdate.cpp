@@ -5,14 +5,17 @@
 #include "platform/system/Date.h"
 #include "prefs/CorePreferences.h"
 #include "support/XMLExtension.h"
-#include "ui/windows/WindowFonts.h"
+#include "online/OnlineSettings.h"
+#include "prefs/CoreSettings.h"
+#include "ui/windows/DialogKit.h"
 
 namespace {
 
+// The pane's labels keep Qt's own look in the pane's font; none is
+// selectable.
 QLabel* PaneLabel(QWidget* pane, const char* name, const QString& text, QRect where) {
     auto* label = new QLabel(text, pane);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(where);
+    DialogKit::Place(label, name, where, DialogKit::ParentFont);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
     return label;
 }
@@ -35,13 +38,11 @@ void ccSoftwareUpdate::_CreateControls0() {
                                             "requesting information from our website."),
                              QRect(20, 14, 441, 34));
     mDescription->setWordWrap(true);
-    mCheckAtStartup = new QCheckBox(QStringLiteral("Check for updates on launch"), this);
-    mCheckAtStartup->setObjectName(QStringLiteral("chkSUCheckAtStartup"));
-    mCheckAtStartup->setGeometry(20, 68, 441, 20);
-    mUpdateCheck = new QPushButton(QStringLiteral("Check Now"), this);
-    mUpdateCheck->setObjectName(QStringLiteral("btnUpdateCheck"));
-    mUpdateCheck->setGeometry(185, 104, 110, 20);
-    mUpdateCheck->setAutoDefault(false);
+    mCheckAtStartup =
+        DialogKit::Check(this, "chkSUCheckAtStartup", QStringLiteral("Check for updates on launch"),
+                         QRect(20, 68, 441, 20), DialogKit::ParentFont);
+    mUpdateCheck = DialogKit::Button(this, "btnUpdateCheck", QStringLiteral("Check Now"),
+                                     QRect(185, 104, 110, 20), DialogKit::ParentFont);
     mSeparator = new QFrame(this);
     mSeparator->setObjectName(QStringLiteral("Separator1"));
     mSeparator->setFrameShape(QFrame::HLine);
@@ -56,7 +57,7 @@ void ccSoftwareUpdate::_CreateControls0() {
     mProgress->setValue(0);
     mProgress->setVisible(false);
     mLastChecked = PaneLabel(this, "lblLastChecked", QStringLiteral("Last Checked: Never"), QRect(102, 176, 359, 14));
-    WindowFonts::Apply(mLastChecked, QStringLiteral("SmallSystem"), 0, false);
+    DialogKit::ApplyFont(mLastChecked, DialogKit::SmallSystem);
 
     connect(mCheckAtStartup, &QCheckBox::toggled, this, [this] { chkSUCheckAtStartup_Action(); });
     connect(mUpdateCheck, &QPushButton::clicked, this, [this] { btnUpdateCheck_Action(); });
@@ -66,17 +67,17 @@ void ccSoftwareUpdate::LoadSettings() {
     const bool saved = assigningValues;
     assigningValues = true;
     mDescription->setText(mDescription->text().replace(QStringLiteral("[PRODUCT_NAME]"), QStringLiteral("Merivane")));
-    mLastThisCheck->setText(CorePreferences::GetPrefsStrValue(QStringLiteral("SoftwareUpdateLastMsg"), false));
-    const double lastCheck = CorePreferences::GetPrefsNumberValue(QStringLiteral("SoftwareUpdateLastCheck"));
+    mLastThisCheck->setText(CoreSettings::SoftwareUpdateLastMsg.Get());
+    const double lastCheck = OnlineSettings::SoftwareUpdateLastCheck.Get();
     mLastChecked->setText(lastCheck == 0 ? QStringLiteral("Never")
                                          : XMLExtension::NiceDateVDL(Framework::DateFromTotalSeconds(lastCheck), true));
-    mCheckAtStartup->setChecked(CorePreferences::GetPrefsBoolValue(QStringLiteral("CheckUpdatesAtStartup")));
+    mCheckAtStartup->setChecked(CoreSettings::CheckUpdatesAtStartup.Get());
     assigningValues = saved;
 }
 
 void ccSoftwareUpdate::chkSUCheckAtStartup_Action() {
     if (assigningValues) return;
-    CorePreferences::SetPrefsValue(QStringLiteral("CheckUpdatesAtStartup"), mCheckAtStartup->isChecked());
+    CoreSettings::CheckUpdatesAtStartup.Set(mCheckAtStartup->isChecked());
 }
 
 void ccSoftwareUpdate::btnUpdateCheck_Action() { GlobalMethods::ShowCheckForUpdates(true); }

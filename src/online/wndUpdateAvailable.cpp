@@ -5,19 +5,18 @@
 #include <QPainter>
 #include <QUrl>
 
-#include "online/DialogKeys.h"
 #include "online/VandrelUpdates.h"
 #include "online/ccSoftwareUpdate.h"
 #include "platform/system/SystemLog.h"
 #include "prefs/CorePreferences.h"
 #include "support/GlobalMethods.h"
 #include "support/OnlineCheckers.h"
-#include "ui/windows/DialogLabels.h"
-#include "ui/windows/WindowFonts.h"
+#include "online/OnlineSettings.h"
+#include "prefs/CoreSettings.h"
+#include "ui/windows/DialogKit.h"
 
 namespace {
 
-const QString kCheckAtStartup = QStringLiteral("CheckUpdatesAtStartup");
 
 } // namespace
 
@@ -43,43 +42,36 @@ void wndUpdateAvailable::Layout() {
 
 void wndUpdateAvailable::_CreateControls0() {
     mLocks.Fit(this, QSize(500, 368), MenuBarVDL() ? MenuBarVDL()->sizeHint().height() : 0);
-    const QString system = QStringLiteral("System");
-    const QString small = QStringLiteral("SmallSystem");
+    using DialogKit::SmallSystem;
+    using DialogKit::System;
     using L = ControlLocks;
 
-    mAppIcon = new ApplicationIconCanvas(this);
-    mAppIcon->setObjectName(QStringLiteral("cvsAppIcon"));
-    mLocks.Add(mAppIcon, QRect(20, 15, 64, 64), L::Left | L::Top);
+    mAppIcon = DialogKit::Canvas<ApplicationIconCanvas>(this, "cvsAppIcon", QRect(20, 15, 64, 64));
+    mLocks.Add(mAppIcon, mAppIcon->geometry(), L::Left | L::Top);
 
-    auto label = [&](const char* name, const QString& text, QRect place, const QString& font, double size,
-                     bool bold, bool wrap) {
-        auto* l = new QLabel(this);
-        l->setObjectName(QLatin1String(name));
-        DialogLabels::SetUp(l, Qt::AlignLeft | Qt::AlignTop, wrap, false);
-        WindowFonts::Apply(l, font, size, bold);
-        l->setText(text);
+    auto label = [&](const char* name, const QString& text, QRect place, const DialogKit::FontRole& font,
+                     bool wrap) {
+        QLabel* l = DialogKit::Label(this, name, text, place, font, {Qt::AlignLeft | Qt::AlignTop, wrap});
         mLocks.Add(l, place, L::Left | L::Top | L::Right);
         return l;
     };
     mMessage = label("lblMessage",
                      QStringLiteral("There is an update for $APPNAME available and ready for download!"),
-                     QRect(104, 15, 426, 34), system, 0, true, true);
+                     QRect(104, 15, 426, 34), System.Bold(), true);
     mDetails =
         label("lblDetails",
               QStringLiteral("Before downloading please carefully read all of the release notes since your "
                              "installed version of this software. Ensure your computer meets the minimum "
                              "requirements for the new version, and be aware of any possible paid upgrades. "
                              "The upgrade engine does not automatically alert you to these."),
-              QRect(104, 55, 426, 56), small, 0, false, true);
+              QRect(104, 55, 426, 56), SmallSystem, true);
     mThisVersion = label("lblThixVersionName", QStringLiteral("Installed Version: ^0"),
-                         QRect(104, 123, 426, 14), small, 0, false, true);
+                         QRect(104, 123, 426, 14), SmallSystem, true);
     mCurrentVersion = label("lblCurrentVersion", QStringLiteral("What's new in $APPNAME ^0:"),
-                            QRect(104, 149, 426, 17), system, 12, true, false);
+                            QRect(104, 149, 426, 17), System.Sized(12).Bold(), false);
 
     auto box = [&](const char* name, const QString& text, QRect place, void (wndUpdateAvailable::*action)()) {
-        auto* b = new QCheckBox(text, this);
-        b->setObjectName(QLatin1String(name));
-        WindowFonts::Apply(b, system);
+        QCheckBox* b = DialogKit::Check(this, name, text, place, System);
         mLocks.Add(b, place, L::Left | L::Bottom);
         connect(b, &QCheckBox::toggled, this, action);
         return b;
@@ -125,7 +117,7 @@ void wndUpdateAvailable::RaiseOpen() {
 void wndUpdateAvailable::chkUpdates_Open() {
     const bool saved = assigningValues;
     assigningValues = true;
-    mUpdates->setChecked(CorePreferences::GetPrefsBoolValue(kCheckAtStartup));
+    mUpdates->setChecked(CoreSettings::CheckUpdatesAtStartup.Get());
     assigningValues = saved;
 }
 
@@ -140,14 +132,13 @@ void wndUpdateAvailable::chkUpdates_Action() {
             pane->chkSUCheckAtStartup()->setChecked(on);
         break;
     }
-    CorePreferences::SetPrefsValue(kCheckAtStartup, on);
+    CoreSettings::CheckUpdatesAtStartup.Set(on);
 }
 
 void wndUpdateAvailable::chkDoNotRemind_Action() {
     if (assigningValues) return;
     // The empty string removes the key.
-    CorePreferences::SetPrefsValue(VandrelUpdates::IgnoreVersionKey(),
-                                   mDoNotRemind->isChecked() ? foundVersion : QString(), false);
+    OnlineSettings::SoftwareUpdateIgnoreVersion.Set(mDoNotRemind->isChecked() ? foundVersion : QString());
 }
 
 void wndUpdateAvailable::btnIgnore_Action() {
@@ -187,5 +178,5 @@ void wndUpdateAvailable::resizeEvent(QResizeEvent* event) {
 }
 
 void wndUpdateAvailable::keyPressEvent(QKeyEvent* event) {
-    if (!DialogKeys::Press(event, mClose, mIgnore)) WindowVDL::keyPressEvent(event);
+    if (!DialogKit::PressDefaultOrCancel(event, mClose, mIgnore)) WindowVDL::keyPressEvent(event);
 }

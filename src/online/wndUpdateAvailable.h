@@ -8,10 +8,10 @@
 #include <QPushButton>
 #include <QString>
 
-#include "online/ControlLocks.h"
 #include "online/VandrelUpdates.h"
 #include "ui/controls/ApplicationIconCanvas.h"
 #include "ui/controls/HTMLViewerVDL.h"
+#include "ui/windows/ControlLocks.h"
 #include "ui/windows/WindowVDL.h"
 
 class wndUpdateAvailable : public WindowVDL {

@@ -3,11 +3,11 @@
 #include <QFrame>
 #include <QMenuBar>
 
-#include "online/DialogKeys.h"
 #include "platform/text/UniversalExtension.h"
 #include "prefs/CorePreferences.h"
-#include "ui/windows/DialogLabels.h"
-#include "ui/windows/WindowFonts.h"
+#include "online/OnlineSettings.h"
+#include "prefs/CoreSettings.h"
+#include "ui/windows/DialogKit.h"
 
 wndWebNotice* wndWebNotice::OpenFor(std::int32_t id, const QString& html) {
     auto* window = new wndWebNotice;
@@ -15,8 +15,7 @@ wndWebNotice* wndWebNotice::OpenFor(std::int32_t id, const QString& html) {
     window->AssigningValues = true;
     window->ThisUUID = id;
     window->htmlMessage()->LoadTemporaryPageVDL(html);
-    window->chkShowAnnouncements()->setChecked(
-        CorePreferences::GetPrefsBoolValue(QStringLiteral("WebNoticesCheckEnabled")));
+    window->chkShowAnnouncements()->setChecked(CoreSettings::WebNoticesCheckEnabled.Get());
     window->AssigningValues = false;
     window->Show(true);
     return window;
@@ -36,12 +35,10 @@ void wndWebNotice::Layout() {
 
 void wndWebNotice::_CreateControls0() {
     mLocks.Fit(this, QSize(640, 475), MenuBarVDL() ? MenuBarVDL()->sizeHint().height() : 0);
-    const QString system = QStringLiteral("System");
     using L = ControlLocks;
 
-    mAppIcon = new ApplicationIconCanvas(this);
-    mAppIcon->setObjectName(QStringLiteral("cvsAppIcon"));
-    mLocks.Add(mAppIcon, QRect(20, 14, 64, 64), L::Left | L::Top);
+    mAppIcon = DialogKit::Canvas<ApplicationIconCanvas>(this, "cvsAppIcon", QRect(20, 14, 64, 64));
+    mLocks.Add(mAppIcon, mAppIcon->geometry(), L::Left | L::Top);
 
     auto button = [&](const char* name, const QString& text, QRect place, int edges,
                       void (wndWebNotice::*action)()) {
@@ -57,33 +54,33 @@ void wndWebNotice::_CreateControls0() {
     mIgnore = button("btnIgnore", QStringLiteral("Ignore"), QRect(96, 435, 80, 20), L::Left | L::Bottom,
                      &wndWebNotice::btnIgnore_Action);
 
-    mShowAnnouncements =
-        new QCheckBox(QStringLiteral("Continue to show important announcements from us"), this);
-    mShowAnnouncements->setObjectName(QStringLiteral("chkShowAnnouncements"));
-    WindowFonts::Apply(mShowAnnouncements, system);
-    mLocks.Add(mShowAnnouncements, QRect(96, 397, 433, 18), L::Left | L::Bottom);
+    mShowAnnouncements = DialogKit::Check(this, "chkShowAnnouncements",
+                                          QStringLiteral("Continue to show important announcements from us"),
+                                          QRect(96, 397, 433, 18), DialogKit::System);
+    mLocks.Add(mShowAnnouncements, mShowAnnouncements->geometry(), L::Left | L::Bottom);
     connect(mShowAnnouncements, &QCheckBox::toggled, this, &wndWebNotice::chkShowAnnouncements_Action);
 
-    mBigInfo = new QLabel(this);
-    mBigInfo->setObjectName(QStringLiteral("lblBigInfo"));
-    DialogLabels::SetUp(mBigInfo, Qt::AlignLeft | Qt::AlignTop, true, false);
-    WindowFonts::Apply(mBigInfo, system, 0, true);
-    mBigInfo->setText(
-        QStringLiteral("You have received an important web notification from Vandrel Software, Inc."));
-    mLocks.Add(mBigInfo, QRect(96, 14, 524, 17), L::Left | L::Top | L::Right);
+    mBigInfo = DialogKit::Label(
+        this, "lblBigInfo",
+        QStringLiteral("You have received an important web notification from Vandrel Software, Inc."),
+        QRect(96, 14, 524, 17), DialogKit::System.Bold(), {Qt::AlignLeft | Qt::AlignTop, true});
+    // The headline takes the lines it needs in the desktop's font; the
+    // notice's frame starts that much lower.
+    const int lower = DialogKit::DeepenToText(mBigInfo);
+    mLocks.Add(mBigInfo, QRect(96, 14, 524, 17 + lower), L::Left | L::Top | L::Right);
 
     auto* rectangle = new QFrame(this);
     rectangle->setObjectName(QStringLiteral("Rectangle1"));
     rectangle->setStyleSheet(
         QStringLiteral("#Rectangle1 { background: #FFFFFF; border: 1px solid #B3B3B3; }"));
     mRectangle = rectangle;
-    mLocks.Add(mRectangle, QRect(96, 42, 524, 343), L::All);
+    mLocks.Add(mRectangle, QRect(96, 42 + lower, 524, 343 - lower), L::All);
 
     // Inside the rectangle, one point in from its border.
     mMessage = new HTMLViewerVDL(this);
     mMessage->setObjectName(QStringLiteral("htmlMessage"));
     mMessage->setFrameShape(QFrame::NoFrame);
-    mLocks.Add(mMessage, QRect(97, 43, 522, 341), L::All);
+    mLocks.Add(mMessage, QRect(97, 43 + lower, 522, 341 - lower), L::All);
 
     setTabOrder(mMessage, mShowAnnouncements);
     setTabOrder(mShowAnnouncements, mIgnore);
@@ -103,11 +100,11 @@ void wndWebNotice::Record(const QString& key) {
 }
 
 void wndWebNotice::btnDone_Action() {
-    Record(QStringLiteral("WebNoticesAcknowledged"));
+    Record(OnlineSettings::WebNoticesAcknowledged.Key());
 }
 
 void wndWebNotice::btnIgnore_Action() {
-    Record(QStringLiteral("WebNoticesIgnored"));
+    Record(OnlineSettings::WebNoticesIgnored.Key());
 }
 
 void wndWebNotice::btnRemindMeLater_Action() {
@@ -116,7 +113,7 @@ void wndWebNotice::btnRemindMeLater_Action() {
 
 void wndWebNotice::chkShowAnnouncements_Action() {
     if (AssigningValues) return;
-    CorePreferences::SetPrefsValue(QStringLiteral("WebNoticesCheckEnabled"), mShowAnnouncements->isChecked());
+    CoreSettings::WebNoticesCheckEnabled.Set(mShowAnnouncements->isChecked());
 }
 
 void wndWebNotice::resizeEvent(QResizeEvent* event) {
@@ -125,5 +122,5 @@ void wndWebNotice::resizeEvent(QResizeEvent* event) {
 }
 
 void wndWebNotice::keyPressEvent(QKeyEvent* event) {
-    if (!DialogKeys::Press(event, mDone, mRemindMeLater)) WindowVDL::keyPressEvent(event);
+    if (!DialogKit::PressDefaultOrCancel(event, mDone, mRemindMeLater)) WindowVDL::keyPressEvent(event);
 }

@@ -8,9 +8,9 @@
 #include <QPushButton>
 #include <cstdint>
 
-#include "online/ControlLocks.h"
 #include "ui/controls/ApplicationIconCanvas.h"
 #include "ui/controls/HTMLViewerVDL.h"
+#include "ui/windows/ControlLocks.h"
 #include "ui/windows/WindowVDL.h"
 
 class wndWebNotice : public WindowVDL {

@@ -12,6 +12,8 @@
 #include "platform/storage/PreferencesFormat.h"
 #include "platform/system/SystemLog.h"
 #include "prefs/CoreFoundationExtension.h"
+#include "prefs/CoreSettings.h"
+#include "prefs/SettingsCatalogue.h"
 
 namespace CorePreferences {
 namespace {
@@ -32,6 +34,9 @@ struct State {
 State& S() { return Framework::ProcessState::Get<State>(); }
 
 std::optional<QVariant> Stored(const QString& key) {
+#ifndef NDEBUG
+    Settings::ReportUncatalogued(key);
+#endif
     return Framework::Preferences::CopyValue(key, GetUsername(), GetHost());
 }
 
@@ -116,11 +121,18 @@ bool Synchronized(bool ok) {
     return ok;
 }
 
+bool Synchronized(Framework::Preferences::SyncResult result) {
+    return Synchronized(result != Framework::Preferences::SyncResult::Failed);
+}
+
 } // namespace
 
 bool Synchronize() { return Synchronized(Framework::Preferences::Synchronize(GetUsername(), GetHost())); }
 
 bool GetAllUsersPrefsBoolValue(const QString& key) {
+#ifndef NDEBUG
+    Settings::ReportUncatalogued(key);
+#endif
     const auto value = Framework::Preferences::CopyValue(key, Framework::PreferencesUser::Any,
                                                          Framework::PreferencesHost::Current);
     return value ? CoreFoundationExtension::ToBooleanVDL(*value, key, false) : false;
@@ -147,17 +159,8 @@ QString AllUsersFilePath() {
 void SetPrefsDefaultValue(const QString& key, const QVariant& value) { S().defaults.insert(key, value); }
 
 void SetupGlobalDefaults() {
-    SetPrefsDefaultValue(QStringLiteral("CheckUpdatesAtStartup"), true);
-    SetPrefsDefaultValue(QStringLiteral("WebNoticesCheckEnabled"), true);
-    SetPrefsDefaultValue(QStringLiteral("CompletedInitialSetup"), false);
-    SetPrefsDefaultValue(QStringLiteral("ShowUnsupportedWarning"), true);
-    SetPrefsDefaultValue(QStringLiteral("ShowDebugMenu"), false);
-    SetPrefsDefaultValue(QStringLiteral("EnableLiveSearch"), true);
-    SetPrefsDefaultValue(QStringLiteral("ProxyPort"), std::int32_t(80));
-    SetPrefsDefaultValue(QStringLiteral("WarnLargeXML"), true);
-    SetPrefsDefaultValue(QStringLiteral("SkipLargeXML"), false);
-    SetPrefsDefaultValue(QStringLiteral("ResolveFileLocationsExtensively"), false);
-    SetPrefsDefaultValue(QStringLiteral("SoftwareUpdateLastMsg"), QStringLiteral("Not checked."));
+    for (const Settings::Setting* setting : CoreSettings::All())
+        if (setting->HasDefault()) SetPrefsDefaultValue(setting->Key(), setting->Default());
 }
 
 const QVariantMap& dPreferenceDefaults() { return S().defaults; }
@@ -377,7 +380,7 @@ void Load() {
     // Whether to keep the settings for all users is itself read in that scope.
     s.accessMode = 1;
     Synchronize();
-    if (!GetPrefsBoolValue(QStringLiteral("SavePreferencesForAllUsers"))) {
+    if (!GetPrefsBoolValue(CoreSettings::SavePreferencesForAllUsers.Key())) {
         s.accessMode = 0;
         Synchronize();
     }
@@ -390,7 +393,7 @@ void Load() {
 bool Save() {
     State& s = S();
     if (!s.loadCompleted) return false;
-    SetPrefsValue(QStringLiteral("LastVersion"), QCoreApplication::applicationVersion());
+    SetPrefsValue(CoreSettings::LastVersion.Key(), QCoreApplication::applicationVersion());
     if (s.hooks.SaveLocalPreferences) s.hooks.SaveLocalPreferences();
     // The last chance to write this run's high scores: wait for a write that
     // another process holds up, and tell the player when it fails.

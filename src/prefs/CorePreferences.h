@@ -9,6 +9,10 @@
 // could not be written to disk (the failure is logged as well). A write held
 // up by another process's lock is not a failure: it is retried in the
 // background, and the player is told if that fails too.
+//
+// Each key is declared in a settings catalogue (prefs/SettingsCatalogue.h):
+// callers pass an entry's Key(), and a debug build reports a key read that
+// no catalogue lists.
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -38,12 +42,15 @@ Framework::PreferencesUser GetUsername();
 Framework::PreferencesHost GetHost();
 // Writes the current scope to disk and re-reads it; logs and returns false on
 // failure. A write held up by another process's lock is retried in the
-// background (see Framework::Preferences::Synchronize).
+// background (see Framework::Preferences::Synchronize) and answers true:
+// Framework::Preferences::HasPendingWrites tells it from a finished one, and
+// the crash and immediate-exit paths write it first
+// (Framework::Preferences::FlushPending).
 bool Synchronize();
 
 // The all-users scope, whatever scope this run uses: the start-up reads
-// "SavePreferencesForAllUsers" there, so that setting is read and written
-// there alone. The getter answers false for an absent key. The setter
+// CoreSettings::SavePreferencesForAllUsers there, so that setting is read
+// and written there alone. The getter answers false for an absent key. The setter
 // writes and synchronises; when the scope cannot be written (an ordinary
 // user may only read it) the value there is put back as it was, the failure
 // is logged, and it answers false.
@@ -121,7 +128,7 @@ void SetLocalPreferencesHooks(LocalPreferencesHooks hooks);
 // Once per process: chooses the scope, builds the defaults, lets the game
 // register its defaults and read its high scores.
 void Load();
-// Writes "LastVersion" and the game's high scores, then synchronises,
+// Writes CoreSettings::LastVersion and the game's high scores, then synchronises,
 // waiting a bounded time for another process's lock. When that fails the
 // player is told what failed and what to do (Framework::PlayerNotice), and it
 // returns false. Does nothing and returns false unless Load completed, so a

@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
-#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <cxxabi.h>
@@ -18,16 +18,20 @@
 
 #include "platform/app/Exceptions.h"
 #include "platform/app/ProcessState.h"
+#include "platform/storage/PlayerNotice.h"
+#include "platform/storage/PreferencesDomain.h"
 #include "reporter/CrashRecords.h"
 #include "reporter/SystemProfile.h"
 #include "reporter/wndBugReporter.h"
 #include "support/FolderItemExtension.h"
-#include "ui/windows/DialogPlacement.h"
+#include "ui/windows/DialogKit.h"
 
 namespace BugReporter {
 namespace {
 
 const QString kApplicationName = QStringLiteral("Merivane");
+// How long a crash waits to write the settings another copy's lock held up.
+constexpr std::chrono::milliseconds kPendingWriteWait{2500};
 constexpr std::size_t kReserveBytes = 1048576;
 
 struct ReporterState {
@@ -101,6 +105,15 @@ void HideFeatureID(ccBugReporter* pane) {
     pane->txtNameOfFeature()->resize(pane->txtEMail()->width(), pane->txtNameOfFeature()->height());
 }
 
+// Deletes a crash record; false (and logged) when it stays.
+bool DeleteRecord(const QString& path) {
+    QFile record(path);
+    if (record.remove() || !QFileInfo(path).isFile()) return true;
+    Log(QStringLiteral("The crash record %1 cannot be deleted (%2); it is not offered. Delete it to have it gone.")
+            .arg(path, record.errorString()));
+    return false;
+}
+
 bool RealConnectionTest() {
     for (const QNetworkInterface& nic : QNetworkInterface::allInterfaces()) {
         const auto flags = nic.flags();
@@ -127,7 +140,12 @@ const std::byte* ReserveBlock() { return ReporterShared().xBugReporterBuffer.get
 bool AppCrashed() { return ReporterShared().appCrashed; }
 
 QString GetObjectClassNameMBS(const std::type_info& type) {
-    return Demangled(type.name()).replace(QStringLiteral("::"), QStringLiteral("."));
+    QString name = Demangled(type.name());
+    // The framework's own classes are named alone, as the framework names
+    // them; a module's class keeps its module path.
+    const QString framework = QStringLiteral("Framework::");
+    if (name.startsWith(framework)) name.remove(0, framework.size());
+    return name.replace(QStringLiteral("::"), QStringLiteral("."));
 }
 
 QString GetExceptionName(const std::exception& error) { return GetObjectClassNameMBS(typeid(error)); }
@@ -182,6 +200,9 @@ void HandleCrash(const QString& kind, std::exception_ptr error) {
     // Kept on disk first, so a failure of the window itself loses nothing.
     const QString record = WriteCrashRecord(text);
     s.xBugReporterBuffer.reset();
+    // The process ends without its quit path: a setting written while
+    // another copy held the lock is written now, or it would be lost.
+    Framework::Preferences::FlushPending(kPendingWriteWait);
     if (!CanShowWindows()) return;
     StopTimers();
 
@@ -192,7 +213,7 @@ void HandleCrash(const QString& kind, std::exception_ptr error) {
     pane->FromCrash = true;
     HideFeatureID(pane);
     pane->ConfigureControls();
-    DialogPlacement::CentreOnParentScreen(window);
+    DialogKit::CentreOnParentScreen(window);
     window->ShowModal();
     // The player has seen the report: it is not offered again.
     if (!record.isEmpty()) QFile::remove(record);
@@ -206,14 +227,19 @@ bool IsConnected() {
 void SetConnectionTest(std::function<bool()> test) { ReporterShared().connectionTest = std::move(test); }
 
 void CrashLogCheck() {
-    const QFileInfo folder(CrashLogFolder());
-    if (!folder.exists() || !folder.isDir() || folder.isSymLink()) return;
+    const QString folderPath = CrashLogFolder();
+    if (const QString problem = CrashFolderProblem(folderPath); !problem.isEmpty()) {
+        Log(QStringLiteral("Crashes cannot be recorded: ") + problem + u'.');
+        Framework::PlayerNotice::Show(
+            QStringLiteral("Merivane cannot keep a record of a crash.\n\n%1, so a crash could not be reported at "
+                           "the next start. Move it elsewhere, then start Merivane again.")
+                .arg(problem));
+        return;
+    }
+    const QFileInfo folder(folderPath);
+    if (!folder.isDir()) return;
 
-    struct Found {
-        QString path;
-        qint64 time;
-    };
-    QList<Found> found;
+    QList<CrashRecord> found;
     const QFileInfoList entries =
         QDir(folder.absoluteFilePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Unsorted);
     for (const QFileInfo& entry : entries) {
@@ -223,32 +249,28 @@ void CrashLogCheck() {
         // Each record is written once, so its modification time is its
         // creation time (and one a test can set).
         const QDateTime modified = entry.lastModified();
-        found.append({entry.absoluteFilePath(), modified.isValid() ? modified.toSecsSinceEpoch() : 0});
+        found.append({entry.absoluteFilePath(), modified.isValid() ? modified.toSecsSinceEpoch() : 0, entry.size()});
     }
     // The connection is asked for only when there is a record to offer:
     // most starts have none.
     if (found.isEmpty() || !IsConnected()) return;
-    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.time < b.time; });
-    for (qsizetype i = found.size() - 2; i >= 0; --i) {
-        if (QFileInfo::exists(found.at(i).path)) QFile::remove(found.at(i).path);
-        found.removeAt(i);
-    }
-    const Found newest = found.first();
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    if (newest.time != 0 && newest.time + kCrashLogMaxAgeSeconds < now) {
-        QFile::remove(newest.path);
+    const CrashRecordChoice choice = ChooseCrashRecord(found, QDateTime::currentSecsSinceEpoch());
+    for (const QString& path : choice.older) DeleteRecord(path);
+    switch (choice.fate) {
+    case CrashRecordFate::Offered: break;
+    case CrashRecordFate::TooOld: DeleteRecord(choice.newest); return;
+    case CrashRecordFate::TooLarge:
+        Log(QStringLiteral("A crash record too large to be offered was deleted: ") + choice.newest);
+        DeleteRecord(choice.newest);
         return;
     }
-    if (QFileInfo(newest.path).size() > kMaxCrashLogBytes) {
-        Log(QStringLiteral("A crash record too large to be offered was deleted: ") + newest.path);
-        QFile::remove(newest.path);
-        return;
-    }
+
     Framework::TaggedText text;
-    const bool read = FolderItemExtension::ReadContentsSmartVDL(Framework::FolderItem::FromPath(newest.path), text,
+    const bool read = FolderItemExtension::ReadContentsSmartVDL(Framework::FolderItem::FromPath(choice.newest), text,
                                                                 std::nullopt, false, true, true);
-    if (QFileInfo::exists(newest.path)) QFile::remove(newest.path);
-    if (!read) return;
+    // A record that stays would be offered at every start: it is offered
+    // only once it is gone.
+    if (!DeleteRecord(choice.newest) || !read) return;
     const QString log = QString::fromUtf8(text.bytes);
     if (log.isEmpty()) return;
 
@@ -263,7 +285,7 @@ void CrashLogCheck() {
     HideFeatureID(pane);
     pane->btnCloseDone()->setText(QStringLiteral("Ignore"));
     pane->ConfigureControls();
-    DialogPlacement::CentreOnParentScreen(window);
+    DialogKit::CentreOnParentScreen(window);
     window->ShowModal();
 }
 
@@ -280,7 +302,7 @@ void ShowInteractiveBugReporter(bool hideFeatureFields, std::int32_t featureID, 
         pane->txtNameOfFeature()->setText(featureName);
     }
     pane->ConfigureControls();
-    DialogPlacement::CentreOnParentScreen(window);
+    DialogKit::CentreOnParentScreen(window);
     window->Show(true);
 }
 

@@ -34,24 +34,22 @@ bool AppCrashed();
 QStringList CrashReportLines(const QString& kind, std::exception_ptr error);
 
 // The class name of an exception, namespaces joined with "."
-// ("Framework.NilObjectException").
+// ("RBGL.RBGLException"); the framework's own classes by their name alone
+// ("NilObjectException").
 QString GetExceptionName(const std::exception& error);
 QString GetObjectClassNameMBS(const std::type_info& type);
 
 // Offers the newest crash record of an earlier run in the crash-report
 // window, once: every record found is deleted on the way; one older than 14
-// days is deleted unshown. Only regular files whose names begin with
-// "Merivane" are looked at. Nothing happens without a network connection.
+// days is deleted unshown (ChooseCrashRecord decides). Only regular files
+// whose names begin with "Merivane" are looked at. Nothing happens without a
+// network connection.
 void CrashLogCheck();
 // Whether a network connection is up (an interface other than loopback
 // that runs and has an address), or the answer set below.
 bool IsConnected();
 // Replaces the connection test (a test's own); empty restores it.
 void SetConnectionTest(std::function<bool()> test);
-// The largest crash record that is read; a larger one is deleted unread.
-constexpr std::int64_t kMaxCrashLogBytes = 1024 * 1024;
-// How old a crash record may be and still be offered, in seconds.
-constexpr std::int64_t kCrashLogMaxAgeSeconds = 1209600;
 
 // Opens a new Report a Bug window. With hideFeatureFields the ID field goes
 // and the summary runs the full width; otherwise they show the id and name.

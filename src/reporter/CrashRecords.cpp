@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "platform/app/ProcessState.h"
+#include "platform/system/Paths.h"
 #include "platform/system/SystemLog.h"
 
 namespace BugReporter {
@@ -65,16 +66,19 @@ struct Line {
     }
 };
 
-void WriteAll(int fd, const char* data, size_t length) {
+// Whether every byte was written.
+bool WriteAll(int fd, const char* data, size_t length) {
     while (length > 0) {
         const ssize_t written = ::write(fd, data, length);
         if (written < 0) {
             if (errno == EINTR) continue;
-            return;
+            return false;
         }
+        if (written == 0) return false;
         data += written;
         length -= static_cast<size_t>(written);
     }
+    return true;
 }
 
 void WriteLine(int fd, const Line& line) { WriteAll(fd, line.text, line.length); }
@@ -122,20 +126,51 @@ extern "C" void OnFatalSignal(int signal, siginfo_t*, void*) {
     ::raise(signal);
 }
 
+// Makes the folder when it is missing; false (and the reason logged) when
+// records cannot be kept there.
 bool MakeFolder(const QString& folder) {
-    if (!QDir().mkpath(folder)) return false;
-    // Crash records may hold what the player typed: theirs alone.
-    return QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (const QString problem = CrashFolderProblem(folder); !problem.isEmpty()) {
+        Framework::SystemLog::Write(QStringLiteral("Crashes cannot be recorded: ") + problem + u'.');
+        return false;
+    }
+    if (!QDir().mkpath(folder)) {
+        Framework::SystemLog::Write(QStringLiteral("Crashes cannot be recorded: the folder ") + folder +
+                                    QStringLiteral(" cannot be made."));
+        return false;
+    }
+    // Crash records may hold what the player typed: theirs alone. Only the
+    // folder itself is narrowed, never one a link leads to.
+    const QByteArray local = QFile::encodeName(folder);
+    const int fd = ::open(local.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fchmod(fd, 0700);
+        ::close(fd);
+    }
+    return true;
 }
 
 } // namespace
 
+QString CrashFolderProblem(const QString& folder) {
+    const QByteArray local = QFile::encodeName(folder);
+    struct stat entry {};
+    if (::lstat(local.constData(), &entry) != 0) {
+        // Nothing there yet: it is made when needed, unless a file stands
+        // where a folder on its way should be.
+        return errno == ENOTDIR ? folder + QStringLiteral(" cannot be made, as a file is in its way") : QString();
+    }
+    struct stat target {};
+    if (::stat(local.constData(), &target) != 0) return folder + QStringLiteral(" is a link to nothing");
+    if (!S_ISDIR(target.st_mode)) return folder + QStringLiteral(" is a file, not a folder");
+    // A link may lead the records elsewhere, but only to a folder of the
+    // player's own.
+    if (target.st_uid != ::geteuid()) return folder + QStringLiteral(" belongs to another user");
+    return QString();
+}
+
 QString CrashLogFolder() {
     if (const std::optional<QString>& set = CrashFolder().folder; set && !set->isEmpty()) return *set;
-    const QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    // A relative XDG path is to be ignored.
-    if (!state.isEmpty() && QDir::isAbsolutePath(state)) return QDir::cleanPath(state + QStringLiteral("/merivane"));
-    return QDir::cleanPath(QDir::homePath() + QStringLiteral("/.local/state/merivane"));
+    return Framework::Paths::StateFolder();
 }
 
 void SetCrashLogFolder(const QString& folder) {
@@ -145,11 +180,7 @@ void SetCrashLogFolder(const QString& folder) {
 
 QString WriteCrashRecord(const QString& text) {
     const QString folder = CrashLogFolder();
-    if (!MakeFolder(folder)) {
-        Framework::SystemLog::Write(QStringLiteral("The crash record could not be kept: the folder ") + folder +
-                                    QStringLiteral(" cannot be made."));
-        return QString();
-    }
+    if (!MakeFolder(folder)) return QString();
     const QString base = folder + QStringLiteral("/Merivane_") +
                          QString::number(QDateTime::currentSecsSinceEpoch()) + u'_' +
                          QString::number(QCoreApplication::applicationPid());
@@ -162,10 +193,11 @@ QString WriteCrashRecord(const QString& text) {
             break;
         }
         const QByteArray bytes = text.toUtf8();
-        WriteAll(fd, bytes.constData(), static_cast<size_t>(bytes.size()));
-        const bool written = ::fsync(fd) == 0;
-        ::close(fd);
-        if (written) return path;
+        // A record cut short (a full disk) is no record: it goes.
+        const bool written = WriteAll(fd, bytes.constData(), static_cast<size_t>(bytes.size())) && ::fsync(fd) == 0;
+        const bool closed = ::close(fd) == 0;
+        if (written && closed) return path;
+        ::unlink(local.constData());
         break;
     }
     Framework::SystemLog::Write(QStringLiteral("The crash record could not be written in ") + folder +
@@ -175,10 +207,10 @@ QString WriteCrashRecord(const QString& text) {
 
 void InstallFatalSignalHandlers(const QString& version) {
     const QString folder = CrashLogFolder();
-    MakeFolder(folder);
+    gSetup.ready = false;
+    if (!MakeFolder(folder)) return;
     const QByteArray folderBytes = QFile::encodeName(folder);
     const QByteArray versionBytes = version.toUtf8();
-    gSetup.ready = false;
     if (folderBytes.size() + 64 >= static_cast<qsizetype>(sizeof(gSetup.folder))) {
         Framework::SystemLog::Write(QStringLiteral("The crash folder's path is too long; crashes are not recorded."));
         return;
@@ -217,6 +249,23 @@ const char* FatalSignalName(int signal) {
     case SIGABRT: return "SIGABRT";
     default: return nullptr;
     }
+}
+
+CrashRecordChoice ChooseCrashRecord(QList<CrashRecord> records, std::int64_t now) {
+    CrashRecordChoice choice;
+    if (records.isEmpty()) return choice;
+    // Stable: of records written in the same second, the one found last is
+    // the newest.
+    std::stable_sort(records.begin(), records.end(),
+                     [](const CrashRecord& a, const CrashRecord& b) { return a.time < b.time; });
+    for (qsizetype i = records.size() - 2; i >= 0; --i) choice.older << records.at(i).path;
+    const CrashRecord& newest = records.last();
+    choice.newest = newest.path;
+    if (newest.time != 0 && newest.time + kCrashLogMaxAgeSeconds < now)
+        choice.fate = CrashRecordFate::TooOld;
+    else if (newest.size > kMaxCrashLogBytes)
+        choice.fate = CrashRecordFate::TooLarge;
+    return choice;
 }
 
 } // namespace BugReporter

@@ -18,7 +18,9 @@
 #include <QApplication>
 #include <exception>
 #include <functional>
+#include <algorithm>
 #include <malloc.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -114,6 +116,46 @@ QString WithoutHome(const QString& path, const QString& home) {
     if (path == cleanHome) return QStringLiteral("~");
     if (path.startsWith(cleanHome + u'/')) return QStringLiteral("~") + path.mid(cleanHome.size());
     return path;
+}
+
+QString WithoutHomeIn(const QString& text, const QStringList& homes) {
+    QStringList spellings;
+    for (const QString& home : homes) {
+        const QString clean = QDir::cleanPath(home);
+        if (!clean.isEmpty() && clean != QLatin1String("/") && !spellings.contains(clean)) spellings << clean;
+    }
+    // The longest first: one home may lie inside another.
+    std::sort(spellings.begin(), spellings.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    QString result = text;
+    for (const QString& home : std::as_const(spellings)) {
+        QString written;
+        qsizetype from = 0;
+        for (qsizetype at = result.indexOf(home); at >= 0; at = result.indexOf(home, at + 1)) {
+            if (at < from) continue;
+            const qsizetype end = at + home.size();
+            // Only the folder itself: what follows ends the name.
+            const QChar next = end < result.size() ? result.at(end) : QChar(u'/');
+            if (next.isLetterOrNumber() || next == u'.' || next == u'_' || next == u'-') continue;
+            written += QStringView(result).mid(from, at - from);
+            written += u'~';
+            from = end;
+        }
+        written += QStringView(result).mid(from);
+        result = written;
+    }
+    return result;
+}
+
+QStringList HomeFolders() {
+    QStringList homes{QDir::homePath()};
+    if (const passwd* account = ::getpwuid(::getuid()); account && account->pw_dir)
+        homes << QFile::decodeName(account->pw_dir);
+    for (qsizetype i = 0, n = homes.size(); i < n; ++i) {
+        const QString resolved = QFileInfo(homes.at(i)).canonicalFilePath();
+        if (!resolved.isEmpty()) homes << resolved;
+    }
+    homes.removeDuplicates();
+    return homes;
 }
 
 MainThreadFacts CaptureMainThreadFacts() {
@@ -225,7 +267,7 @@ ProfileFacts GatherProfileFacts(const MainThreadFacts& mainThread) {
         f.interfaces << entry;
     }
 
-    f.logText = mainThread.logLines.join(u'\n');
+    f.logText = WithoutHomeIn(mainThread.logLines.join(u'\n'), HomeFolders());
     QStringList system;
     system << QStringLiteral("Kernel: ") + QSysInfo::kernelType() + u' ' + QSysInfo::kernelVersion()
            << QStringLiteral("Architecture: ") + QSysInfo::currentCpuArchitecture()

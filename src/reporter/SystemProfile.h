@@ -8,7 +8,8 @@
 // the GL driver, never by running a command. Nothing that identifies the
 // machine or the player is sent: host and user names, the command line,
 // hardware and machine identifiers, addresses of network interfaces and the
-// home folder in the executable's path are written as kWithheld or "~".
+// home folder in the executable's path and in the log lines are written as
+// kWithheld or "~".
 // A value that cannot be read is written "n/a"; the profile itself never
 // fails.
 #include <QDateTime>
@@ -119,5 +120,13 @@ std::optional<double> ProcKilobytes(const QString& text, const QString& key);
 QString CpuBrandFromCpuinfo(const QString& text);
 // The path with the home folder written "~".
 QString WithoutHome(const QString& path, const QString& home);
+// The text with the home folder written "~" wherever it begins a path in
+// it (a back-trace's frames, log lines that name files), so the login
+// name it holds stays home; "/home/ada" is not taken for the start of
+// "/home/adam".
+QString WithoutHomeIn(const QString& text, const QStringList& homes);
+// The spellings of the home folder a text may hold: $HOME and the
+// account's own folder, each also with its links resolved.
+QStringList HomeFolders();
 
 } // namespace BugReporter

@@ -15,14 +15,9 @@
 #include "support/OnlineCheckers.h"
 #include "support/PictureVDL.h"
 #include "support/Pictures.h"
-#include "ui/windows/DialogLabels.h"
-#include "ui/windows/PushButtons.h"
-#include "ui/windows/WindowFonts.h"
+#include "ui/windows/DialogKit.h"
 
 namespace {
-
-const QString kSystem = QStringLiteral("System");
-const QString kSmallSystem = QStringLiteral("SmallSystem");
 
 void Tell(const QString& headline, const QString& explanation) {
     GlobalMethods::MsgBoxVDL(headline + QStringLiteral("\n\n") + explanation, false, true);
@@ -86,79 +81,65 @@ void ccBugReporter::_CreateControls0() {
         mPanMain->addWidget(page);
     }
 
-    auto label = [&](int page, const char* name, const QString& text, QRect place, const QString& font, double size,
-                     bool bold, Qt::Alignment alignment, bool wrap) {
-        auto* l = new QLabel(pages[page]);
-        l->setObjectName(QLatin1String(name));
-        DialogLabels::SetUp(l, alignment | Qt::AlignTop, wrap, false);
-        WindowFonts::Apply(l, font, size, bold);
-        l->setText(text);
-        l->setGeometry(place);
-        l->setFocusPolicy(Qt::NoFocus);
-        return l;
-    };
+    using DialogKit::SmallSystem;
+    using DialogKit::System;
+    constexpr DialogKit::LabelLook kWrapped{Qt::AlignLeft, true};
+    constexpr DialogKit::LabelLook kOneLine{Qt::AlignLeft, false};
+    constexpr DialogKit::LabelLook kCentred{Qt::AlignHCenter, false};
     auto field = [&](const char* name, QRect place) {
-        auto* f = new TextFieldUndo(pages[0]);
-        f->setObjectName(QLatin1String(name));
-        WindowFonts::Apply(f, kSystem);
-        f->setGeometry(place);
-        return f;
-    };
-    auto button = [&](int page, const char* name, const QString& text, QRect place) {
-        return PushButtons::Make(pages[page], name, text, place);
+        return DialogKit::Field(pages[0], name, QString(), place, System);
     };
     auto box = [&](const char* name, const QString& text, QRect place, bool on) {
-        auto* c = new QCheckBox(text, pages[0]);
-        c->setObjectName(QLatin1String(name));
-        WindowFonts::Apply(c, kSystem);
-        c->setGeometry(place);
+        QCheckBox* c = DialogKit::Check(pages[0], name, text, place, System);
         c->setChecked(on);
         return c;
     };
-    auto canvas = [&](int page, const char* name, QRect place) {
-        auto* c = new CanvasVDL(pages[page]);
-        c->setObjectName(QLatin1String(name));
-        c->setGeometry(place);
-        c->setFocusPolicy(Qt::NoFocus);
-        return c;
-    };
-    const Qt::Alignment left = Qt::AlignLeft;
 
-    mBigBoldInfo = label(0, "lblBigBoldInfo", QStringLiteral("Please let us know what went wrong!"),
-                         QRect(96, 14, 407, 17), kSystem, 0, true, left, true);
-    mShortHelp = label(0, "lblShortHelp",
-                       QStringLiteral("Filling out this form as completely and accurately as possible will help ensure "
-                                      "the issue is corrected as soon as possible."),
-                       QRect(96, 39, 407, 28), kSmallSystem, 0, false, left, true);
-    mAppIcon = canvas(0, "cvsAppIcon", QRect(20, 14, 64, 64));
-    mLabel2 = label(0, "Label2", QStringLiteral("Name"), QRect(96, 90, 286, 14), kSmallSystem, 0, true, left, false);
+    mBigBoldInfo =
+        DialogKit::Label(pages[0], "lblBigBoldInfo", QStringLiteral("Please let us know what went wrong!"),
+                         QRect(96, 14, 407, 17), System.Bold(), kWrapped);
+    mShortHelp =
+        DialogKit::Label(pages[0], "lblShortHelp",
+                         QStringLiteral("Filling out this form as completely and accurately as possible will "
+                                        "help ensure the issue is corrected as soon as possible."),
+                         QRect(96, 39, 407, 28), SmallSystem, kWrapped);
+    mAppIcon = DialogKit::Canvas(pages[0], "cvsAppIcon", QRect(20, 14, 64, 64));
+    mLabel2 = DialogKit::Label(pages[0], "Label2", QStringLiteral("Name"), QRect(96, 90, 286, 14),
+                               SmallSystem.Bold(), kOneLine);
     mName = field("txtName", QRect(96, 108, 407, 22));
-    mLabel3 = label(0, "Label3", QStringLiteral("E-Mail Address"), QRect(96, 136, 286, 14), kSmallSystem, 0, true,
-                    left, false);
+    mLabel3 = DialogKit::Label(pages[0], "Label3", QStringLiteral("E-Mail Address"), QRect(96, 136, 286, 14),
+                               SmallSystem.Bold(), kOneLine);
     mEMail = field("txtEMail", QRect(96, 154, 407, 22));
-    mLabel4 = label(0, "Label4",
-                    QStringLiteral("Describe the bug, how to reproduce it, and any suggestions for a fix."),
-                    QRect(96, 228, 407, 14), kSmallSystem, 0, true, left, false);
-    mReproducing = new TextAreaUndo(pages[0]);
-    mReproducing->setObjectName(QStringLiteral("txtReproducing"));
-    WindowFonts::Apply(mReproducing, kSystem);
+    mLabel4 = DialogKit::Label(
+        pages[0], "Label4",
+        QStringLiteral("Describe the bug, how to reproduce it, and any suggestions for a fix."),
+        QRect(96, 228, 407, 14), SmallSystem.Bold(), kOneLine);
+    mReproducing = DialogKit::Area(pages[0], "txtReproducing", QString(), QRect(96, 246, 407, 137), System);
     mReproducing->setAcceptRichText(false);
     mReproducing->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mReproducing->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mReproducing->setTabChangesFocus(true);
-    mReproducing->setGeometry(96, 246, 407, 137);
-    mLabel5 = label(0, "Label5", QStringLiteral("Summary (or name of broken feature)"), QRect(96, 182, 341, 14),
-                    kSmallSystem, 0, true, left, false);
+    // Where the desktop's font needs more than the line the caption has, it
+    // runs onto a second one and the description area gives up that room.
+    if (DialogKit::NeededSize(mLabel4).width() > mLabel4->width()) {
+        mLabel4->setWordWrap(true);
+        const int lower = DialogKit::DeepenToText(mLabel4);
+        mReproducing->setGeometry(96, 246 + lower, 407, 137 - lower);
+    }
+    mLabel5 = DialogKit::Label(pages[0], "Label5", QStringLiteral("Summary (or name of broken feature)"),
+                               QRect(96, 182, 341, 14), SmallSystem.Bold(), kOneLine);
     mNameOfFeature = field("txtNameOfFeature", QRect(96, 200, 341, 22));
-    mID = label(0, "lblID", QStringLiteral("ID"), QRect(449, 182, 54, 14), kSmallSystem, 0, true, left, false);
+    mID = DialogKit::Label(pages[0], "lblID", QStringLiteral("ID"), QRect(449, 182, 54, 14),
+                           SmallSystem.Bold(), kOneLine);
     mFeatureID = field("txtFeatureID", QRect(449, 200, 54, 22));
-    mLabel6 = label(0, "Label6", QStringLiteral("Optional"), QRect(380, 90, 123, 14), kSmallSystem, 0, false,
-                    Qt::AlignRight, false);
+    mLabel6 = DialogKit::Label(pages[0], "Label6", QStringLiteral("Optional"), QRect(380, 90, 123, 14),
+                               SmallSystem, {Qt::AlignRight, false});
     mLabel6->setEnabled(false);
-    mLabel7 = label(0, "Label7", QStringLiteral("Optional"), QRect(380, 136, 123, 14), kSmallSystem, 0, false,
-                    Qt::AlignRight, false);
+    mLabel7 = DialogKit::Label(pages[0], "Label7", QStringLiteral("Optional"), QRect(380, 136, 123, 14),
+                               SmallSystem, {Qt::AlignRight, false});
     mLabel7->setEnabled(false);
-    mSubmit = button(0, "btnSubmitReport", QStringLiteral("Submit Report"), QRect(380, 459, 123, 20));
+    mSubmit = DialogKit::Button(pages[0], "btnSubmitReport", QStringLiteral("Submit Report"),
+                                QRect(380, 459, 123, 20));
     mAlreadySubmitted = box("chkAlreadySubmitted", QStringLiteral("I have already submitted another report for this bug"),
                             QRect(96, 395, 407, 18), false);
     mBusy = new QProgressBar(pages[1]);
@@ -166,16 +147,18 @@ void ccBugReporter::_CreateControls0() {
     mBusy->setRange(0, 0);
     mBusy->setTextVisible(false);
     mBusy->setGeometry(245, 210, 32, 32);
-    mLabel8 = label(1, "Label8", QStringLiteral("Submitting report..."), QRect(20, 254, 483, 34), kSystem, 24, true,
-                    Qt::AlignHCenter, false);
-    mLabel9 = label(2, "Label9", QStringLiteral("Report submitted. Thank you!"), QRect(20, 254, 483, 34), kSystem, 24,
-                    true, Qt::AlignHCenter, false);
-    mSmile = canvas(2, "cvsSmile", QRect(197, 114, 128, 128));
+    mLabel8 = DialogKit::Label(pages[1], "Label8", QStringLiteral("Submitting report..."),
+                               QRect(20, 254, 483, 34), System.Sized(24).Bold(), kCentred);
+    mLabel9 = DialogKit::Label(pages[2], "Label9", QStringLiteral("Report submitted. Thank you!"),
+                               QRect(20, 254, 483, 34), System.Sized(24).Bold(), kCentred);
+    mSmile = DialogKit::Canvas(pages[2], "cvsSmile", QRect(197, 114, 128, 128));
     mIncludeProfile = box("chkIncludeProfile", QStringLiteral("Include system profiler report"),
                           QRect(96, 421, 407, 18), true);
-    mCloseQuitLeft = button(0, "btnCloseQuitLeft", QStringLiteral("Close"), QRect(96, 459, 80, 20));
-    mCloseDone = button(2, "btnCloseDone", QStringLiteral("Done"), QRect(221, 300, 80, 20));
-    mSave = button(0, "btnSaveReport", QStringLiteral("Save Report..."), QRect(250, 459, 118, 20));
+    mCloseQuitLeft =
+        DialogKit::Button(pages[0], "btnCloseQuitLeft", QStringLiteral("Close"), QRect(96, 459, 80, 20));
+    mCloseDone = DialogKit::Button(pages[2], "btnCloseDone", QStringLiteral("Done"), QRect(221, 300, 80, 20));
+    mSave = DialogKit::Button(pages[0], "btnSaveReport", QStringLiteral("Save Report..."),
+                              QRect(250, 459, 118, 20));
     mSave->setVisible(false);
 
     mSocket = new HTTPSocketVDL(this);
@@ -216,6 +199,13 @@ void ccBugReporter::ConfigureControls() {
     const QStringList card = GlobalMethods::GetUserInfo();
     mName->setText(card.value(0));
     mEMail->setText(card.value(1));
+    FitHeadline();
+    // Told once the form is on the screen, before anything is typed into it.
+    if (ReportAddress().isEmpty()) {
+        QTimer::singleShot(0, this, [this] {
+            if (!mClosed) TellItCannotBeSent();
+        });
+    }
     if (!FromCrash) return;
     mBigBoldInfo->setText(QStringLiteral("This program has become unstable and must be closed."));
     mCloseQuitLeft->setVisible(true);
@@ -224,9 +214,34 @@ void ccBugReporter::ConfigureControls() {
     window()->setWindowTitle(QStringLiteral("Merivane has crashed!"));
     mCloseDone->setText(QStringLiteral("Quit"));
     mSave->setVisible(true);
+    FitHeadline();
+}
+
+// The headline and the help under it take the lines their texts need (the
+// openers and the crash wording change them); the help stays 8 points below
+// the headline.
+void ccBugReporter::FitHeadline() {
+    mBigBoldInfo->setGeometry(96, 14, 407, 17);
+    DialogKit::DeepenToText(mBigBoldInfo);
+    mShortHelp->setGeometry(96, mBigBoldInfo->geometry().bottom() + 1 + 8, 407, 28);
+    DialogKit::DeepenToText(mShortHelp);
+}
+
+void ccBugReporter::TellItCannotBeSent() {
+    Tell(QStringLiteral("This report cannot be sent as this copy of Merivane has no web server set."),
+         FromCrash ? QStringLiteral("Please use Save Report... to keep the report, and send it to us through our web "
+                                    "site.")
+                   : QStringLiteral("The form keeps what you write while it stays open, for you to copy. Please tell "
+                                    "us about the problem through our web site."));
 }
 
 void ccBugReporter::btnSubmitReport_Action() {
+    // A copy built without a server sends nothing anywhere, whatever the
+    // form holds.
+    if (ReportAddress().isEmpty()) {
+        TellItCannotBeSent();
+        return;
+    }
     if (!FromCrash && mEMail->text().trimmed().isEmpty()) {
         Tell(QStringLiteral("Sorry, we cannot submit this report as you have not specified an e-mail address, and we "
                             "need it to process this request."),
@@ -248,14 +263,6 @@ void ccBugReporter::btnSubmitReport_Action() {
                             "additional identical bug reports cannot help us resolve the bug. If you have information "
                             "you would like to add to your other bug report, please visit the applicable support "
                             "ticket and append a reply."));
-        return;
-    }
-    if (ReportAddress().isEmpty()) {
-        // A copy built without a server sends nothing anywhere.
-        Tell(QStringLiteral("This report cannot be sent as this copy of Merivane has no web server set."),
-             FromCrash ? QStringLiteral("Please use Save Report... to keep the report, and send it to us through our "
-                                        "web site.")
-                       : QStringLiteral("Please tell us about the problem through our web site."));
         return;
     }
     mPanMain->setCurrentIndex(1);
@@ -313,7 +320,8 @@ QList<QPair<QString, QString>> ccBugReporter::ReportForm() const {
         {QStringLiteral("name"), mName->text()},
         {QStringLiteral("email"), mEMail->text()},
         {QStringLiteral("reporttype"), QStringLiteral("bugreport")},
-        {QStringLiteral("crashlog"), TheCrashLog},
+        // Its back-trace names the files of the program and its libraries.
+        {QStringLiteral("crashlog"), BugReporter::WithoutHomeIn(TheCrashLog, BugReporter::HomeFolders())},
         {QStringLiteral("featurebroken"), mNameOfFeature->text()},
         {QStringLiteral("featurebrokenid"), mFeatureID->text()},
         {QStringLiteral("message"), message.isEmpty() ? QStringLiteral("No information from the user provided.") : message},
@@ -327,8 +335,11 @@ QString ccBugReporter::ReviewText(const QList<QPair<QString, QString>>& form) {
 }
 
 bool ccBugReporter::IsAccepted(int httpStatus, const QString& answer) {
-    static const QRegularExpression word(QStringLiteral("\\bsuccess\\b"), QRegularExpression::CaseInsensitiveOption);
-    return httpStatus >= 200 && httpStatus < 300 && word.match(answer).hasMatch();
+    static const QRegularExpression said(QStringLiteral("\\bsuccess(es|ful|fully)?\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression denied(QStringLiteral("\\bun-?success|\\b(not|no|never|without)\\s+success"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return httpStatus >= 200 && httpStatus < 300 && said.match(answer).hasMatch() && !denied.match(answer).hasMatch();
 }
 
 QString ccBugReporter::ShownAnswer(const QString& answer) {

@@ -21,7 +21,7 @@
 #include <functional>
 #include <memory>
 
-#include "online/HTTPSocketVDL.h"
+#include "net/HTTPSocketVDL.h"
 #include "reporter/ThreadSystemReport.h"
 #include "ui/controls/CanvasVDL.h"
 #include "ui/controls/TextAreaUndo.h"
@@ -87,7 +87,8 @@ public:
     // killed and dropped, and the socket closed, so no answer arrives later.
     virtual void Event_Close();
     // Fills name and e-mail from the player's card; after a crash, the
-    // crash wording and the Save button.
+    // crash wording and the Save button. A copy built without a server says
+    // at once, over the form, that the report cannot be sent.
     virtual void ConfigureControls();
 
     // Whether a close button of the pane asked its window to close.
@@ -102,8 +103,9 @@ public:
     QList<QPair<QString, QString>> ReportForm() const;
     // The form as the player reviews it: every key and its whole value.
     static QString ReviewText(const QList<QPair<QString, QString>>& form);
-    // Whether the server took the report: a 2xx status and the word
-    // "success" (any case) standing on its own in the answer.
+    // Whether the server took the report: a 2xx status, and "success",
+    // "successful" or "successfully" (any case) in the answer, with no
+    // negated form ("unsuccessful", "not successful", "no success").
     static bool IsAccepted(int httpStatus, const QString& answer);
     // A server's answer as the player may read it: control characters
     // other than line breaks and tabs removed, cut to kMaxAnswerShown.
@@ -118,6 +120,8 @@ private:
     void _CreateControls0();
     void PostReport();
     void Fail(const QString& explanation);
+    void TellItCannotBeSent();
+    void FitHeadline();
     void CloseWindow();
 
     QStackedWidget* mPanMain = nullptr;

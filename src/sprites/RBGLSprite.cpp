@@ -247,6 +247,77 @@ bool RBGLSprite::private_in_view() {
     return private_collider->IntersectingRect(0, 0, s->SurfaceWidth(), s->SurfaceHeight());
 }
 
+bool RBGLSprite::DrawsOnlyItsPicture() const {
+#if defined(__GNUC__) && !defined(__clang__)
+    using DrawFunction = void (*)(RBGLSprite*, const std::shared_ptr<RBGL::RBGLGraphics>&);
+    auto* self = const_cast<RBGLSprite*>(this);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+#pragma GCC diagnostic ignored "-Wpedantic"
+    const bool ownDraw = reinterpret_cast<DrawFunction>(self->*(&RBGLSprite::Draw)) ==
+                         reinterpret_cast<DrawFunction>(&RBGLSprite::Draw);
+    const bool ownPaint = reinterpret_cast<DrawFunction>(self->*(&RBGLSprite::Paint)) ==
+                          reinterpret_cast<DrawFunction>(&RBGLSprite::Paint);
+#pragma GCC diagnostic pop
+    return ownDraw && ownPaint;
+#else
+    return typeid(*this) == typeid(RBGLSprite);
+#endif
+}
+
+RBGLSprite::DrawRecord RBGLSprite::private_draw_record() {
+    DrawRecord r;
+    if (!Surface()) return r;
+    // The transform Draw applies, in the same order and precision.
+    if (private_centered) {
+        r.x = ScreenX();
+        r.y = ScreenY();
+    } else {
+        r.x = static_cast<float>(static_cast<double>(ScreenX()) + static_cast<double>(private_width) / 2);
+        r.y = static_cast<float>(static_cast<double>(ScreenY()) + static_cast<double>(private_height) / 2);
+    }
+    if (std::abs(private_orientation) > kDrawRotationEpsilon)
+        r.turn = static_cast<float>(static_cast<double>(private_orientation) * kDegreesPerRadian);
+    r.flipX = private_flip_x;
+    r.flipY = private_flip_y;
+    if (!private_image) return r;
+    private_update_collider();
+    if (!private_in_view()) return r;
+    r.drawn = true;
+    r.image = private_image;
+    r.texture = RBGL::RBGLGraphics::CachedTexture(private_image);
+    r.left = static_cast<std::int32_t>(-static_cast<double>(private_width) / 2);
+    r.top = static_cast<std::int32_t>(-static_cast<double>(private_height) / 2);
+    r.width = private_image->Width();
+    r.height = private_image->Height();
+    r.blend = private_blend_color;
+    // The box of the turned and mirrored picture.
+    const double angle = static_cast<double>(r.turn) * 3.14159265358979323846 / 180.0;
+    const double c = std::cos(angle), sn = std::sin(angle);
+    const double sx = r.flipX ? -1 : 1, sy = r.flipY ? -1 : 1;
+    double minX = std::numeric_limits<double>::infinity(), minY = minX, maxX = -minX, maxY = -minX;
+    for (const double px : {static_cast<double>(r.left), static_cast<double>(r.left) + r.width})
+        for (const double py : {static_cast<double>(r.top), static_cast<double>(r.top) + r.height}) {
+            const double fx = px * sx, fy = py * sy;
+            const double wx = r.x + fx * c - fy * sn, wy = r.y + fx * sn + fy * c;
+            minX = std::min(minX, wx);
+            maxX = std::max(maxX, wx);
+            minY = std::min(minY, wy);
+            maxY = std::max(maxY, wy);
+        }
+    // A place that is no number could be anywhere.
+    if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minY) || !std::isfinite(maxY)) {
+        minX = minY = -1e9;
+        maxX = maxY = 1e9;
+    }
+    auto whole = [](double v) { return static_cast<std::int32_t>(std::clamp(v, -1e9, 1e9)); };
+    r.boxLeft = whole(std::floor(minX) - 1);
+    r.boxTop = whole(std::floor(minY) - 1);
+    r.boxRight = whole(std::ceil(maxX) + 1);
+    r.boxBottom = whole(std::ceil(maxY) + 1);
+    return r;
+}
+
 bool RBGLSprite::ShapesDecideCollisions() const {
 #if defined(__GNUC__) && !defined(__clang__)
     // GCC can name the function a virtual call reaches on this object.

@@ -140,6 +140,35 @@ public:
     static std::uint64_t private_pose_stamp() { return private_pose_generation; }
     static void private_pose_changed() { ++private_pose_generation; }
 
+    // What Draw puts on the screen of its picture: whether it draws it, with
+    // which picture and texture, where and how turned, mirrored and tinted,
+    // and the box of screen pixels the drawing can touch (a pixel wider on
+    // every side). Two records that compare equal draw the same pixels.
+    // Working it out poses the collision shape, as Draw does.
+    struct DrawRecord {
+        bool drawn = false;
+        // Held, so that no other picture takes their place in memory while
+        // a record of them is kept.
+        Framework::PicturePtr image;
+        std::shared_ptr<RBGL::RBGLPicture> texture;
+        float x = 0, y = 0; // where the picture's centre is moved to
+        float turn = 0;     // degrees; 0 when not turned
+        bool flipX = false, flipY = false;
+        std::int32_t left = 0, top = 0, width = 0, height = 0; // the picture about its centre
+        RBGL::RBGLColor blend;
+        // Screen pixels, right and bottom excluded.
+        std::int32_t boxLeft = 0, boxTop = 0, boxRight = 0, boxBottom = 0;
+        bool SameDrawing(const DrawRecord& o) const {
+            return drawn == o.drawn && image == o.image && texture == o.texture && x == o.x && y == o.y &&
+                   turn == o.turn && flipX == o.flipX && flipY == o.flipY && left == o.left && top == o.top &&
+                   width == o.width && height == o.height && blend == o.blend;
+        }
+    };
+    DrawRecord private_draw_record();
+    // Whether Draw draws nothing but the picture of the record: while the
+    // Draw and Paint a call reaches are this class's own.
+    bool DrawsOnlyItsPicture() const;
+
     // The collision shape, or nullptr (tests look).
     private_sprite_collider* Collider() const { return private_collider.get(); }
 

@@ -1,10 +1,12 @@
 #include "RBGLSpriteSurface.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
+#include <utility>
 
 #include "gl/RBGLContext.h"
 #include "gl/RBGLGraphics.h"
@@ -77,10 +79,10 @@ private:
 
 } // namespace
 
-RBGLSpriteSurface::RBGLSpriteSurface(QWidget* parent) : RBGL::RBGLCanvas(parent) {
+RBGLSpriteSurface::RBGLSpriteSurface(QWidget* parent)
+    : RBGL::RBGLCanvas(parent), mPressesSeen(Framework::Keyboard::PressCount()) {
     // KeyTest answers from the application's key events, which are followed
-    // from now on.
-    Framework::Keyboard::Install();
+    // from now on (PressCount installed the filter).
 }
 
 RBGLSpriteSurface::~RBGLSpriteSurface() {
@@ -124,6 +126,8 @@ void RBGLSpriteSurface::Stop() {
 void RBGLSpriteSurface::Run(bool async, std::int32_t) {
     if (!private_timer) throw Framework::NilObjectException("Sprite surface has not opened");
     private_last_update = Framework::Microseconds();
+    // Keys pressed while no frames ran belong to no frame of this run.
+    mPressesSeen = Framework::Keyboard::PressCount();
     private_timer->Run(async);
 }
 
@@ -238,7 +242,12 @@ void RBGLSpriteSurface::private_insert_in_order(std::vector<RBGLSpritePtr>& list
     list.insert(list.begin() + lo, sprite);
 }
 
-bool RBGLSpriteSurface::KeyTest(std::int32_t macKeyCode) { return Framework::Keyboard::AsyncKeyDown(macKeyCode); }
+bool RBGLSpriteSurface::KeyTest(std::int32_t macKeyCode) {
+    // A key pressed and released again since the last frame is down for the
+    // next frame: frames poll, and a quick tap falls between two of them.
+    return Framework::Keyboard::AsyncKeyDown(macKeyCode) ||
+           Framework::Keyboard::PressedSince(macKeyCode, mPressesSeen);
+}
 
 void RBGLSpriteSurface::Scroll(std::int32_t dx, std::int32_t dy) {
     private_scroll_x += static_cast<float>(dx);
@@ -259,6 +268,10 @@ void RBGLSpriteSurface::Update() {
     // Handlers may destroy the surface (a game window closing itself); after
     // every event this checks before touching anything of the surface again.
     QPointer<RBGLSpriteSurface> self(this);
+    // Once the frame is over, every press so far has had its frame.
+    const auto pressesSeen = qScopeGuard([self] {
+        if (self) self->mPressesSeen = Framework::Keyboard::PressCount();
+    });
     RaiseNextFrame(private_elapsed_since_last_update());
     if (!self) return;
 
@@ -385,7 +398,13 @@ void RBGLSpriteSurface::Event_Paint(const std::shared_ptr<RBGL::RBGLGraphics>& g
     if (!g) throw Framework::NilObjectException("Paint without a drawing object");
     if (!private_window_visible()) return;
     QPointer<RBGLSpriteSurface> self(this);
+    const std::shared_ptr<RBGL::RBGLContext> context = g->Context();
+    // Drawing only what changed, nothing else may be drawn over what stands.
+    // A plan serves the one paint it was made for.
+    const bool partial = std::exchange(mPlan.partial, false) && context;
+    const RBGL::GLIntRect nowhere{0, 0, 0, 0};
 
+    if (partial) context->SetScissorLimit(nowhere);
     const std::int32_t tw = ClampToInt32(private_tile_width);
     const std::int32_t th = ClampToInt32(private_tile_height);
     for (const private_tile& t : private_tile_layout(private_scroll_x, private_scroll_y, private_tile_width,
@@ -394,24 +413,205 @@ void RBGLSpriteSurface::Event_Paint(const std::shared_ptr<RBGL::RBGLGraphics>& g
         if (!self) return;
     }
 
-    // Back to front; a sprite's Paint may change the list.
+    // Back to front; a sprite's Paint may change the list. Drawing only what
+    // changed, each sprite is drawn within every changed rectangle it meets.
     const std::size_t count = private_sorted_sprites.size();
     for (std::size_t i = 0; i < count && i < private_sorted_sprites.size(); ++i) {
         const RBGLSpritePtr sprite = private_sorted_sprites[i];
-        sprite->Draw(g);
+        if (!partial) {
+            sprite->Draw(g);
+        } else {
+            const RBGLSprite::DrawRecord record =
+                i < mPlan.records.size() ? mPlan.records[i] : sprite->private_draw_record();
+            if (!record.drawn) continue;
+            for (const RBGL::GLIntRect& r : mPlan.rects) {
+                if (record.boxRight <= r.Left || r.Left + r.Width <= record.boxLeft || record.boxBottom <= r.Top ||
+                    r.Top + r.Height <= record.boxTop)
+                    continue;
+                context->SetScissorLimit(r);
+                sprite->Draw(g);
+                if (!self) return;
+            }
+        }
         if (!self) return;
     }
 
+    if (partial) context->SetScissorLimit(mPlan.overlay);
     RaisePaintOverlay(g);
+}
+
+namespace {
+
+std::int64_t Right(const RBGL::GLIntRect& r) { return static_cast<std::int64_t>(r.Left) + r.Width; }
+std::int64_t Bottom(const RBGL::GLIntRect& r) { return static_cast<std::int64_t>(r.Top) + r.Height; }
+std::int64_t Area(const RBGL::GLIntRect& r) { return static_cast<std::int64_t>(r.Width) * r.Height; }
+bool HasArea(const RBGL::GLIntRect& r) { return r.Width > 0 && r.Height > 0; }
+bool Meet(const RBGL::GLIntRect& a, const RBGL::GLIntRect& b) {
+    return a.Left < Right(b) && b.Left < Right(a) && a.Top < Bottom(b) && b.Top < Bottom(a);
+}
+RBGL::GLIntRect Joined(const RBGL::GLIntRect& a, const RBGL::GLIntRect& b) {
+    const std::int64_t left = std::min(a.Left, b.Left), top = std::min(a.Top, b.Top);
+    return {static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
+            static_cast<std::int32_t>(std::max(Right(a), Right(b)) - left),
+            static_cast<std::int32_t>(std::max(Bottom(a), Bottom(b)) - top)};
+}
+
+// Rectangles this close are drawn as one: the pixels between cost less
+// than drawing everything that meets them twice.
+constexpr std::int64_t kJoinSlack = 1024;
+
+} // namespace
+
+std::vector<RBGL::GLIntRect> RBGLSpriteSurface::CoverWithoutOverlaps(std::vector<RBGL::GLIntRect> rects,
+                                                                     const RBGL::GLIntRect& together) {
+    rects.erase(std::remove_if(rects.begin(), rects.end(), [](const RBGL::GLIntRect& r) { return !HasArea(r); }),
+                rects.end());
+    for (bool joined = true; joined;) {
+        joined = false;
+        // Those that meet `together` are one.
+        if (HasArea(together)) {
+            std::optional<RBGL::GLIntRect> one;
+            std::size_t meeting = 0;
+            for (const RBGL::GLIntRect& r : rects)
+                if (Meet(r, together)) {
+                    one = one ? Joined(*one, r) : r;
+                    ++meeting;
+                }
+            if (meeting > 1) {
+                rects.erase(std::remove_if(rects.begin(), rects.end(),
+                                           [&](const RBGL::GLIntRect& r) { return Meet(r, together); }),
+                            rects.end());
+                rects.push_back(*one);
+                joined = true;
+            }
+        }
+        for (std::size_t i = 0; i < rects.size() && !joined; ++i)
+            for (std::size_t j = i + 1; j < rects.size() && !joined; ++j) {
+                const RBGL::GLIntRect both = Joined(rects[i], rects[j]);
+                if (Meet(rects[i], rects[j]) || Area(both) <= Area(rects[i]) + Area(rects[j]) + kJoinSlack) {
+                    rects[i] = both;
+                    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+                    joined = true;
+                }
+            }
+    }
+    return rects;
+}
+
+std::optional<std::vector<RBGL::GLIntRect>> RBGLSpriteSurface::ChangedRects(bool contentsLost) {
+    mPlan = FramePlan{};
+    // The records of this frame, by list index, whatever is drawn.
+    bool onlyPictures = true;
+    mPlan.records.resize(private_sorted_sprites.size());
+    for (std::size_t i = 0; i < private_sorted_sprites.size(); ++i) {
+        const RBGLSpritePtr& sprite = private_sorted_sprites[i];
+        if (sprite->Surface() != this) continue; // listed but detached: draws nothing
+        mPlan.records[i] = sprite->private_draw_record();
+        onlyPictures = onlyPictures && sprite->DrawsOnlyItsPicture();
+    }
+    // Asked every frame, so that it always compares with the frame before.
+    const std::optional<OverlayChanges> overlay = ChangedOverlay();
+    // The last frame counts only once it is known to be on the screen whole.
+    const bool shownValid = std::exchange(mShown.valid, false);
+    if (contentsLost || !shownValid || !onlyPictures || !overlay || RBGLSprite::DebugCollisions())
+        return std::nullopt;
+    return private_plan_changes(*overlay);
+}
+
+std::optional<std::vector<RBGL::GLIntRect>> RBGLSpriteSurface::private_plan_changes(const OverlayChanges& overlay) {
+    if (mShown.width != SurfaceWidth() || mShown.height != SurfaceHeight() || mShown.scrollX != private_scroll_x ||
+        mShown.scrollY != private_scroll_y || mShown.backdrop != Backdrop() || mShown.stretched != StretchBackdrop)
+        return std::nullopt;
+
+    // A sprite whose drawing changed, or that came or went, changes where it
+    // was and where it is.
+    std::vector<RBGL::GLIntRect> changes = overlay.changed;
+    auto box = [](const RBGLSprite::DrawRecord& r) {
+        return RBGL::GLIntRect{r.boxLeft, r.boxTop, r.boxRight - r.boxLeft, r.boxBottom - r.boxTop};
+    };
+    std::map<const RBGLSprite*, const RBGLSprite::DrawRecord*> before;
+    for (const auto& [sprite, record] : mShown.sprites)
+        if (const RBGLSpritePtr alive = sprite.lock()) before[alive.get()] = &record;
+    std::vector<const RBGLSprite*> standingNow, standingBefore;
+    std::map<const RBGLSprite*, bool> seen;
+    for (std::size_t i = 0; i < mPlan.records.size(); ++i) {
+        const RBGLSprite::DrawRecord& record = mPlan.records[i];
+        if (!record.drawn) continue;
+        const RBGLSprite* sprite = private_sorted_sprites[i].get();
+        // Listed twice (removed and attached again before a frame update): it
+        // draws twice, and its box is drawn again.
+        if (seen[sprite]) {
+            changes.push_back(box(record));
+            continue;
+        }
+        seen[sprite] = true;
+        const auto old = before.find(sprite);
+        if (old != before.end() && old->second->SameDrawing(record)) {
+            standingNow.push_back(sprite);
+            continue;
+        }
+        // Where it was is drawn again below, with the sprites that went.
+        changes.push_back(box(record));
+    }
+    for (const auto& [sprite, record] : mShown.sprites) {
+        const RBGLSpritePtr alive = sprite.lock();
+        if (alive && seen.count(alive.get()) && before.count(alive.get()) &&
+            std::find(standingNow.begin(), standingNow.end(), alive.get()) != standingNow.end()) {
+            standingBefore.push_back(alive.get());
+            continue;
+        }
+        // Gone, no longer drawn, or drawn differently now.
+        changes.push_back(box(record));
+    }
+    // The sprites that stand must stand in the same order, or their overlaps
+    // change.
+    if (standingNow != standingBefore) return std::nullopt;
+
+    const RBGL::GLIntRect surface{0, 0, SurfaceWidth(), SurfaceHeight()};
+    for (RBGL::GLIntRect& r : changes) {
+        const std::int64_t left = std::max<std::int64_t>(r.Left, 0), top = std::max<std::int64_t>(r.Top, 0);
+        const std::int64_t right = std::min(Right(r), Right(surface)), bottom = std::min(Bottom(r), Bottom(surface));
+        r = right > left && bottom > top
+                ? RBGL::GLIntRect{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
+                                  static_cast<std::int32_t>(right - left), static_cast<std::int32_t>(bottom - top)}
+                : RBGL::GLIntRect{0, 0, 0, 0};
+    }
+    mPlan.rects = CoverWithoutOverlaps(std::move(changes), overlay.bounds);
+    for (const RBGL::GLIntRect& r : mPlan.rects)
+        if (HasArea(overlay.bounds) && Meet(r, overlay.bounds)) mPlan.overlay = r;
+    mPlan.partial = true;
+    return mPlan.rects;
+}
+
+void RBGLSpriteSurface::FrameDrawn() {
+    mShown.sprites.clear();
+    for (std::size_t i = 0; i < mPlan.records.size() && i < private_sorted_sprites.size(); ++i)
+        if (mPlan.records[i].drawn) mShown.sprites.emplace_back(private_sorted_sprites[i], mPlan.records[i]);
+    mShown.width = SurfaceWidth();
+    mShown.height = SurfaceHeight();
+    mShown.scrollX = private_scroll_x;
+    mShown.scrollY = private_scroll_y;
+    mShown.backdrop = Backdrop();
+    mShown.stretched = StretchBackdrop;
+    mShown.valid = true;
 }
 
 void RBGLSpriteSurface::private_draw_backdrop(const std::shared_ptr<RBGL::RBGLGraphics>& g,
                                               const Framework::PicturePtr& picture) {
     if (StretchBackdrop)
         g->DrawPicture(picture, 0, 0, SurfaceWidth(), SurfaceHeight(), 0, 0, picture->Width(), picture->Height());
-    else
-        g->TilePicture(picture, 0, 0, static_cast<float>(SurfaceWidth()), static_cast<float>(SurfaceHeight()),
-                       private_scroll_x, private_scroll_y, false);
+    else {
+        auto tile = [&] {
+            g->TilePicture(picture, 0, 0, static_cast<float>(SurfaceWidth()), static_cast<float>(SurfaceHeight()),
+                           private_scroll_x, private_scroll_y, false);
+        };
+        // Scrolled by whole pixels, the tiles fall on the surface's pixels
+        // one for one.
+        if (std::trunc(private_scroll_x) == private_scroll_x && std::trunc(private_scroll_y) == private_scroll_y)
+            DrawOneForOne(picture, tile);
+        else
+            tile();
+    }
 }
 
 } // namespace RBGLSprites

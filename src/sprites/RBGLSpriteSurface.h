@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "gl/RBGLCanvas.h"
@@ -79,7 +80,8 @@ public:
     // makes it name this surface. A sprite already listed is not listed
     // again. Null throws NilObjectException.
     virtual void Attach(const RBGLSpritePtr& sprite);
-    // Whether the key with this macOS virtual key code is held now.
+    // Whether the key with this macOS virtual key code is held now, or was
+    // pressed since the last frame (a tap between two frames counts once).
     virtual bool KeyTest(std::int32_t macKeyCode);
     // A plain sprite with the picture at (x, y), attached.
     virtual RBGLSpritePtr NewSprite(Framework::PicturePtr picture, std::int32_t x, std::int32_t y);
@@ -105,6 +107,11 @@ public:
     static std::vector<private_tile> private_tile_layout(float scrollX, float scrollY, std::uint32_t tileWidth,
                                                          std::uint32_t tileHeight, std::int32_t width,
                                                          std::int32_t height);
+    // Rectangles covering the given ones, none overlapping another (so that
+    // nothing in them is drawn twice), near ones joined; any that meet
+    // `together` (when it has an area) end up in one rectangle.
+    static std::vector<RBGL::GLIntRect> CoverWithoutOverlaps(std::vector<RBGL::GLIntRect> rects,
+                                                             const RBGL::GLIntRect& together);
     // a brought into (-b, b), keeping its sign.
     static float private_abs_mod(float a, float b);
     // Keeps the list in ascending priority, after every equal priority.
@@ -128,6 +135,19 @@ protected:
     }
     virtual void RaisePaintOverlay(const std::shared_ptr<RBGL::RBGLGraphics>& g) { emit PaintOverlay(g); }
 
+    // What the surface's own painting besides its sprites (its tiles and its
+    // overlay) changes from the last frame to this one, for a surface that
+    // knows: it paints no tiles, its overlay draws only within `bounds`, and
+    // `changed` holds where that drawing differs from the last frame's.
+    // Nothing (the default) where the surface's users paint through events
+    // it cannot see into: every frame is then drawn whole. Asked before
+    // every frame is drawn.
+    struct OverlayChanges {
+        std::vector<RBGL::GLIntRect> changed;
+        RBGL::GLIntRect bounds;
+    };
+    virtual std::optional<OverlayChanges> ChangedOverlay() { return std::nullopt; }
+
     // The canvas's Open and Paint are handled here; users get this surface's
     // Open, PaintTile and PaintOverlay instead.
     void RaiseOpen() override;
@@ -136,9 +156,19 @@ protected:
     // Tiles the backdrop with the scroll position as offset (or stretches it).
     void private_draw_backdrop(const std::shared_ptr<RBGL::RBGLGraphics>& g,
                                const Framework::PicturePtr& picture) override;
+    // Tiled or stretched, the backdrop covers the whole surface.
+    bool BackdropCovers(const Framework::PicturePtr& picture) const override {
+        return OpaquePicture(picture);
+    }
 
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // Only what changed since the last frame on the screen is drawn again:
+    // the sprites whose drawing changed, where they were and where they are,
+    // and what the overlay changed; the rest of the frame stands.
+    std::optional<std::vector<RBGL::GLIntRect>> ChangedRects(bool contentsLost) override;
+    void FrameDrawn() override;
 
 private:
     friend class RBGLSprite;
@@ -166,6 +196,29 @@ private:
     std::unique_ptr<private_sprite_timer> private_timer;
     QPointer<QWidget> mWatchedWindow;
     bool mWindowClosing = false;
+    // The keyboard's press count when the last frame ended.
+    std::uint64_t mPressesSeen = 0;
+
+    // The frame being drawn: whether only its changed rectangles are, and
+    // the drawing records of the listed sprites (by index) it was planned on.
+    struct FramePlan {
+        bool partial = false;
+        std::vector<RBGL::GLIntRect> rects;
+        RBGL::GLIntRect overlay;
+        std::vector<RBGLSprite::DrawRecord> records;
+    } mPlan;
+    // What the last frame on the screen was drawn from.
+    struct ShownFrame {
+        bool valid = false;
+        std::vector<std::pair<std::weak_ptr<RBGLSprite>, RBGLSprite::DrawRecord>> sprites;
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+        float scrollX = 0;
+        float scrollY = 0;
+        Framework::PicturePtr backdrop;
+        bool stretched = false;
+    } mShown;
+    std::optional<std::vector<RBGL::GLIntRect>> private_plan_changes(const OverlayChanges& overlay);
 };
 
 // Screen and surface coordinates of a surface; without one the value comes

@@ -48,6 +48,34 @@ QString GetSocketErrorMsg(std::int32_t code) {
                            kLineEnd + kLineEnd +
                            QStringLiteral("Please quit other applications to free up system memory and then try "
                                           "again."));
+    // The codes the program's own HTTP socket adds.
+    case 200:
+        return Message(QStringLiteral("ConnectionRefusedError (Code 200)"),
+                       QStringLiteral("The server refused the connection. It may be down or not taking connections on "
+                                      "that port, or the proxy set in the preferences may be wrong."));
+    case 201:
+        return Message(QStringLiteral("TimedOutError (Code 201)"),
+                       QStringLiteral("The server did not answer in time. The network or the server may be slow or "
+                                      "busy; please try again later."));
+    case 202:
+        return Message(QStringLiteral("ReplyTooLargeError (Code 202)"),
+                       QStringLiteral("The server's answer was larger than this program accepts, so it was not read."));
+    case 203:
+        return Message(QStringLiteral("RedirectRefusedError (Code 203)"),
+                       QStringLiteral("The server sent the request on to another address, which this program does not "
+                                      "follow."));
+    case 204:
+        return Message(QStringLiteral("SecureConnectionError (Code 204)"),
+                       QStringLiteral("A secure connection to the server could not be made: its certificate could not "
+                                      "be verified, or the encryption failed."));
+    case 205:
+        return Message(QStringLiteral("ConnectionFailedError (Code 205)"),
+                       QStringLiteral("The request could not be completed because of a network error. Please check "
+                                      "your Internet connection and try again."));
+    case 206:
+        return Message(QStringLiteral("FileError (Code 206)"),
+                       QStringLiteral("The answer could not be written to its file. The disk may be full, or the file "
+                                      "may not be writable."));
     default: return Message(QStringLiteral("Unknown Socket Error"), QStringLiteral("Code: ") + QString::number(code));
     }
 }

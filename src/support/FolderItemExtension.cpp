@@ -5,6 +5,7 @@
 // and file icons.
 #include "FolderItemExtension.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
@@ -141,6 +142,23 @@ OptionalItem GetFramework(const QString& name) {
     // folder of the application holds any.
     const QStringList frameworkFolders;
     return SearchPlaces(frameworkFolders, {name});
+}
+
+std::optional<Bundle> BundleVDL(const OptionalItem& folder) {
+    if (!folder || !folder->IsFolder()) return std::nullopt;
+    Bundle bundle{*folder, std::nullopt, std::nullopt};
+    if (QCoreApplication::instance()) {
+        const OptionalItem executable = FolderItem::FromPath(QCoreApplication::applicationFilePath());
+        if (executable && executable->Parent() == folder) bundle.ExecutableFile = executable;
+    }
+    const QString resources = Framework::Paths::FindSupportFolder(folder->Path());
+    if (!resources.isEmpty()) bundle.ResourcesFolder = FolderItem::FromPath(resources);
+    return bundle;
+}
+
+OptionalItem ApplicationBundleFolder() {
+    if (!QCoreApplication::instance()) return std::nullopt;
+    return FolderItem::FromPath(QCoreApplication::applicationDirPath());
 }
 
 QString UnixPathVDL(const OptionalItem& item, bool abbreviateHome) {
@@ -419,7 +437,7 @@ bool SaveInfoToFileVDL(const OptionalItem& destination, const Framework::TaggedT
     ReachStep(SaveStep::TemporaryCreated);
     try {
         WriteEncodingBitsVDL(file.stream, text);
-        file.stream.Write(text.bytes);
+        file.stream.Write(BytesAfterMark(text));
         ReachStep(SaveStep::ContentWritten);
         file.stream.Flush();
         file.stream.Close();
@@ -471,6 +489,19 @@ QByteArray MarkFor(Encoding encoding) {
     return QByteArray();
 }
 
+} // namespace
+
+QByteArray BytesAfterMark(const TaggedText& text) {
+    // UTF-16 of no stated order is kept big-endian (or in the order of its
+    // own mark) but gets the little-endian mark: its units follow in that
+    // order, without a second mark.
+    if (text.encoding == Encoding::UTF16)
+        return Framework::Encode(Framework::Decode(text.bytes, Encoding::UTF16), Encoding::UTF16LE);
+    return text.bytes;
+}
+
+namespace {
+
 bool ReadFailed(TaggedText& text, const QString& explanation, bool showErrors) {
     text = TaggedText{};
     const QString message = QStringLiteral("The chosen file cannot be read.\n\n") + explanation;
@@ -514,20 +545,22 @@ TaggedText ReadRemainderVDL(BinaryStream& stream, std::optional<Encoding> encodi
 }
 
 bool ReadContentsSmartVDL(const OptionalItem& file, TaggedText& text, std::optional<Encoding> encoding,
-                          bool showErrors, bool normaliseLineEndings, bool makeUTF8) {
+                          bool showErrors, bool normaliseLineEndings, bool makeUTF8, std::int64_t maxBytes) {
     text = TaggedText{};
     if (!file || !file->Exists() || !file->IsReadable())
         return ReadFailed(text, QStringLiteral("ReadContentsSmartVDL() failed as the file was not found or readable."),
                           showErrors);
     try {
         BinaryStream stream = BinaryStream::Open(*file);
+        if (stream.Length() > std::min(maxBytes, kMaxTextFileBytes)) throw IOException(EFBIG);
         const std::optional<Encoding> announced = ReadEncodingBitsVDL(stream);
         text = ReadRemainderVDL(stream, announced);
         stream.Close();
     } catch (const Framework::IOException& e) {
-        const QString explanation = e.ErrorNumber() == EFBIG
-                                        ? QStringLiteral("The file is larger than %1 bytes.").arg(kMaxTextFileBytes)
-                                        : QStringLiteral("Please ensure you have adequate permissions to access this file.");
+        const QString explanation =
+            e.ErrorNumber() == EFBIG
+                ? QStringLiteral("The file is larger than %1 bytes.").arg(std::min(maxBytes, kMaxTextFileBytes))
+                : QStringLiteral("Please ensure you have adequate permissions to access this file.");
         return ReadFailed(text, explanation, showErrors);
     }
     if (encoding && text.encoding != encoding) text.encoding = encoding;

@@ -70,6 +70,22 @@ OptionalItem GetLocalSupportFile(bool userData, const Parts&... parts) {
 // answer is always nothing.
 OptionalItem GetFramework(const QString& name);
 
+// A folder seen as a bundle. A Linux program's bundle is the folder that
+// holds its executable.
+struct Bundle {
+    FolderItem Folder;
+    // The running program, when its executable lies in the folder.
+    OptionalItem ExecutableFile;
+    // The support folder beside it that holds the resource inventory
+    // (Framework::Paths::FindSupportFolder), when there is one.
+    OptionalItem ResourcesFolder;
+};
+// The bundle of a folder: nothing for nothing, and for an item that does
+// not exist or is not a folder.
+std::optional<Bundle> BundleVDL(const OptionalItem& folder);
+// The folder of the application's bundle: the one that holds the executable.
+OptionalItem ApplicationBundleFolder();
+
 // The item's POSIX path, empty for nothing. With abbreviateHome, a path in
 // the home folder (or the home folder itself) begins with "~" in its place;
 // the home folder matches only as whole path components and in its exact
@@ -153,6 +169,9 @@ bool SaveInfoToFileVDL(const OptionalItem& destination, const Framework::TaggedT
 // UTF-16BE, FF FE 00 00 for UTF-32LE, 00 00 FE FF for UTF-32BE; nothing for
 // UTF-8, other encodings and unlabelled text.
 void WriteEncodingBitsVDL(Framework::BinaryStream& stream, const Framework::TaggedText& text);
+// The text's bytes as they follow that mark in a file: as they are, but a
+// UTF-16 text of no stated order in little-endian order, as its mark says.
+QByteArray BytesAfterMark(const Framework::TaggedText& text);
 // The encoding the stream's first bytes announce, leaving the stream at the
 // first byte of text: a mark is skipped; without one a first byte of 00 means
 // UTF-16BE and a second byte of 00 UTF-16LE, read from the start.
@@ -168,12 +187,13 @@ constexpr std::int64_t kMaxTextFileBytes = 64 * 1024 * 1024;
 // Reads the whole file as text: mark detection, then a given encoding as the
 // label when it differs, line endings made "\n" with normaliseLineEndings,
 // conversion to UTF-8 with makeUTF8. A file that is nothing, missing,
-// unreadable, larger than kMaxTextFileBytes or failing to read answers false
-// with the text empty; the reason is logged, and told to the player with
-// showErrors.
+// unreadable, not a regular file (a FIFO or a device is never waited on),
+// larger than maxBytes (at most kMaxTextFileBytes) or failing to read answers
+// false with the text empty; the reason is logged, and told to the player
+// with showErrors.
 bool ReadContentsSmartVDL(const OptionalItem& file, Framework::TaggedText& text,
                           std::optional<Framework::TextEncoding> encoding, bool showErrors,
-                          bool normaliseLineEndings, bool makeUTF8);
+                          bool normaliseLineEndings, bool makeUTF8, std::int64_t maxBytes = kMaxTextFileBytes);
 
 // --- Save dialogs and file icons ---
 

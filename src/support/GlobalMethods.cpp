@@ -7,8 +7,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QWidget>
+#include <utility>
 
 #include "platform/app/Application.h"
 #include "platform/app/Exceptions.h"
@@ -18,7 +20,7 @@
 #include "platform/text/TextConversion.h"
 #include "platform/text/UniversalExtension.h"
 #include "prefs/CoreFoundationExtension.h"
-#include "prefs/CorePreferences.h"
+#include "prefs/CoreSettings.h"
 #include "support/FolderItemExtension.h"
 #include "support/ThreadVDL.h"
 
@@ -74,7 +76,7 @@ void SetHighlightColors(const QColor& dark, const QColor& inactive) {
 
 // --- Debugging ---
 
-bool DebuggingEnabledVDL() { return CorePreferences::GetPrefsBoolValue(QStringLiteral("ShowDebugMenu")); }
+bool DebuggingEnabledVDL() { return CoreSettings::ShowDebugMenu.Get(); }
 
 bool DebugLogIfEnabled(const QString& line) {
     if (!DebuggingEnabledVDL()) return false;
@@ -167,8 +169,40 @@ void ShowReleaseNotes() {
                   false, true);
         return;
     }
-    const QUrl url = QUrl::fromLocalFile(notes->Path());
-    if (!OpenUrl(url)) Framework::SystemLog::Write(QStringLiteral("Could not open ") + url.toString());
+    const QString path = notes->Path();
+    ShowURLOrElse(QUrl::fromLocalFile(path), [path] {
+        MsgBoxVDL(QStringLiteral("Failed to open the release notes in a web browser.\n\nNo web browser could be "
+                                 "started to show them. They are in the file %1, which a web browser can open.")
+                      .arg(path),
+                  false, true);
+    });
+}
+
+void ShowURLOrElse(const QUrl& url, std::function<void()> failed) {
+    const std::function<bool(const QUrl&)>& opener = Commands().urlOpener;
+    const QString tool = opener ? QString() : QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (tool.isEmpty()) {
+        if (!OpenUrl(url) && failed) failed();
+        return;
+    }
+    // The opener runs until the browser it started has taken the page, and
+    // only then tells how that went.
+    auto* process = new QProcess(QCoreApplication::instance());
+    process->setProgram(tool);
+    process->setArguments({url.toString(QUrl::FullyEncoded)});
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    auto fail = std::make_shared<std::function<void()>>(std::move(failed));
+    QObject::connect(process, &QProcess::finished, process, [process, fail](int code, QProcess::ExitStatus status) {
+        process->deleteLater();
+        if ((status != QProcess::NormalExit || code != 0) && *fail) std::exchange(*fail, {})();
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, fail](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart) return;
+        process->deleteLater();
+        if (*fail) std::exchange(*fail, {})();
+    });
+    process->start();
 }
 
 void SetUrlOpener(std::function<bool(const QUrl&)> opener) { Commands().urlOpener = std::move(opener); }

@@ -39,7 +39,7 @@ void SetHighlightColors(const QColor& dark, const QColor& inactive);
 
 // --- Debugging ---
 
-// Whether debugging is on: the boolean preference "ShowDebugMenu", read
+// Whether debugging is on: the setting CoreSettings::ShowDebugMenu, read
 // through the preferences store at every call, so a change takes effect at
 // once. False when unset; may be asked before the preferences are loaded.
 bool DebuggingEnabledVDL();
@@ -65,7 +65,7 @@ void BringAllWindowsToFront();
 // --- The window work behind the app-wide commands ---
 
 // The commands below that need a window hand that part to the one current
-// WindowCommands: the start-up installs the program's, a test a small fake.
+// WindowCommands: the program's wiring installs its own, a test a small fake.
 // Without one they show nothing (a message goes to the system log).
 class WindowCommands {
 public:
@@ -116,13 +116,20 @@ void CreateWindowMenuEnable();
 // each of which must exist (Framework::NilObjectException otherwise).
 void EnableGlobalMenuItems();
 // Opens "HTML/releasenotes.html" of the support folder in the user's web
-// browser, or, when it is not there, says so in a modal message.
+// browser, or, when it is not there, says so in a modal message. When no
+// browser could be opened for them, a modal message says so and where the
+// notes are.
 void ShowReleaseNotes();
 // Replaces the way URLs are opened (a test records them instead); nullptr
 // restores the desktop's browser. Answers whether the URL was opened.
 void SetUrlOpener(std::function<bool(const QUrl&)> opener);
 // Opens the URL in the user's web browser (or the opener set above).
 bool ShowURL(const QUrl& url);
+// The same through the desktop's opener "xdg-open" where there is one,
+// whose answer is awaited without blocking: failed runs (once, on the main
+// thread) when the opener cannot be started, or ends with a failure, or,
+// without "xdg-open", when the browser cannot be started.
+void ShowURLOrElse(const QUrl& url, std::function<void()> failed);
 // Ends the program through its ordinary quit path (every window closes,
 // then the event loop ends).
 void ForceQuit();

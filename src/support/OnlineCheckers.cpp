@@ -11,7 +11,7 @@
 #include "platform/system/Date.h"
 #include "platform/system/SystemInformation.h"
 #include "platform/text/TextEncoding.h"
-#include "prefs/CorePreferences.h"
+#include "prefs/CoreSettings.h"
 #include "support/GlobalMethods.h"
 
 #ifndef MERIVANE_SERVER_ADDRESS
@@ -188,7 +188,7 @@ void ShowCheckForUpdates(bool userAsked) {
 }
 
 void CheckForWebNotices() {
-    if (!CorePreferences::GetPrefsBoolValue(QStringLiteral("WebNoticesCheckEnabled"))) return;
+    if (!CoreSettings::WebNoticesCheckEnabled.Get()) return;
     const std::shared_ptr<WebNoticeChecker> checker = Checkers().webNoticeChecker;
     if (!checker || checker->IsConnected()) return;
     const QString url = WebNoticesRequestURL(ServerAddress(), kProductName, ShortVersion(),

@@ -1,7 +1,7 @@
 #pragma once
 // The update and web-notice commands of GlobalMethods and the objects they
 // start requests with. The online services implement the objects and the
-// start-up installs one of each; a test installs small fakes. Main thread
+// program's wiring installs one of each; a test installs small fakes. Main thread
 // only.
 #include <QDateTime>
 #include <QString>
@@ -111,8 +111,9 @@ QUrl WebAddress(const QString& address);
 // userAsked says whether the user asked for it: only then are the busy
 // states reported. Returns once the request is sent.
 void ShowCheckForUpdates(bool userAsked);
-// Asks the server for its latest notice, when "WebNoticesCheckEnabled" is
-// set, a web-notice checker is installed and idle, and a server is set.
+// Asks the server for its latest notice, when
+// CoreSettings::WebNoticesCheckEnabled is set, a web-notice checker is
+// installed and idle, and a server is set.
 void CheckForWebNotices();
 
 // The two requests, every value percent-encoded; "" without a server.

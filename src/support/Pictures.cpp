@@ -1,11 +1,17 @@
 #include "Pictures.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QStringList>
+#include <algorithm>
 #include <array>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
+#include <utility>
 
 #include "platform/app/ProcessState.h"
+#include "platform/storage/PlayerNotice.h"
 #include "platform/system/SystemLog.h"
 #include "support/FolderItemExtension.h"
 
@@ -50,9 +56,42 @@ struct PicturesState {
     // The file as it was when reading it failed, and whether that was logged.
     std::array<std::optional<FileStamp>, kCount> failed;
     std::array<bool, kCount> logged{};
+    // Pictures that failed since the player was last told; told together
+    // once the event loop turns, never in the middle of a frame or a paint.
+    QStringList untold;
+    // Goes with a reset, and a notice still on its way with it.
+    std::unique_ptr<QObject> teller = std::make_unique<QObject>();
 };
 
 PicturesState& PictureStore() { return Framework::ProcessState::Get<PicturesState>(); }
+
+constexpr qsizetype kNamedAtMost = 5;
+
+QString UnreadableNotice(const QStringList& files) {
+    QStringList named = files.first(std::min(files.size(), kNamedAtMost));
+    for (QString& file : named) file = u'"' + file + u'"';
+    QString list = named.join(QStringLiteral(", "));
+    if (files.size() > kNamedAtMost) list += QStringLiteral(" and %1 more").arg(files.size() - kNamedAtMost);
+    return (files.size() == 1 ? QStringLiteral("Merivane cannot show its picture %1.")
+                              : QStringLiteral("Merivane cannot show its pictures %1."))
+               .arg(list) +
+           QStringLiteral("\n\nThe file is missing or damaged, so this copy of Merivane is likely damaged. Please "
+                          "download and install a fresh copy from the Vandrel Software web site.");
+}
+
+// Tells the player, once per picture, that it cannot be shown.
+void TellUnreadable(const QString& file) {
+    PicturesState& s = PictureStore();
+    s.untold << file;
+    if (s.untold.size() > 1 || !QCoreApplication::instance()) return;
+    QMetaObject::invokeMethod(
+        s.teller.get(),
+        [] {
+            const QStringList files = std::exchange(PictureStore().untold, {});
+            if (!files.isEmpty()) Framework::PlayerNotice::Show(UnreadableNotice(files));
+        },
+        Qt::QueuedConnection);
+}
 
 Framework::PicturePtr Loaded(Index index, const char* file) {
     PicturesState& s = PictureStore();
@@ -69,7 +108,8 @@ Framework::PicturePtr Loaded(Index index, const char* file) {
     const QString path = item ? item->Path() : QString();
     const FileStamp stamp = FileStamp::Of(path);
     if (s.failed[index] && *s.failed[index] == stamp) return nullptr;
-    if (stamp.exists) cached = Framework::Picture::Load(path);
+    QString why;
+    if (stamp.exists) cached = Framework::Picture::Load(path, &why);
     if (cached) {
         s.failed[index].reset();
         return cached;
@@ -77,9 +117,11 @@ Framework::PicturePtr Loaded(Index index, const char* file) {
     s.failed[index] = stamp;
     if (!s.logged[index]) {
         s.logged[index] = true;
-        Framework::SystemLog::Write((stamp.exists ? QStringLiteral("Picture cannot be read: ")
-                                                  : QStringLiteral("Picture missing: ")) +
-                                    (item ? path : QStringLiteral("Pictures/") + name));
+        Framework::SystemLog::Write(stamp.exists ? QStringLiteral("Picture cannot be read: %1 (%2)").arg(path, why)
+                                                 : QStringLiteral("Picture missing: ") +
+                                                       (item ? path : QStringLiteral("Pictures/") + name));
+        // Without a support folder the start-up tells the player already.
+        if (item) TellUnreadable(name);
     }
     return nullptr;
 }

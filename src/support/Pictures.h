@@ -3,7 +3,9 @@
 // folder's "Pictures" folder. A picture is read on its first use and the same
 // object handed out from then on; a file that could not be read gives nullptr
 // and is looked for again at the next call, but read again only once it has
-// changed. The first failure of each picture is logged. Main thread only.
+// changed. The first failure of each picture is logged, and the player is
+// told (Framework::PlayerNotice) which pictures cannot be shown, once each,
+// when the event loop next turns. Main thread only.
 #include <QString>
 #include <span>
 

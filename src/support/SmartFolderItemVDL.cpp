@@ -4,7 +4,7 @@
 #include <QMimeDatabase>
 #include <functional>
 
-#include "prefs/CorePreferences.h"
+#include "prefs/CoreSettings.h"
 #include "support/FolderItemExtension.h"
 #include "support/GlobalMethods.h"
 #include "support/SandboxVDL.h"
@@ -30,9 +30,11 @@ QString DecodedText(const XMLData& record, const QString& name) {
 }
 
 // A NUL cuts a path short where the system reads it: such a locator is
-// never tried.
-bool HoldsNul(const QString& text) {
-    return text.contains(QChar(0)) || QByteArray::fromPercentEncoding(text.toUtf8()).contains('\0');
+// never tried. Only a URL is percent-decoded; in a plain path "%00" is three
+// characters of a name.
+bool HoldsNul(const QString& text) { return text.contains(QChar(0)); }
+bool URLHoldsNul(const QString& url) {
+    return HoldsNul(url) || QByteArray::fromPercentEncoding(url.toUtf8()).contains('\0');
 }
 
 } // namespace
@@ -90,24 +92,24 @@ OptionalItem SmartFolderItemVDL::GetFile() {
     if (LastFile && LastFile->Exists()) return LastFile;
     OptionalItem result;
     const auto missing = [&result] { return !result || !result->Exists(); };
-    if (!LocateMacBookmarkData.isEmpty() && !HoldsNul(LocateMacBookmarkData)) {
+    if (!LocateMacBookmarkData.isEmpty() && !URLHoldsNul(LocateMacBookmarkData)) {
         GlobalMethods::DebugLogIfEnabled(QStringLiteral("Restoring file from Mac Bookmark Data"));
         result = SandboxVDL::RestoreFileFromBookmarkData(LocateMacBookmarkData, std::nullopt);
     }
     if (missing() && !LocateRelativeData.isEmpty() && !LocateRelativeData.contains('\0')) {
         GlobalMethods::DebugLogIfEnabled(QStringLiteral("Restoring file from relative data"));
-        if (CorePreferences::GetPrefsBoolValue(QStringLiteral("ResolveFileLocationsExtensively")))
+        if (CoreSettings::ResolveFileLocationsExtensively.Get())
             result = FolderItem::GetRelative(LocateRelativeData);
     }
-    const auto tryPath = [&](const QString& path, const char* line,
+    const auto tryPath = [&](const QString& path, bool isURL, const char* line,
                              const std::function<OptionalItem(const QString&)>& make) {
-        if (!missing() || path.isEmpty() || HoldsNul(path)) return;
+        if (!missing() || path.isEmpty() || (isURL ? URLHoldsNul(path) : HoldsNul(path))) return;
         GlobalMethods::DebugLogIfEnabled(QString::fromLatin1(line));
         if (const OptionalItem item = make(path)) result = item;
     };
-    tryPath(LocateAbsolutePath, "Restoring file from absolute path", &FolderItem::FromPath);
-    tryPath(LocateURLPath, "Restoring file from URL path", &FolderItem::FromURL);
-    tryPath(LocateShellPath, "Restoring file from shell path", &FolderItem::FromPath);
+    tryPath(LocateAbsolutePath, false, "Restoring file from absolute path", &FolderItem::FromPath);
+    tryPath(LocateURLPath, true, "Restoring file from URL path", &FolderItem::FromURL);
+    tryPath(LocateShellPath, false, "Restoring file from shell path", &FolderItem::FromPath);
     UpdateFromFile(result);
     return result;
 }

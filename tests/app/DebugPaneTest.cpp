@@ -3,11 +3,14 @@
 // an address and a port a request can use; and the all-users setting, which
 // lives where the start-up reads it.
 #include <QDir>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
 #include <sys/stat.h>
 
 #include "PreferencesWindowFixture.h"
+#include "game/LocalPreferences.h"
+#include "net/ProxyRules.h"
 
 namespace {
 
@@ -24,6 +27,7 @@ struct BoxCase {
     const char* tab;
     const char* text;
     bool fresh; // what an empty preferences domain shows
+    bool used = true; // false: nothing reads the key on Linux, and the box is off
 };
 void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.key; }
 
@@ -32,10 +36,10 @@ const BoxCase kBoxes[] = {
     {"ResolveFileLocationsExtensively", &ccDebugSettings::chkResolveFileLocationsExtensively, "General",
      "Resolve file locations extensively", false},
     {"CompletedInitialSetup", &ccDebugSettings::chkCompletedInitialSetup, "General", "Initial setup complete", false},
-    {"AppStoreRateDontAskAgain", &ccDebugSettings::chkAppStoreRateDontAskAgain, "App Store",
-     "Do not ask to rate product again", false},
-    {"AppStoreRateHasRated", &ccDebugSettings::chkAppStoreRateHasRated, "App Store",
-     "User has rated this product on App Store", false},
+    {"AppStoreRateDontAskAgain", &ccDebugSettings::chkAppStoreRateDontAskAgain, "Rating",
+     "Do not ask to rate product again", false, false},
+    {"AppStoreRateHasRated", &ccDebugSettings::chkAppStoreRateHasRated, "Rating", "User has rated this product", false,
+     false},
     {"WarnLargeXML", &ccDebugSettings::chkWarnLargeXML, "Errors", "Prompt for large XML Files", true},
     {"SkipLargeXML", &ccDebugSettings::chkSkipLargeXML, "Errors", "Skip large XML files", false},
     {"ShowUnsupportedWarning", &ccDebugSettings::chkShowUnsupportedWarning, "Errors",
@@ -61,7 +65,7 @@ TEST_F(PreferencesWindow, AnEmptyDomainFillsTheDebugPageWithTheDefaultsAndWrites
     EXPECT_EQ(pane->width(), 501);
     QStringList tabs;
     for (int i = 0; i < pane->tabAdvanced()->count(); ++i) tabs << pane->tabAdvanced()->tabText(i);
-    EXPECT_EQ(tabs, (QStringList{"General", "App Store", "Errors", "Debugging", "Web"}));
+    EXPECT_EQ(tabs, (QStringList{"General", "Rating", "Errors", "Debugging", "Web"}));
     EXPECT_EQ(pane->tabAdvanced()->currentIndex(), 0);
     for (const BoxCase& c : kBoxes) {
         SCOPED_TRACE(c.key);
@@ -69,6 +73,7 @@ TEST_F(PreferencesWindow, AnEmptyDomainFillsTheDebugPageWithTheDefaultsAndWrites
         EXPECT_EQ(box->isChecked(), c.fresh);
         EXPECT_EQ(box->text(), QLatin1String(c.text));
         EXPECT_EQ(TabOf(pane, box), QLatin1String(c.tab));
+        EXPECT_EQ(box->isEnabled(), c.used);
         EXPECT_FALSE(OnDisk(QLatin1String(c.key)).has_value());
     }
     EXPECT_FALSE(pane->chkSavePreferencesForAllUsers()->isChecked());
@@ -80,6 +85,20 @@ TEST_F(PreferencesWindow, AnEmptyDomainFillsTheDebugPageWithTheDefaultsAndWrites
     for (const char* key : {"ProxyAddress", "ProxyPort", "SavePreferencesForAllUsers"})
         EXPECT_FALSE(OnDisk(QLatin1String(key)).has_value()) << key;
     EXPECT_FALSE(OnDisk(kAllUsers, PreferencesUser::Any, PreferencesHost::Current).has_value());
+}
+
+// Every text of the page speaks of Merivane on Linux: nothing names another
+// system or its store.
+TEST_F(PreferencesWindow, TheDebugPageSpeaksOfLinuxOnly) {
+    Opened();
+    ccDebugSettings* pane = Pane();
+    QStringList texts;
+    for (int i = 0; i < pane->tabAdvanced()->count(); ++i) texts << pane->tabAdvanced()->tabText(i);
+    for (const QLabel* label : pane->findChildren<QLabel*>()) texts << label->text();
+    for (const QAbstractButton* box : pane->findChildren<QAbstractButton*>()) texts << box->text();
+    static const QRegularExpression elsewhere(QStringLiteral("\\bMac\\b|macOS|App Store|OS X|\\bconsole\\b"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    for (const QString& text : texts) EXPECT_FALSE(text.contains(elsewhere)) << text.toStdString();
 }
 
 TEST_F(PreferencesWindow, ThePlacesOfTheDebugPageAreInThePanesCoordinates) {
@@ -103,6 +122,16 @@ class DebugBoxes : public PreferencesWindow, public testing::WithParamInterface<
 
 TEST_P(DebugBoxes, WriteTheirKeyAtOnceAndAreShownByTheNextWindow) {
     const BoxCase& c = GetParam();
+    if (!c.used) {
+        // Switched off, it still shows what is stored, and changes nothing.
+        StoreRaw(QLatin1String(c.key), !c.fresh);
+        Opened();
+        EXPECT_EQ((Pane()->*c.box)()->isChecked(), !c.fresh);
+        (Pane()->*c.box)()->click();
+        EXPECT_EQ((Pane()->*c.box)()->isChecked(), !c.fresh);
+        EXPECT_EQ(OnDisk(QLatin1String(c.key)), QVariant(!c.fresh));
+        return;
+    }
     Opened();
     (Pane()->*c.box)()->click();
     EXPECT_EQ(OnDisk(QLatin1String(c.key)), QVariant(!c.fresh));
@@ -175,8 +204,8 @@ TEST_P(ProxyTexts, AreStoredOnlyWhenARequestCanUseThem) {
     ccDebugSettings* pane = Pane();
     TextFieldUndo* field = c.address ? pane->txtProxyAddress() : pane->txtProxyPort();
     field->setText(QString::fromUtf8(c.text));
-    const QString problem = c.address ? ccDebugSettings::ProxyAddressProblem(field->text())
-                                      : ccDebugSettings::ProxyPortProblem(field->text());
+    const QString problem =
+        c.address ? ProxyRules::AddressProblem(field->text()) : ProxyRules::PortProblem(field->text());
     EXPECT_EQ(problem.isEmpty(), c.usable) << problem.toStdString();
     EXPECT_EQ(!pane->lblProxyProblem()->isHidden(), !c.usable);
     if (c.usable) {
@@ -213,6 +242,69 @@ INSTANTIATE_TEST_SUITE_P(
                               false}),
     [](const testing::TestParamInfo<ProxyText>& info) { return std::string(info.param.name); });
 
+struct TypedProxy {
+    const char* name;
+    bool address; // else the port
+    QVariant before; // invalid: no key stored
+    const char* typed;
+    QVariant stored; // invalid: no key stored
+};
+void PrintTo(const TypedProxy& c, std::ostream* os) { *os << c.name; }
+
+class TypedProxies : public PreferencesWindow, public testing::WithParamInterface<TypedProxy> {};
+
+// Typed key by key, each usable prefix is stored as it comes; once the
+// text is refused, the key holds again what it held before the edit, not
+// the last usable prefix.
+TEST_P(TypedProxies, ARefusedTextLeavesWhatWasStoredBeforeTheEdit) {
+    const TypedProxy& c = GetParam();
+    const QString key = c.address ? QStringLiteral("ProxyAddress") : QStringLiteral("ProxyPort");
+    if (c.before.isValid()) StoreRaw(key, c.before);
+    StoreRaw(QStringLiteral("ProxyEnabled"), true);
+    Opened();
+    TextFieldUndo* field = c.address ? Pane()->txtProxyAddress() : Pane()->txtProxyPort();
+    field->selectAll();
+    QTest::keyClicks(field, QString::fromLatin1(c.typed));
+    EXPECT_EQ(field->text(), QString::fromLatin1(c.typed));
+    EXPECT_EQ(OnDisk(key).value_or(QVariant()), c.stored);
+    EXPECT_EQ(Stored(key).value_or(QVariant()), c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PreferencesWindow, TypedProxies,
+    testing::Values(TypedProxy{"PortOverStored", false, QStringLiteral("3128"), "65536", QStringLiteral("3128")},
+                    TypedProxy{"PortOverNumber", false, 8080.0, "65536", 8080.0},
+                    TypedProxy{"PortOverNothing", false, QVariant(), "65536", QVariant()},
+                    TypedProxy{"PortUsable", false, QStringLiteral("3128"), "65535", QStringLiteral("65535")},
+                    TypedProxy{"AddressWithPort", true, QStringLiteral("proxy.example.net"), "127.0.0.1:8080",
+                               QStringLiteral("proxy.example.net")},
+                    TypedProxy{"AddressOverNothing", true, QVariant(), "127.0.0.1:8080", QVariant()},
+                    TypedProxy{"AddressWithCredentials", true, QVariant(), "user:pw@host", QVariant()},
+                    TypedProxy{"AddressUsable", true, QVariant(), "127.0.0.1", QStringLiteral("127.0.0.1")}),
+    [](const testing::TestParamInfo<TypedProxy>& info) { return std::string(info.param.name); });
+
+// An edit ends when the field loses the focus: the next one starts from
+// what is stored then.
+TEST_F(PreferencesWindow, AProxyEditEndsWhenTheFieldLosesTheFocus) {
+    StoreRaw(QStringLiteral("ProxyEnabled"), true);
+    StoreRaw(QStringLiteral("ProxyPort"), QStringLiteral("3128"));
+    Opened();
+    TextFieldUndo* port = Pane()->txtProxyPort();
+    port->selectAll();
+    QTest::keyClicks(port, QStringLiteral("8080"));
+    EXPECT_EQ(OnDisk(QStringLiteral("ProxyPort")), QVariant(QStringLiteral("8080")));
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(port, &out);
+    // A new edit: a refused text now leaves 8080, the value it began with.
+    QTest::keyClicks(port, QStringLiteral("0"));
+    EXPECT_EQ(port->text(), QStringLiteral("80800"));
+    EXPECT_EQ(OnDisk(QStringLiteral("ProxyPort")), QVariant(QStringLiteral("8080")));
+    // Made usable again within the same edit, it is stored.
+    QTest::keyClick(port, Qt::Key_Backspace);
+    QTest::keyClick(port, Qt::Key_Backspace);
+    EXPECT_EQ(OnDisk(QStringLiteral("ProxyPort")), QVariant(QStringLiteral("808")));
+}
+
 TEST_F(PreferencesWindow, AStoredPortNoRequestCanUseIsPointedOutWhenThePageLoads) {
     StoreRaw(QStringLiteral("ProxyPort"), QStringLiteral("70000"));
     Opened();
@@ -235,7 +327,7 @@ TEST_F(PreferencesWindow, TheAllUsersBoxWritesWhereTheStartUpReads) {
     wndPreferences::Find()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Restart();
-    LocalPreferences::InstallHooks();
+    CorePreferences::SetLocalPreferencesHooks(LocalPreferences::Hooks());
     CorePreferences::Load();
     EXPECT_EQ(CorePreferences::AccessMode(), 1);
 }

@@ -65,17 +65,23 @@ inline QString FocusedWindow() {
     return QString::fromLatin1(query.readAllStandardOutput()).trimmed();
 }
 
-// Gives the window the keyboard focus: asks the window manager to make it
-// the active window, then waits until the display says it has the focus.
-// The request goes again while it has not, since a window manager passes
-// over a request for a window it has not taken in yet.
-inline bool Focus(const QString& window) {
+// How a window is given the keyboard focus: by the window manager, which
+// makes it the active window and raises it, as a player's click would; or
+// in place, straight from the display past the window manager, which then
+// leaves the stacking as it was (for a test of what brings the program's
+// windows forward).
+enum class Focusing { Activate, InPlace };
+
+// Gives the window the keyboard focus, then waits until the display says it
+// has it. The request goes again while it has not, since a window manager
+// passes over a request for a window it has not taken in yet.
+inline bool Focus(const QString& window, Focusing how = Focusing::Activate) {
     QElapsedTimer asked;
     return WaitUntil(
         [&] {
             if (FocusedWindow() == window) return true;
             if (!asked.isValid() || asked.elapsed() > 1000) {
-                Xdotool({"windowactivate", window});
+                Xdotool({how == Focusing::Activate ? "windowactivate" : "windowfocus", window});
                 asked.start();
             }
             return false;
@@ -85,7 +91,9 @@ inline bool Focus(const QString& window) {
 
 // A key (or a combination, "ctrl+q") pressed and released in the window,
 // once it has the focus: for the keys a window answers as they come.
-inline bool KeyIn(const QString& window, const QString& key) { return Focus(window) && Xdotool({"key", key}); }
+inline bool KeyIn(const QString& window, const QString& key, Focusing how = Focusing::Activate) {
+    return Focus(window, how) && Xdotool({"key", key});
+}
 
 // Text typed into the window's focused field, once the window has the focus.
 inline bool TypeIn(const QString& window, const QString& text) {
@@ -299,13 +307,13 @@ inline QList<QPair<QString, int>> StoredTable(const QString& home) {
 // Opens a menu of the window on its access key (it opens on its first item)
 // and, once it shows, chooses the item that many steps down. False when the
 // window did not take the focus or no menu came.
-inline bool ChooseInMenu(const QString& window, const QString& accessKey, int down) {
+inline bool ChooseInMenu(const QString& window, const QString& accessKey, int down, Focusing how = Focusing::Activate) {
     QProcess owner;
     owner.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowpid"), window});
     owner.waitForFinished(kStepCeiling * Patience());
     const qint64 pid = QString::fromLatin1(owner.readAllStandardOutput()).trimmed().toLongLong();
     const qsizetype before = ProgramWindows(pid).size();
-    if (!KeyIn(window, accessKey)) return false;
+    if (!KeyIn(window, accessKey, how)) return false;
     // The open menu is a window of its own.
     if (!WaitUntil([&] { return ProgramWindows(pid).size() > before; }, kStepCeiling, "the menu to open")) return false;
     QStringList keys{QStringLiteral("key")};
@@ -323,11 +331,19 @@ inline std::optional<QVariant> StoredValue(const QString& home, const QString& k
     return decoded.values.value(key);
 }
 
-// Ctrl+Q in the window; false (and the program killed) when it did not end.
-inline bool QuitsWithCtrlQ(QProcess& program, const QString& window) {
-    if (KeyIn(window, QStringLiteral("ctrl+q")) && program.waitForFinished(kStepCeiling * Patience())) return true;
+// Whether the program ends by itself within the ceiling (none: at once);
+// it is killed if it does not.
+inline bool Ends(QProcess& program, int ceiling = kStepCeiling) {
+    if (program.waitForFinished(ceiling * Patience())) return true;
     program.kill();
     program.waitForFinished(kStepCeiling * Patience());
+    return false;
+}
+
+// Ctrl+Q in the window; false (and the program killed) when it did not end.
+inline bool QuitsWithCtrlQ(QProcess& program, const QString& window) {
+    if (KeyIn(window, QStringLiteral("ctrl+q"))) return Ends(program);
+    Ends(program, 0);
     return false;
 }
 
@@ -337,11 +353,63 @@ inline const QPoint kHighScores(475, 306);
 inline const QPoint kOptions(475, 355);
 inline const QPoint kQuit(474, 400);
 
-// The preferences window: the one 501 wide.
+// The program's windows known by their size: the About window, the
+// high-score list, the Report a Bug form, and, by their width, the message
+// boxes and the preferences window.
+inline const QSize kAbout(284, 226);
+inline const QSize kScoreList(382, 305);
+inline const QSize kReportForm(523, 499);
+inline constexpr int kMessageWidth = 475;
+inline constexpr int kPreferencesWidth = 501;
+
+// The preferences window, if it shows.
 inline std::optional<ProgramWindow> PreferencesWindow(const QProcess& program) {
     for (const ProgramWindow& w : ProgramWindows(program.processId()))
-        if (w.rect.width() == 501) return w;
+        if (w.rect.width() == kPreferencesWidth) return w;
     return std::nullopt;
+}
+
+// The program's message boxes on the screen.
+inline QList<ProgramWindow> MessageBoxes(const QProcess& program) {
+    QList<ProgramWindow> boxes;
+    for (const ProgramWindow& w : ProgramWindows(program.processId()))
+        if (w.rect.width() == kMessageWidth) boxes << w;
+    return boxes;
+}
+
+// The ids of the processes the process started that have not been reaped
+// yet: a child that has ended is gone from the list once the program has
+// taken in its end.
+inline QStringList Children(qint64 pid) {
+    QStringList children;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile list(tasks + u'/' + task + QStringLiteral("/children"));
+        if (list.open(QIODevice::ReadOnly))
+            children << QString::fromLatin1(list.readAll()).split(u' ', Qt::SkipEmptyParts);
+    }
+    return children;
+}
+
+// The Report a Bug form of a copy without a server, which says as the form
+// opens that it cannot send: once the form and that one message show,
+// Return answers the message, and the form is the answer once the message
+// has gone. Empty (the error output says why) when that did not come, or
+// more than one message came.
+inline std::optional<ProgramWindow> ReportFormPastItsWarning(const QProcess& program, int ceiling = kStepCeiling) {
+    std::optional<ProgramWindow> form;
+    QList<ProgramWindow> told;
+    if (!WaitUntil([&] { return (form = WindowOfSize(program, kReportForm)) && !(told = MessageBoxes(program)).isEmpty(); },
+                   ceiling, "the report form and its word that it cannot send"))
+        return std::nullopt;
+    if (told.size() != 1) {
+        std::fprintf(stderr, "%d messages came with the report form\n", static_cast<int>(told.size()));
+        return std::nullopt;
+    }
+    if (!KeyIn(told.first().id, QStringLiteral("Return")) ||
+        !WaitUntil([&] { return MessageBoxes(program).isEmpty(); }, kStepCeiling, "Return to answer the message"))
+        return std::nullopt;
+    return form;
 }
 
 // How many pixels of two pictures differ.

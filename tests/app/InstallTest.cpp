@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -69,7 +70,7 @@ protected:
 TEST_F(Installed, HoldsTheProgramItsSupportFolderAndItsDesktopIntegration) {
     for (const char* path : {"bin/merivane", "share/merivane/ResourceInventory.txt", "share/merivane/Pictures",
                              "share/merivane/Sound FX", "share/merivane/Music", "share/merivane/HTML",
-                             "share/applications/merivane.desktop", "share/metainfo/merivane.metainfo.xml",
+                             "share/applications/merivane.desktop", "share/metainfo/org.merivane.merivane.metainfo.xml",
                              "share/icons/hicolor/48x48/apps/merivane.png",
                              "share/icons/hicolor/256x256/apps/merivane.png"}) {
         SCOPED_TRACE(path);
@@ -85,9 +86,21 @@ TEST_F(Installed, DesktopEntryAndMetainfoPassTheirValidators) {
     EXPECT_FALSE(entry.output.contains(QLatin1String("warning"), Qt::CaseInsensitive)) << entry.output.toStdString();
 
     // --no-net: the check must not depend on reaching the addresses it names.
-    const ToolRun metainfo =
-        RunTool(QStringLiteral("appstreamcli"), {"validate", "--no-net", Path("share/metainfo/merivane.metainfo.xml")});
+    // Pedantic, and over the installed tree as a packager checks it: not a
+    // warning, hint or note (a line "W:", "I:" or "P:").
+    const ToolRun metainfo = RunTool(QStringLiteral("appstreamcli"),
+                                     {"validate", "--pedantic", "--no-net", Path("share/metainfo/org.merivane.merivane.metainfo.xml")});
     EXPECT_EQ(metainfo.exitCode, 0) << metainfo.output.toStdString();
+    const ToolRun tree = RunTool(QStringLiteral("appstreamcli"), {"validate-tree", "--pedantic", "--no-net", mPrefix});
+    EXPECT_EQ(tree.exitCode, 0) << tree.output.toStdString();
+    static const QRegularExpression remark(QStringLiteral("^\\s*[WIP]: "), QRegularExpression::MultilineOption);
+    for (const ToolRun& run : {metainfo, tree}) EXPECT_FALSE(run.output.contains(remark)) << run.output.toStdString();
+    // Its content rating and this version among its releases.
+    QFile data(Path("share/metainfo/org.merivane.merivane.metainfo.xml"));
+    ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+    const QByteArray xml = data.readAll();
+    EXPECT_TRUE(xml.contains("<content_rating type=\"oars-1.1\">"));
+    EXPECT_TRUE(xml.contains("<release version=\"" MERIVANE_PROJECT_VERSION "\""));
 }
 
 TEST_F(Installed, StartsToItsTitleScreenAndQuitsWithTheSourceTreeOutOfSight) {

@@ -14,8 +14,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/AppWindowCommands.h"
+#include "app/App.h"
 #include "app/MenuCommands.h"
+#include "app/ProgramWiring.h"
+#include "app/StartupSystem.h"
 #include "app/menuMain.h"
 #include "game/wndMain.h"
 #include "harness/CorePreferencesFixture.h"
@@ -63,16 +65,15 @@ class MenuBar : public CorePreferencesFixture {
 protected:
     void SetUp() override {
         CorePreferencesFixture::SetUp();
+        mApp = std::make_unique<App>(std::make_unique<DesktopStartupSystem>());
+        ProgramWiring::Wire(*mApp);
         CorePreferences::Load();
-        GlobalMethods::SetWindowCommands(std::make_unique<AppWindowCommands>());
-        MenuCommands::Install();
-        MenuCommands::_ApplicationAddMenuHandlers();
-        WindowVDL::SetMenuBarMaker(menuMain::MakeBar);
     }
     void TearDown() override {
         while (WindowVDL* w = WindowVDL::Window(0)) delete w;
         mPlain.clear();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        mApp.reset();
         CorePreferencesFixture::TearDown();
     }
 
@@ -112,6 +113,7 @@ protected:
     }
 
     std::vector<std::unique_ptr<QWidget>> mPlain;
+    std::unique_ptr<App> mApp;
 };
 
 // --- The menus and their items ---

@@ -14,6 +14,7 @@
 
 #include "Driving.h"
 #include "FieldPlayer.h"
+#include "ProgramFixture.h"
 
 namespace {
 
@@ -24,14 +25,9 @@ const QRect kMusicBox(112, 44, 20, 20);
 const QRect kHopTurnBox(112, 68, 20, 20);
 const QRect kHopDelayPopup(271, 121, 89, 20);
 
-// The name entry, the high-score list and its Done button, the About window,
-// the bug report form, and the message box (by its width).
+// The name entry, and the high-score list's Done button.
 const QSize kNameEntry(322, 133);
-const QSize kScoreList(382, 305);
 const QPoint kListDone(334, 282);
-const QSize kAbout(284, 226);
-const QSize kReportForm(523, 499);
-constexpr int kMessageWidth = 475;
 
 // How many of the program's threads have a name that starts with prefix.
 int ThreadsNamed(qint64 pid, const QString& prefix) {
@@ -50,22 +46,6 @@ QImage Resource(const QString& name) {
 
 QPoint PageCorner(const ProgramWindow& preferences) {
     return {preferences.rect.left(), preferences.rect.bottom() + 1 - kGeneralPage};
-}
-
-QList<ProgramWindow> MessageBoxes(const QProcess& program) {
-    QList<ProgramWindow> boxes;
-    for (const ProgramWindow& w : ProgramWindows(program.processId()))
-        if (w.rect.width() == kMessageWidth) boxes << w;
-    return boxes;
-}
-
-// Whether the program ends by itself within the ceiling (none: at once);
-// it is killed if it does not.
-bool Ends(QProcess& program, int ceiling = kStepCeiling) {
-    if (program.waitForFinished(ceiling * Patience())) return true;
-    program.kill();
-    program.waitForFinished(kStepCeiling * Patience());
-    return false;
 }
 
 // Chooses the row that many rows up from the one a popup menu of the
@@ -102,36 +82,17 @@ std::optional<bool> StoredBool(const QString& home, const char* key) {
 
 // One program at a time in a home of its own, under the window manager;
 // the desktop's opener is a stand-in that notes what it was asked to open.
-class PlayerScenarios : public testing::Test {
+class PlayerScenarios : public ProgramFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(home.isValid());
-        environment = HomeEnvironment(home.path());
-        environment.remove(QStringLiteral("MERIVANE_SERVER_ADDRESS"));
-        const QString bin = home.path() + QStringLiteral("/bin");
-        ASSERT_TRUE(QDir().mkpath(bin));
-        QFile opener(bin + QStringLiteral("/xdg-open"));
-        ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
-        opener.write("#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$HOME/opened\"\n");
-        opener.close();
-        opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        environment.insert(QStringLiteral("PATH"), bin + u':' + environment.value(QStringLiteral("PATH")));
-    }
-
-    void TearDown() override {
-        for (QProcess* p : {&program, &again})
-            if (p->state() != QProcess::NotRunning) Ends(*p, 0);
+        ASSERT_NO_FATAL_FAILURE(ProgramFixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(OpenerStandIn("printf '%s\\n' \"$@\" >> \"$HOME/opened\"\n"));
     }
 
     QString Opened() const {
         QFile file(home.path() + QStringLiteral("/opened"));
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
-
-    QTemporaryDir home;
-    QProcessEnvironment environment;
-    QProcess program;
-    QProcess again;
 };
 
 TEST_F(PlayerScenarios, AFirstStartSettingsAGameWithADeathAndANamedScoreAllKeptAfterARestart) {
@@ -315,14 +276,14 @@ TEST_F(PlayerScenarios, TheHelpMenuShowsAboutOpensTheReleaseNotesAndReportsABugW
     EXPECT_TRUE(notes.toLocalFile().endsWith(QLatin1String("/HTML/releasenotes.html")));
     EXPECT_TRUE(QFileInfo(notes.toLocalFile()).isFile()) << "the page opened is not there";
 
-    // Report a Bug, two down: the form; sent with no server set, a message
-    // says it cannot be sent and the form stays, as filled in. A message
-    // about the release notes would have come before the form.
+    // Report a Bug, two down: the form, which says at once that with no
+    // server set it cannot be sent; sent all the same, the message comes
+    // again and the form stays, as filled in. A message about the release
+    // notes would come once the opener has ended, before the menu opens.
+    ASSERT_TRUE(WaitUntil([&] { return Children(program.processId()).isEmpty(); }, kStepCeiling, "the opener to end"));
     ASSERT_TRUE(ChooseInMenu(title, QStringLiteral("alt+h"), 2));
-    std::optional<ProgramWindow> form;
-    ASSERT_TRUE(WaitUntil([&] { return (form = WindowOfSize(program, kReportForm)).has_value(); }, kStepCeiling))
-        << "no report form";
-    EXPECT_TRUE(MessageBoxes(program).isEmpty()) << "a message about the release notes";
+    const std::optional<ProgramWindow> form = ReportFormPastItsWarning(program);
+    ASSERT_TRUE(form) << "no report form, or not told at once that it cannot send";
     EXPECT_TRUE(WaitUntil(
         [&] {
             return IconMatches(Screen(form->rect), Resource(QStringLiteral("picReportABug.png")), QPoint(20, 14)) > 0.8;

@@ -1,8 +1,8 @@
 #pragma once
 // The preferences window in the running program: the shipped pictures and
-// tunes, settings in folders of their own, the program's menu bar, and
-// window commands that make the real preferences window but write down
-// messages instead of showing them.
+// tunes, settings in folders of their own, the program wired as it wires
+// itself, and window commands that make the real preferences window but
+// write down messages instead of showing them.
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -11,12 +11,12 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "app/App.h"
 #include "app/AppWindowCommands.h"
-#include "app/MenuCommands.h"
-#include "app/menuMain.h"
+#include "app/ProgramWiring.h"
+#include "app/StartupSystem.h"
 #include "app/wndPreferences.h"
 #include "game/CoreEngine.h"
-#include "game/LocalPreferences.h"
 #include "harness/CorePreferencesFixture.h"
 #include "harness/TestEnvironment.h"
 #include "platform/system/Paths.h"
@@ -33,17 +33,16 @@ protected:
     void SetUp() override {
         CorePreferencesFixture::SetUp();
         Framework::Paths::SetSupportFolder(TestEnvironment::SourceDir() + QStringLiteral("/resources"));
-        LocalPreferences::InstallHooks();
+        mApp = std::make_unique<App>(std::make_unique<DesktopStartupSystem>());
+        ProgramWiring::Wire(*mApp);
         CorePreferences::Load();
         GlobalMethods::SetMasterRandom(std::make_shared<Framework::Random>(7u));
         GlobalMethods::SetWindowCommands(std::make_unique<Commands>(mTold));
-        MenuCommands::Install();
-        MenuCommands::_ApplicationAddMenuHandlers();
-        WindowVDL::SetMenuBarMaker(menuMain::MakeBar);
     }
     void TearDown() override {
         while (WindowVDL* w = WindowVDL::Window(0)) delete w;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        mApp.reset();
         CorePreferencesFixture::TearDown();
     }
 
@@ -100,6 +99,7 @@ protected:
     static int PageHeight(wndPreferences* w) { return w->height() - w->panMain()->y(); }
 
     std::shared_ptr<QList<Told>> mTold = std::make_shared<QList<Told>>();
+    std::unique_ptr<App> mApp;
 
 private:
     class Commands : public AppWindowCommands {

@@ -9,6 +9,8 @@
 #include <QMenuBar>
 
 #include "PreferencesWindowFixture.h"
+#include "app/MenuCommands.h"
+#include "app/menuMain.h"
 #include "game/wndGame.h"
 #include "game/wndMain.h"
 #include "harness/RecordingUpdateChecker.h"
@@ -182,6 +184,67 @@ INSTANTIATE_TEST_SUITE_P(
         GeneralChange{"KeyHoldOff", [](wndPreferences* w) { w->chkAllowKeyDown()->click(); }, "AllowKeyDown",
                       QVariant(false), [](wndPreferences* w) { return !w->chkAllowKeyDown()->isChecked(); }}),
     [](const testing::TestParamInfo<GeneralChange>& info) { return std::string(info.param.name); });
+
+TEST_F(PreferencesWindow, EachEmbeddedControlKnowsItsWindowAndItsIndex) {
+    wndPreferences* w = Opened();
+    QWidget elsewhere;
+    // The window attaches each on making it, in no control set; both can be
+    // set again, and the window is held weakly.
+    const auto check = [&](auto* control) {
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->Window(), w);
+        EXPECT_EQ(control->_Index(), -1);
+        control->_SetIndex(2);
+        EXPECT_EQ(control->_Index(), 2);
+        EXPECT_EQ(control->Index, 2);
+        {
+            QWidget gone;
+            control->_SetWindow(&gone);
+            EXPECT_EQ(control->Window(), &gone);
+        }
+        EXPECT_EQ(control->Window(), nullptr) << "a window that is gone is not kept";
+        control->_SetWindow(&elsewhere);
+        EXPECT_EQ(control->Window(), &elsewhere);
+    };
+    {
+        SCOPED_TRACE("ccSoftwareUpdate1");
+        check(dynamic_cast<class wndPreferences::ccSoftwareUpdate1*>(w->ccSoftwareUpdate1()));
+    }
+    {
+        SCOPED_TRACE("ccDebugSettings1");
+        check(dynamic_cast<class wndPreferences::ccDebugSettings1*>(w->ccDebugSettings1()));
+    }
+    {
+        SCOPED_TRACE("tmrChangePaneCheck");
+        check(dynamic_cast<class wndPreferences::tmrChangePaneCheck*>(w->tmrChangePaneCheck()));
+    }
+}
+
+TEST_F(PreferencesWindow, TheLabelSetKnowsItsIndexesAndANewMemberIsLaidOutAsTheFirst) {
+    wndPreferences* w = Opened();
+    for (std::int32_t i = 0; i < 3; ++i) {
+        const auto* member = dynamic_cast<class wndPreferences::lblInfo*>(w->lblInfo(i));
+        ASSERT_NE(member, nullptr) << i;
+        EXPECT_EQ(member->Index, i);
+        EXPECT_EQ(member->objectName(), QStringLiteral("lblInfo"));
+    }
+    QWidget* general = w->panMain()->widget(0);
+    auto* extra = new class wndPreferences::lblInfo(general);
+    extra->Constructor();
+    const QLabel* first = w->lblInfo(0);
+    EXPECT_EQ(extra->Index, 0);
+    EXPECT_EQ(extra->objectName(), QStringLiteral("lblInfo"));
+    EXPECT_EQ(extra->text(), QStringLiteral("Game Speed:"));
+    EXPECT_EQ(extra->alignment(), first->alignment());
+    EXPECT_TRUE(extra->alignment() & Qt::AlignRight);
+    EXPECT_EQ(extra->font(), first->font());
+    EXPECT_EQ(extra->geometry(), first->geometry());
+    EXPECT_EQ(extra->geometry().right(), 20 + 84 - 1);
+    EXPECT_EQ(extra->y(), 15);
+    EXPECT_EQ(extra->height(), 17);
+    EXPECT_EQ(extra->parentWidget(), general);
+    EXPECT_EQ(w->lblInfo(0), first) << "the set's own first member stays the first";
+}
 
 TEST_F(PreferencesWindow, FillingWhileAlreadyAssigningLeavesTheFlagSet) {
     wndPreferences* w = Opened();

@@ -53,11 +53,13 @@ TEST(ReporterEndToEnd, ReportABugShowsTheFormAndACopyWithoutAServerSendsNothing)
     const QString title = SoleWindow(program);
     ASSERT_FALSE(title.isEmpty());
 
-    // Help opens on its first item; two down, past the separator.
+    // Help opens on its first item; two down, past the separator. Without
+    // a server the form says at once that it cannot send; Return answers
+    // that.
     ASSERT_TRUE(ChooseInMenu(title, QStringLiteral("alt+h"), 2));
-    ASSERT_TRUE(WaitUntil([&] { return OtherWindows(program, title).size() == 1; }, kStepCeiling)) << "no report form";
-    const ProgramWindow form = OtherWindows(program, title).value(0);
-    EXPECT_EQ(form.rect.size(), QSize(523, 499));
+    const std::optional<ProgramWindow> shown = ReportFormPastItsWarning(program);
+    ASSERT_TRUE(shown) << "no report form, or no word that it cannot send";
+    const ProgramWindow form = *shown;
     EXPECT_TRUE(WaitUntil([&] { return IconMatches(Screen(form.rect), ReportIcon(), QPoint(20, 14)) > 0.8; }, kStepCeiling))
         << "the form's icon is not on the screen";
 
@@ -112,16 +114,12 @@ TEST(ReporterEndToEnd, ARunKilledByASignalIsOfferedOnceAtTheNextStart) {
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start();
         ASSERT_TRUE(program.waitForStarted(kStartCeiling * Patience()));
-        // The title window, and the offer in front of it.
-        std::optional<ProgramWindow> offer;
-        ASSERT_TRUE(WaitUntil(
-            [&] {
-                const QList<ProgramWindow> windows = ProgramWindows(program.processId());
-                return windows.size() == 2 && (offer = WindowOfSize(program, QSize(523, 499))).has_value();
-            },
-            kStartCeiling))
-            << "the crash record was not offered";
+        // The title window, and the offer in front of it, which says first
+        // that a copy without a server cannot send it (Return answers that).
+        const std::optional<ProgramWindow> offer = ReportFormPastItsWarning(program, kStartCeiling);
+        ASSERT_TRUE(offer) << "the crash record was not offered";
         EXPECT_TRUE(CrashRecords(home.path()).isEmpty()) << "deleted as it is offered";
+        EXPECT_EQ(ProgramWindows(program.processId()).size(), 2) << "the title and the offer";
         EXPECT_TRUE(WaitUntil([&] { return IconMatches(Screen(offer->rect), ReportIcon(), QPoint(20, 14)) > 0.8; }, kStepCeiling));
         // Close, at the form's bottom left.
         Click(offer->rect.topLeft() + QPoint(136, 469));

@@ -4,6 +4,8 @@
 // between them, what is stored, and the warning's two ways out.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -21,8 +23,10 @@
 #include "app/wndInitialSetup.h"
 #include "app/wndSuggestUpgrade.h"
 #include "harness/CorePreferencesFixture.h"
+#include "harness/FifoWatch.h"
 #include "harness/TestEnvironment.h"
 #include "platform/system/Paths.h"
+#include "platform/system/SystemLog.h"
 #include "prefs/CorePreferences.h"
 #include "support/GlobalMethods.h"
 #include "support/OnlineCheckers.h"
@@ -266,6 +270,39 @@ TEST_F(SetupAssistant, WithoutItsSupportFilesTheNotesSayTheyAreUnavailableAndThe
     const QImage shot = w->grab().toImage();
     EXPECT_EQ(QColor(shot.pixel(5, 5)), QColor(232, 232, 232));
 }
+
+// Release notes that are no file to read, or far too large to lay out, are
+// said to be unavailable at once.
+class UnreadableReleaseNotes : public SetupWindows, public testing::WithParamInterface<const char*> {};
+
+TEST_P(UnreadableReleaseNotes, AreUnavailableAtOnce) {
+    QTemporaryDir support;
+    ASSERT_TRUE(support.isValid());
+    ASSERT_TRUE(QDir(support.path()).mkpath(QStringLiteral("HTML")));
+    const QString notes = support.path() + QStringLiteral("/HTML/releasenotes.html");
+    std::optional<FifoWatch> fifo;
+    if (QLatin1String(GetParam()) == QLatin1String("aFifo")) {
+        fifo.emplace(notes);
+        ASSERT_TRUE(fifo->Made());
+    } else {
+        QFile large(notes);
+        ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(large.write("<html><body><p>"));
+        ASSERT_TRUE(large.resize(50 * 1024 * 1024));  // sparse
+    }
+    Framework::Paths::SetSupportFolder(support.path());
+    Framework::LogCapture log;
+    wndInitialSetup* w = Assistant();
+    w->ChangePane(1);
+    if (fifo) {
+        EXPECT_FALSE(fifo->Stop()) << "the assistant waited for someone to write to the FIFO";
+    }
+    EXPECT_EQ(w->htmlPage()->toPlainText().trimmed(), QStringLiteral("Release notes are unavailable."));
+    EXPECT_TRUE(log.Contains(QStringLiteral("The release notes %1 cannot be shown").arg(notes)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UnreadableReleaseNotes, testing::Values("aFifo", "tooLarge"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(SetupAssistant, TheAgreementIsTheShippedLicenceAndCannotBeChanged) {
     wndInitialSetup* w = Assistant();

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
+#include <csignal>
 #include <gtest/gtest.h>
 
 #include "Driving.h"
@@ -108,6 +108,8 @@ TEST_F(SetupEndToEnd, QuittingTheAssistantEndsTheProgramAndItComesBackNextTime) 
         kStepCeiling))
         << "the program went on";
     EXPECT_FALSE(titleSeen);
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << "quitting the assistant is an ordinary end";
     EXPECT_EQ(StoredSetupDone(home.path()), std::optional<bool>(false));
 
     QProcess again;
@@ -116,3 +118,43 @@ TEST_F(SetupEndToEnd, QuittingTheAssistantEndsTheProgramAndItComesBackNextTime) 
     again.kill();
     again.waitForFinished(kStepCeiling * Patience());
 }
+
+// A termination signal ends the program at once, whatever the assistant
+// shows: nobody is asked whether to quit setup, and setup comes back next
+// time.
+struct SignalStage {
+    const char* name;
+    int signal;
+    bool confirmationOpen;  // the "quit setup?" confirmation shows already
+};
+
+void PrintTo(const SignalStage& stage, std::ostream* os) { *os << stage.name; }
+
+class SignalAtTheAssistant : public SetupEndToEnd, public testing::WithParamInterface<SignalStage> {};
+
+TEST_P(SignalAtTheAssistant, EndsTheProgramWithoutAsking) {
+    if (GetParam().confirmationOpen) {
+        ASSERT_TRUE(KeyIn(SetupAssistant(program)->id, QStringLiteral("ctrl+q")));
+        ASSERT_TRUE(WaitUntil([&] { return ProgramWindows(program.processId()).size() == 2; }, kStepCeiling))
+            << "no confirmation";
+    }
+    ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), GetParam().signal), 0);
+    bool asked = false;
+    const bool ended = WaitUntil(
+        [&] {
+            if (!GetParam().confirmationOpen) asked = asked || ProgramWindows(program.processId()).size() > 1;
+            return program.waitForFinished(0);
+        },
+        kStepCeiling);
+    EXPECT_TRUE(ended) << "still running, waiting for someone to answer";
+    EXPECT_FALSE(asked) << "the signal opened the confirmation";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "it ended through its quit path";
+    EXPECT_EQ(StoredSetupDone(home.path()), std::optional<bool>(false));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalAtTheAssistant,
+                         testing::Values(SignalStage{"SIGTERM", SIGTERM, false}, SignalStage{"SIGINT", SIGINT, false},
+                                         SignalStage{"SIGHUP", SIGHUP, false},
+                                         SignalStage{"SIGTERMWhileAsking", SIGTERM, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+

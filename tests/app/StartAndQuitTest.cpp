@@ -1,12 +1,12 @@
 // The real program, when it cannot do its job: a start-up without its
 // support files or a sound effect, and a quit whose save fails, each show the
-// player a message box, and the program then ends.
+// player a message box, and the program then ends; a quit on a signal ends
+// at once and shows the failure at the next start.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -20,15 +20,6 @@ QStringList VisibleWindows(const QProcess& program) {
     QStringList ids;
     for (const ProgramWindow& w : ProgramWindows(program.processId())) ids << w.id;
     return ids;
-}
-
-// Whether the program ends by itself within the ceiling; it is killed if
-// it does not.
-bool Ends(QProcess& program) {
-    if (program.waitForFinished(kStepCeiling * Patience())) return true;
-    program.kill();
-    program.waitForFinished(kStepCeiling * Patience());
-    return false;
 }
 
 TEST(StartAndQuit, WithoutItsSupportFilesTheProgramSaysSoAndEnds) {
@@ -55,29 +46,51 @@ TEST(StartAndQuit, WithoutItsSupportFilesTheProgramSaysSoAndEnds) {
     EXPECT_NE(program.exitCode(), 0);
 }
 
-TEST(StartAndQuit, ASaveThatFailsAtQuitIsShownAndTheProgramStillQuits) {
-    // The settings folder cannot be made: its parent is a regular file.
+// A settings folder that cannot be made: a regular file stands in its way.
+class SettingsCannotBeSaved : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        QFile blocker(Blocker());
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Blocker() + QStringLiteral("/config"));
+        environment.insert(QStringLiteral("XDG_STATE_HOME"), home.path() + QStringLiteral("/state"));
+    }
+    void TearDown() override {
+        for (QProcess* p : {&program, &again})
+            if (p->state() != QProcess::NotRunning) Ends(*p, 0);
+    }
+    QString Blocker() const { return home.path() + QStringLiteral("/blocker"); }
+
+    // Starts the program, answers the message that says so at the start,
+    // walks the first-run assistant (its answers hold for this run) and
+    // waits for the title.
+    void StartToTheTitle() {
+        program.setProgram(QStringLiteral(MERIVANE_BINARY));
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::SeparateChannels);
+        program.start();
+        ASSERT_TRUE(program.waitForStarted(kStartCeiling * Patience()));
+        ASSERT_TRUE(WaitUntil([&] { return MessageBoxes(program).size() == 1; }, kStartCeiling))
+            << "the folder that cannot be made was not told at the start";
+        ASSERT_TRUE(KeyIn(MessageBoxes(program).value(0).id, QStringLiteral("Return")));
+        ASSERT_TRUE(WalkSetupAssistant(program)) << "the setup assistant could not be walked";
+        ASSERT_TRUE(WaitUntil([&] { return TitleShows(program); }, kStepCeiling)) << "no title screen";
+        title = SoleWindow(program);
+        ASSERT_FALSE(title.isEmpty());
+    }
+
     QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    QFile blocker(home.path() + QStringLiteral("/blocker"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-
+    QProcessEnvironment environment;
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), blocker.fileName() + QStringLiteral("/config"));
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QStringLiteral(MERIVANE_BINARY), QStringList());
-    ASSERT_TRUE(program.waitForStarted(kStartCeiling * Patience()));
-    // Nothing can be stored, so the first-run assistant comes; its answers
-    // hold for this run.
-    ASSERT_TRUE(WalkSetupAssistant(program)) << "the setup assistant could not be walked";
-    ASSERT_TRUE(WaitUntil([&] { return TitleShows(program); }, kStepCeiling)) << "no title screen";
-    const QString title = SoleWindow(program);
-    ASSERT_FALSE(title.isEmpty());
+    QProcess again;
+    QString title;
+};
 
-    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+TEST_F(SettingsCannotBeSaved, AQuitThePlayerAsksForShowsTheFailureAndStillQuits) {
+    ASSERT_NO_FATAL_FAILURE(StartToTheTitle());
+    ASSERT_TRUE(KeyIn(title, QStringLiteral("ctrl+q")));
     // Its windows close; the message box about the save is what stays, and
     // the program waits for it to be answered.
     std::optional<ProgramWindow> box;
@@ -85,18 +98,42 @@ TEST(StartAndQuit, ASaveThatFailsAtQuitIsShownAndTheProgramStillQuits) {
         [&] {
             if (program.waitForFinished(0)) return true;
             const QList<ProgramWindow> windows = ProgramWindows(program.processId());
-            if (windows.size() == 1 && windows.first().id != title) box = windows.first();
+            if (windows.size() == 1 && windows.first().rect.width() == kMessageWidth) box = windows.first();
             return box.has_value();
         },
         kStepCeiling);
-    const bool boxShown = told && box && program.state() == QProcess::Running;
-    if (!boxShown) Ends(program);
-    ASSERT_TRUE(boxShown) << "the program quit without telling that nothing was saved";
-
+    ASSERT_TRUE(told && box && program.state() == QProcess::Running)
+        << "the program quit without telling that nothing was saved";
     ASSERT_TRUE(KeyIn(box->id, QStringLiteral("Return")));
     ASSERT_TRUE(Ends(program)) << "the program did not quit after the message";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
+}
+
+TEST_F(SettingsCannotBeSaved, ASignalEndsAtOnceAndTheFailureIsShownAtTheNextStart) {
+    ASSERT_NO_FATAL_FAILURE(StartToTheTitle());
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    ASSERT_TRUE(Ends(program)) << "the program waited for someone to read the failure";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_TRUE(said.contains(QStringLiteral("this message is shown at the next start: Your settings and high scores "
+                                             "could not be saved.")))
+        << said.toStdString();
+
+    // Next time, with the folder free, the failure is shown first.
+    ASSERT_TRUE(QFile::remove(Blocker()));
+    PresetSetupDone(environment);
+    ASSERT_TRUE(LaunchProgram(again, environment));
+    ASSERT_TRUE(WaitUntil([&] { return MessageBoxes(again).size() == 1; }, kStartCeiling)) << "the failure was not shown";
+    const ProgramWindow box = MessageBoxes(again).value(0);
+    EXPECT_TRUE(WaitUntil([&] { return Drawn(box) && DarkPixels(Screen(box.rect).copy(104, 15, 347, 34)) > 150; },
+                          kStepCeiling))
+        << "its headline";
+    ASSERT_TRUE(KeyIn(box.id, QStringLiteral("Return")));
+    EXPECT_TRUE(WaitUntil([&] { return TitleShows(again); }, kStartCeiling)) << "the program goes on to its title";
+    const QString titleAgain = SoleWindow(again);
+    ASSERT_FALSE(titleAgain.isEmpty());
+    EXPECT_TRUE(QuitsWithCtrlQ(again, titleAgain));
 }
 
 TEST(StartAndQuit, AMissingSoundEffectIsToldInAModalBoxAndTheProgramEnds) {
@@ -125,14 +162,8 @@ TEST(StartAndQuit, AMissingSoundEffectIsToldInAModalBoxAndTheProgramEnds) {
 
     // The title window is open by then; the message box is 475 wide, and,
     // for a headline of a line or two, 131 high.
-    auto boxes = [&] {
-        QList<ProgramWindow> found;
-        for (const ProgramWindow& w : ProgramWindows(program.processId()))
-            if (w.rect.width() == 475) found << w;
-        return found;
-    };
-    ASSERT_TRUE(WaitUntil([&] { return boxes().size() == 1; }, kStartCeiling)) << "no message box";
-    const ProgramWindow box = boxes().value(0);
+    ASSERT_TRUE(WaitUntil([&] { return MessageBoxes(program).size() == 1; }, kStartCeiling)) << "no message box";
+    const ProgramWindow box = MessageBoxes(program).value(0);
     EXPECT_EQ(box.rect.size(), QSize(475, 131));
     // Drawn once its icon shows.
     QImage shot;
@@ -141,22 +172,8 @@ TEST(StartAndQuit, AMissingSoundEffectIsToldInAModalBoxAndTheProgramEnds) {
     EXPECT_GT(DarkPixels(shot.copy(104, 15, 347, 34)), 150) << "the bold headline";
     EXPECT_EQ(DarkPixels(shot.copy(104, 60, 260, 25)), 0) << "no explanation below it";
 
-    // Escape is bound to nothing. The box takes its keys in order, so once
-    // the space bar that follows shows OK held down, Escape has been taken
-    // and left the box standing; letting go of the space bar presses OK.
+    // OK is its only answer, so Escape presses it too.
     ASSERT_TRUE(KeyIn(box.id, QStringLiteral("Escape")));
-    Xdotool({"keydown", "space"});
-    bool stood = false;
-    const bool held = WaitUntil(
-        [&] {
-            const QList<ProgramWindow> windows = ProgramWindows(program.processId());
-            stood = std::any_of(windows.begin(), windows.end(), [&](const ProgramWindow& w) { return w.id == box.id; });
-            return !stood || Differences(Screen(box.rect), shot) > 20;
-        },
-        kStepCeiling);
-    Xdotool({"keyup", "space"});
-    EXPECT_TRUE(stood) << "Escape dismissed the box";
-    EXPECT_TRUE(held) << "the space bar did not show OK held down";
     ASSERT_TRUE(Ends(program)) << "the program went on without its sound effects";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_NE(program.exitCode(), 0);

@@ -3,10 +3,12 @@
 // ends the program with status 1; the quit path closes every window, then
 // saves once, also when the desktop session ends; and an exception nothing
 // catches ends the program with status 1 and saves nothing.
+#include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QPointer>
 #include <QSessionManager>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -14,9 +16,11 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "app/App.h"
+#include "app/ProgramWiring.h"
 #include "app/Startup.h"
 #include "game/CoreEngine.h"
 #include "game/LocalPreferences.h"
@@ -24,11 +28,14 @@
 #include "harness/CorePreferencesFixture.h"
 #include "harness/TestEnvironment.h"
 #include "platform/app/Application.h"
+#include "platform/app/MenuItems.h"
+#include "platform/audio/MoviePlayer.h"
 #include "platform/system/Paths.h"
 #include "platform/system/SystemLog.h"
 #include "prefs/CorePreferences.h"
 #include "reporter/wndBugReporter.h"
 #include "support/GlobalMethods.h"
+#include "support/OnlineCheckers.h"
 #include "ui/windows/WindowVDL.h"
 
 namespace {
@@ -36,6 +43,8 @@ namespace {
 struct Message {
     QString headline;
     QString explanation;
+    // Whether the title screen was open when the message showed.
+    bool titleOpen = false;
 };
 
 class RecordingWindows : public GlobalMethods::WindowCommands {
@@ -43,7 +52,8 @@ public:
     explicit RecordingWindows(QList<Message>* shown) : mShown(shown) {}
     void ShowMessage(const QString& headline, const QString& explanation, bool modal) override {
         EXPECT_TRUE(modal) << "start-up messages block";
-        mShown->append({headline, explanation});
+        const wndMain* title = CoreEngine::TitleWindow();
+        mShown->append({headline, explanation, title && title->isVisible()});
     }
     void ShowAboutWindow() override {}
     void ShowPreferencesWindow() override {}
@@ -79,11 +89,12 @@ public:
     void ShowSuggestUpgrade() override { ++upgradeShown; }
     bool completeSetup = true;
     int upgradeShown = 0;
-    std::shared_ptr<GlobalMethods::WebNoticeChecker> MakeWebNoticeChecker() override {
-        return std::make_shared<IdleChecker>();
+    std::unique_ptr<QTimer> MakeWebNoticeTimer() override {
+        auto timer = std::make_unique<QTimer>();
+        webNoticeTimer = timer.get();
+        return timer;
     }
-    std::shared_ptr<GlobalMethods::UpdateChecker> MakeUpdateChecker() override { return std::make_shared<IdleChecker>(); }
-    std::unique_ptr<QTimer> MakeWebNoticeTimer() override { return std::make_unique<QTimer>(); }
+    QPointer<QTimer> webNoticeTimer;
     void CrashLogCheck() override { ++crashLogChecks; }
     void ShowInteractiveBugReporter() override {}
 };
@@ -114,12 +125,16 @@ protected:
         CorePreferencesFixture::TearDown();
     }
 
-    // The application object over the fake system, its messages recorded.
+    // The application object over the fake system, the program wired to
+    // it, its messages recorded and its checkers idle.
     App& MakeApp() {
         auto system = std::make_unique<FakeSystem>();
         mSystem = system.get();
         mApp = std::make_unique<App>(std::move(system));
+        ProgramWiring::Wire(*mApp);
         GlobalMethods::SetWindowCommands(std::make_unique<RecordingWindows>(&mShown));
+        GlobalMethods::SetUpdateChecker(std::make_shared<IdleChecker>());
+        GlobalMethods::SetWebNoticeChecker(std::make_shared<IdleChecker>());
         // Music is not what these tests look at.
         CorePreferences::SetPrefsValue(QStringLiteral("MusicEnabled"), false);
         return *mApp;
@@ -170,23 +185,84 @@ TEST_F(Startup_, EveryStepSucceedingOpensOneTitleWindowAndTellsNothing) {
     EXPECT_EQ(mSystem->setupShown, 1) << "a first run walks through the assistant";
     EXPECT_EQ(mSystem->crashLogChecks, 1);
     EXPECT_TRUE(CoreEngine::sndVedoSplat() && CoreEngine::sndPresentSaved());
-    // The Special Characters item is hidden at every start.
+    // The Special Characters item is hidden at every start; the help items
+    // stay, as the program asks to keep them.
+    for (const auto& [item, visible] : {std::pair{"EditSpecialCharactersCarbon", false}, std::pair{"HelpHelp", true},
+                                        std::pair{"OfficialHelpDivider", true}}) {
+        QAction* action = Framework::MenuItems::Item(QLatin1String(item));
+        ASSERT_NE(action, nullptr) << item;
+        EXPECT_EQ(action->isVisible(), visible) << item;
+    }
+    // The web notices are asked for again every six hours, for the whole run.
+    ASSERT_TRUE(mSystem->webNoticeTimer);
+    EXPECT_TRUE(mSystem->webNoticeTimer->isActive());
+    EXPECT_EQ(mSystem->webNoticeTimer->interval(), 21'600'000);
+    EXPECT_FALSE(mSystem->webNoticeTimer->isSingleShot());
     EXPECT_TRUE(Logged(QStringLiteral("Failed to load Sparkle updater framework as it could not be found!")));
     app.EventLoadedPrefs();
     EXPECT_EQ(VisibleWindows().size(), 1) << "an open title window is brought forward, not made again";
 }
 
-TEST_F(Startup_, TheTitleTuneStartsOnceTheTitleIsOnTheScreen) {
-    App& app = MakeApp();
-    CorePreferences::SetPrefsValue(QStringLiteral("MusicEnabled"), true);
-    app.EventLoadedPrefs();
-    wndMain* title = CoreEngine::TitleWindow();
-    ASSERT_NE(title, nullptr);
-    EXPECT_FALSE(title->MusicIsPlaying) << "the synthesiser is not opened before the title is painted";
-    QElapsedTimer waited;
-    waited.start();
-    while (!title->MusicIsPlaying && waited.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_TRUE(title->MusicIsPlaying);
+// Notes what the title's music does when the title window is first shown.
+class FirstShowing : public QObject {
+public:
+    FirstShowing() { qApp->installEventFilter(this); }
+    std::optional<bool> playing;
+    QString tune;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* title = qobject_cast<wndMain*>(watched);
+        if (title && event->type() == QEvent::Show && !playing) {
+            playing = title->MusicIsPlaying;
+            const auto& movie = title->movGameMusic()->Movie();
+            tune = movie ? QFileInfo(movie->Path()).fileName() : QString();
+        }
+        return false;
+    }
+};
+
+TEST_F(Startup_, TheTitleTuneIsPlayingWhenTheTitleIsFirstShown) {
+    // Whether the tune was made ready early, whether music is on; then what
+    // plays as the title shows.
+    const struct {
+        const char* name;
+        bool preloaded;
+        bool music;
+    } cases[] = {
+        {"made ready early", true, true},
+        {"not made ready", false, true},
+        {"music off, made ready early", true, false},
+        {"music off", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        App& app = MakeApp();
+        CorePreferences::SetPrefsValue(QStringLiteral("MusicEnabled"), c.music);
+        if (c.preloaded) CoreEngine::PreloadMusic(QLatin1String(wndMain::kTitleTune));
+        FirstShowing showing;
+        app.EventLoadedPrefs();
+        ASSERT_TRUE(showing.playing.has_value());
+        EXPECT_EQ(*showing.playing, c.music);
+        EXPECT_EQ(showing.tune, c.music ? QStringLiteral("dodira.mid") : QString());
+        EXPECT_FALSE(Framework::Movie::Preloaded()) << "taken by the title, or let go";
+        mApp.reset();
+        while (WindowVDL* w = WindowVDL::Window(0)) delete w;
+    }
+}
+
+// Asked not to keep the help items, the start-up hides both.
+TEST_F(Startup_, WithoutTheHelpItemTheHelpItemsAreHidden) {
+    MakeApp();
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep);
+        for (const char* item : {"HelpHelp", "OfficialHelpDivider"})
+            Framework::MenuItems::Item(QLatin1String(item))->setVisible(true);
+        CorePreferences::SetPrefsValue(QStringLiteral("CompletedInitialSetup"), true);
+        ASSERT_TRUE(Startup::StandardInitialize(*mSystem, false, keep));
+        for (const char* item : {"HelpHelp", "OfficialHelpDivider"})
+            EXPECT_EQ(Framework::MenuItems::Item(QLatin1String(item))->isVisible(), keep) << item;
+    }
 }
 
 TEST_F(Startup_, AnInventoryOfEmptyLinesWithAnyLineEndsPasses) {
@@ -204,7 +280,7 @@ TEST_F(Startup_, ACancelledSetupEndsTheProgramWithoutAWordOrAWarning) {
     app.Event_Open();
     EXPECT_EQ(mSystem->setupShown, 1);
     EXPECT_TRUE(mShown.isEmpty()) << mShown.value(0).headline.toStdString();
-    EXPECT_EQ(app.ExitStatus(), 1);
+    EXPECT_EQ(app.ExitStatus(), 0) << "the player's own quit is an ordinary end";
     EXPECT_EQ(mSystem->upgradeShown, 0);
     EXPECT_TRUE(VisibleWindows().isEmpty());
 }
@@ -258,6 +334,9 @@ struct Refusal {
     QString headline;
     QString explanation;
     QString logLine; // empty: no line of the start-up's own
+    // Whether the title screen is already open when the message shows: only
+    // the sound effects load after the standard initialisation opened it.
+    bool titleOpen = false;
 };
 
 class StartupRefusal : public Startup_, public testing::WithParamInterface<int> {};
@@ -277,6 +356,16 @@ std::vector<Refusal> Refusals() {
          [](Startup_& t, FakeSystem&) { t.SupportWith(QByteArray("Pictures\nNotThere \nAlsoMissing\n")); },
          QStringLiteral("Merivane could not be launched as the internal resource \"NotThere \" was missing or could "
                         "not be read."),
+         kDamaged, QString()},
+        {"listed item far too long to be a name, shown cut short",
+         [](Startup_& t, FakeSystem&) { t.SupportWith("Pictures\n" + QByteArray(20000, 'x') + "\n"); },
+         QStringLiteral("Merivane could not be launched as the internal resource \"") + QString(255, u'x') +
+             QChar(0x2026) + QStringLiteral("\" was missing or could not be read."),
+         kDamaged, QString()},
+        {"inventory far larger than any list of names",
+         [](Startup_& t, FakeSystem&) { t.SupportWith(QByteArray("Pictures\n").repeated(40000)); },
+         QStringLiteral("Merivane could not be launched as the internal resource inventory file could not be found or "
+                        "read."),
          kDamaged, QString()},
         {"listed item leading out of the folder",
          [](Startup_& t, FakeSystem&) { t.SupportWith(QByteArray("..\n")); },
@@ -298,7 +387,7 @@ std::vector<Refusal> Refusals() {
          [](Startup_& t, FakeSystem&) {
              t.SupportWith(QByteArray("Pictures\nSound FX\n"), false);
          },
-         sound, QString(), sound},
+         sound, QString(), sound, true},
     };
 }
 
@@ -311,6 +400,7 @@ TEST_P(StartupRefusal, IsToldLoggedAndEndsTheProgramWithNoWindowLeft) {
     ASSERT_EQ(mShown.size(), 1);
     EXPECT_EQ(mShown.at(0).headline, refusal.headline);
     EXPECT_EQ(mShown.at(0).explanation, refusal.explanation);
+    EXPECT_EQ(mShown.at(0).titleOpen, refusal.titleOpen);
     for (const QString& line : {QStringLiteral("Failed to launch: Insufficient boot volume free disk space!"),
                                 QStringLiteral("This application was unable to find the executable file from where "
                                                "it was launched."),

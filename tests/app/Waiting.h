@@ -7,15 +7,7 @@
 #include <QtGlobal>
 #include <cstdio>
 
-// How many times longer than usual the program may take: the sanitized
-// build's test environment sets MERIVANE_TEST_PATIENCE, since the program
-// runs several times slower there; a developer may raise it on a slow
-// machine.
-inline int Patience() {
-    bool ok = false;
-    const int factor = qEnvironmentVariableIntValue("MERIVANE_TEST_PATIENCE", &ok);
-    return ok && factor > 1 ? factor : 1;
-}
+#include "harness/Patience.h"
 
 // The ceilings, in milliseconds before the patience, each far beyond what
 // it covers takes on a loaded two-core machine: the program's start to its

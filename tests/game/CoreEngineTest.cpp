@@ -30,7 +30,7 @@ protected:
         QDir(mSupport.path()).mkpath(QStringLiteral("Music"));
         QDir(mSupport.path()).mkpath(QStringLiteral("Sound FX"));
         Framework::Paths::SetSupportFolder(mSupport.path());
-        LocalPreferences::InstallHooks();
+        CorePreferences::SetLocalPreferencesHooks(LocalPreferences::Hooks());
         CorePreferences::Load();
         CoreEngine::sndVedoSplat() = nullptr;
         CoreEngine::sndPresentSaved() = nullptr;

@@ -78,7 +78,7 @@ protected:
             << "The shipped pictures are not in " << resources.toStdString()
             << ": run from the source tree or set MERIVANE_SOURCE_DIR to it.";
         Framework::Paths::SetSupportFolder(resources);
-        LocalPreferences::InstallHooks();
+        CorePreferences::SetLocalPreferencesHooks(LocalPreferences::Hooks());
         CorePreferences::Load();
         GlobalMethods::SetMasterRandom(std::make_shared<Framework::Random>(20261217u));
         CoreEngine::LoadSoundFX();

@@ -43,7 +43,7 @@ protected:
     void SetUp() override {
         CorePreferencesFixture::SetUp();
         Framework::Paths::SetSupportFolder(TestEnvironment::SourceDir() + QStringLiteral("/resources"));
-        LocalPreferences::InstallHooks();
+        CorePreferences::SetLocalPreferencesHooks(LocalPreferences::Hooks());
         CorePreferences::Load();
         CorePreferences::SetPrefsValue(QStringLiteral("MusicEnabled"), false);
         GlobalMethods::SetMasterRandom(std::make_shared<Framework::Random>(7u));

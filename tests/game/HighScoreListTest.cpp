@@ -108,17 +108,28 @@ TEST_F(GameWindows, AHeadingSortsByItsColumn) {
         << names.join(u',').toStdString();
 }
 
-TEST_F(GameWindows, DoneOrReturnClosesTheList) {
-    for (const bool byReturn : {false, true}) {
+// Done is the list's only answer: Return and Escape press it wherever the
+// focus is.
+TEST_F(GameWindows, DoneReturnOrEscapeClosesTheList) {
+    const struct {
+        const char* way;
+        Qt::Key key; // Qt::Key_unknown: a click on Done
+        bool onTheButton;
+    } ways[] = {{"Done", Qt::Key_unknown, true},
+                {"Return in the list", Qt::Key_Return, false},
+                {"Escape in the list", Qt::Key_Escape, false},
+                {"Escape on Done", Qt::Key_Escape, true}};
+    for (const auto& way : ways) {
         CoreEngine::ShowHighScores();
         QPointer<wndHighScores> list = List();
         ASSERT_TRUE(list);
-        if (byReturn) {
-            QTest::keyClick(list->lstScores(), Qt::Key_Return);
-        } else {
+        QWidget* target = way.onTheButton ? static_cast<QWidget*>(list->btnDone()) : list->lstScores();
+        if (way.key == Qt::Key_unknown) {
             list->btnDone()->click();
+        } else {
+            QTest::keyClick(target, way.key);
         }
-        EXPECT_TRUE(list.isNull() || !list->isVisible()) << (byReturn ? "Return" : "Done");
+        EXPECT_TRUE(list.isNull() || !list->isVisible()) << way.way;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "game/LocalPreferences.h"
 #include "harness/CorePreferencesFixture.h"
+#include "harness/FileSizeLimit.h"
 
 using namespace LocalPreferences;
 
@@ -22,7 +23,7 @@ protected:
     void SetUp() override {
         CorePreferencesFixture::SetUp();
         xHighScores().clear();
-        InstallHooks();
+        CorePreferences::SetLocalPreferencesHooks(Hooks());
     }
     void TearDown() override {
         xHighScores().clear();
@@ -71,7 +72,7 @@ TEST_F(HighScores, TenRecordsSurviveAQuitAndAStartInOrder) {
 
     xHighScores().clear();
     Restart();
-    InstallHooks();
+    CorePreferences::SetLocalPreferencesHooks(Hooks());
     CorePreferences::Load();
     ASSERT_EQ(xHighScores().size(), 11);
     for (int i = 0; i < 10; ++i) {
@@ -103,7 +104,7 @@ TEST_F(HighScores, AnEmptyTableRemovesTheKeyAndARunWithoutSaveLeavesTheLastOne) 
     xHighScores().append(Record(QStringLiteral("Lost with the crash"), 60, 3));
     Restart(); // no Save: the run ended at once
     xHighScores().clear();
-    InstallHooks();
+    CorePreferences::SetLocalPreferencesHooks(Hooks());
     CorePreferences::Load();
     ASSERT_EQ(xHighScores().size(), 1);
     EXPECT_EQ(xHighScores()[0]->Name, QStringLiteral("Kept"));
@@ -161,7 +162,7 @@ TEST_P(StoredTables, ThatCannotBeLoadedWholeAreKeptAndReported) {
     ASSERT_TRUE(CorePreferences::Save());
     xHighScores().clear();
     Restart();
-    InstallHooks();
+    CorePreferences::SetLocalPreferencesHooks(Hooks());
     CorePreferences::Load();
     EXPECT_EQ(xHighScores().size(), GetParam().loaded);
     EXPECT_TRUE(Notices().isEmpty()) << "what was saved loads whole";
@@ -192,6 +193,158 @@ TEST_F(HighScores, AFileWithSeveralKindsOfDamageIsReportedOnce) {
     EXPECT_EQ(Notices().size(), 1);
     EXPECT_EQ(FilesStartingWith(UserFolder(), QStringLiteral("preferences.json.damaged-")).size(), 1);
 }
+
+// A quit on a full disk: everything stored stays as it was, settings and
+// scores, and the player is told; nothing reports success.
+TEST_F(HighScores, AQuitOnAFullDiskKeepsEverythingStoredAndSaysSo) {
+    CorePreferences::Load();
+    ASSERT_TRUE(CorePreferences::SetPrefsValue(K("MusicEnabled"), false));
+    ASSERT_TRUE(AdmitHighScore(Record(QStringLiteral("Ann"), 100, 3), nullptr));
+    const QByteArray before = ReadFile(UserFile());
+    xHighScores().append(Record(QStringLiteral("Bo"), 90, 2));
+    bool saved = true;
+    {
+        FileSizeLimit full(before.size());
+        ASSERT_TRUE(full.Set());
+        saved = CorePreferences::Save();
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(ReadFile(UserFile()), before);
+    ASSERT_EQ(Notices().size(), 1);
+    EXPECT_EQ(Headline(Notices()[0]), QStringLiteral("Your settings and high scores could not be saved."));
+
+    Restart();
+    xHighScores().clear();
+    CorePreferences::SetLocalPreferencesHooks(Hooks());
+    CorePreferences::Load();
+    EXPECT_FALSE(CorePreferences::GetPrefsBoolValue(K("MusicEnabled")));
+    ASSERT_EQ(xHighScores().size(), 1);
+    EXPECT_EQ(xHighScores()[0]->Name, QStringLiteral("Ann"));
+}
+
+// Two copies of Merivane share one table: what one stores while the other
+// runs is never written over. "Another copy" is what it leaves on the disk.
+struct Score {
+    const char* name;
+    int score;
+};
+
+struct Step {
+    enum Kind { OtherCopyStores, Admit, ClearScores, Quit } kind;
+    QList<Score> table;  // OtherCopyStores: the table it leaves
+    Score admitted{};    // Admit: the new record ...
+    int makesRoom = -1;  // ... and the score of the record that makes room for it (-1: none)
+};
+
+Step OtherCopy(const QList<Score>& table) { return {Step::OtherCopyStores, table, {}, -1}; }
+Step Admitted(Score score, int makesRoom = -1) { return {Step::Admit, {}, score, makesRoom}; }
+const Step kClearScores{Step::ClearScores, {}, {}, -1};
+const Step kQuit{Step::Quit, {}, {}, -1};
+
+struct TwoCopiesCase {
+    const char* name;
+    QList<Score> atStart;
+    QList<Step> steps;
+    QList<Score> stored;  // the table on the disk at the end
+};
+
+void PrintTo(const TwoCopiesCase& c, std::ostream* os) { *os << c.name; }
+
+QVariantList StoredForm(const QList<Score>& table) {
+    QVariantList list;
+    for (const Score& s : table)
+        list.append(QVariantMap{{K("Name"), QString::fromLatin1(s.name)}, {K("Score"), s.score}, {K("LevelID"), 1}});
+    return list;
+}
+
+QList<QPair<QString, int>> Pairs(const QList<Score>& table) {
+    QList<QPair<QString, int>> pairs;
+    for (const Score& s : table) pairs.append({QString::fromLatin1(s.name), s.score});
+    return pairs;
+}
+
+QList<QPair<QString, int>> StoredPairs(const std::optional<QVariant>& stored) {
+    QList<QPair<QString, int>> pairs;
+    if (!stored) return pairs;
+    for (const QVariant& item : stored->toList())
+        pairs.append({item.toMap().value(K("Name")).toString(), item.toMap().value(K("Score")).toInt()});
+    return pairs;
+}
+
+QList<Score> Descending(const char* name, int from, int count) {
+    QList<Score> table;
+    for (int i = 0; i < count; ++i) table.append({name, from - 10 * i});
+    return table;
+}
+
+class TwoCopies : public HighScores, public testing::WithParamInterface<TwoCopiesCase> {
+protected:
+    // Another copy's save: the whole file replaced at once, as it writes it.
+    void OtherCopyStores(const QList<Score>& table) {
+        QVariantMap values = Framework::PreferencesFormat::Decode(ReadFile(UserFile())).values;
+        if (table.isEmpty())
+            values.remove(K("HighScores"));
+        else
+            values.insert(K("HighScores"), StoredForm(table));
+        WriteFile(UserFile(), Framework::PreferencesFormat::Encode(values));
+    }
+};
+
+TEST_P(TwoCopies, NeverWriteOverWhatTheOtherStored) {
+    OtherCopyStores(GetParam().atStart);
+    CorePreferences::Load();
+    for (const Step& step : GetParam().steps) {
+        switch (step.kind) {
+        case Step::OtherCopyStores: OtherCopyStores(step.table); break;
+        case Step::Admit: {
+            std::shared_ptr<MRVHighScore> room;
+            for (const auto& record : xHighScores())
+                if (record->Score == step.makesRoom) room = record;
+            ASSERT_TRUE(step.makesRoom < 0 || room) << "no record of " << step.makesRoom << " to make room";
+            ASSERT_TRUE(AdmitHighScore(Record(QString::fromLatin1(step.admitted.name), step.admitted.score, 1), room));
+            break;
+        }
+        case Step::ClearScores: ASSERT_TRUE(ClearHighScores()); break;
+        case Step::Quit: ASSERT_TRUE(CorePreferences::Save()); break;
+        }
+    }
+    EXPECT_EQ(StoredPairs(OnDisk(K("HighScores"))), Pairs(GetParam().stored));
+    QList<QPair<QString, int>> shown;
+    for (const auto& record : xHighScores()) shown.append({record->Name, record->Score});
+    EXPECT_EQ(shown, Pairs(GetParam().stored)) << "this copy now shows the stored table";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HighScores, TwoCopies,
+    testing::Values(
+        TwoCopiesCase{"aScoreStoredMeanwhileStaysWhenThisCopyAdmitsOne",
+                      {{"Ann", 100}},
+                      {OtherCopy({{"Ann", 100}, {"Bo", 90}}), Admitted({"Cy", 80}), kQuit},
+                      {{"Ann", 100}, {"Bo", 90}, {"Cy", 80}}},
+        TwoCopiesCase{"aScoreStoredMeanwhileStaysWhenThisCopyQuits",
+                      {{"Ann", 100}},
+                      {OtherCopy({{"Ann", 100}, {"Bo", 90}}), kQuit},
+                      {{"Ann", 100}, {"Bo", 90}}},
+        // Both copies admitted a score into the same full table, each
+        // removing the same lowest record: the ten best stay.
+        TwoCopiesCase{"twoAdmissionsIntoOneFullTableKeepTheTenBest",
+                      Descending("Old", 100, 10),
+                      {OtherCopy(Descending("Old", 100, 9) + QList<Score>{{"Bo", 95}}), Admitted({"Cy", 55}, 10),
+                       kQuit},
+                      Descending("Old", 100, 8) + QList<Score>{{"Bo", 95}, {"Cy", 55}}},
+        // Clear Scores empties the table as it is stored at that moment,
+        // another copy's scores of before included; what another copy
+        // stores after it stays, also through this copy's quit.
+        TwoCopiesCase{"clearScoresEmptiesTheStoredTableAndKeepsWhatComesLater",
+                      {{"Ann", 100}},
+                      {OtherCopy({{"Ann", 100}, {"Bo", 90}}), kClearScores, OtherCopy({{"Cy", 70}}), kQuit},
+                      {{"Cy", 70}}},
+        // The other copy's Clear Scores holds against this copy's later save.
+        TwoCopiesCase{"aTableTheOtherCopyClearedIsNotBroughtBack",
+                      {{"Ann", 100}, {"Bo", 90}},
+                      {OtherCopy({}), Admitted({"Cy", 80}), kQuit},
+                      {{"Cy", 80}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MRVHighScoreRecord, DuplicateIsIndependent) {
     const auto original = Record(QStringLiteral("Ann"), 10, 2);

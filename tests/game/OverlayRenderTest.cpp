@@ -1,53 +1,27 @@
 // The score overlay on a real GL frame: lives, level title and marks, and
 // the two shadowed text lines at the top right; and a game window shown and
 // started at once.
-#include <QFileInfo>
 #include <gtest/gtest.h>
 
-#include "game/CoreEngine.h"
-#include "game/LocalPreferences.h"
-#include "game/SpriteSurfaceVedo.h"
+#include "ShippedGame.h"
 #include "game/wndGame.h"
-#include "harness/GlWindowFixture.h"
 #include "gl/RBGLPicture.h"
-#include "platform/input/Keyboard.h"
-#include "platform/system/Clock.h"
-#include "platform/system/Paths.h"
-#include "platform/system/Random.h"
-#include "prefs/CorePreferences.h"
+#include "gl/RBGLStringTexture.h"
+#include "harness/GlWindowFixture.h"
 #include "sprites/SpriteTimer.h"
-#include "support/GlobalMethods.h"
 #include "support/Pictures.h"
-#include "harness/TestEnvironment.h"
 
 namespace {
 
 namespace Key = Framework::KeyCode;
 
-// Sets up what a game needs from the shipped files; false (with a failure
-// that says why) when they cannot be found.
-::testing::AssertionResult ShippedGameData() {
-    const QString resources = TestEnvironment::SourceDir() + QStringLiteral("/resources");
-    if (!QFileInfo::exists(resources + QStringLiteral("/Pictures/picVedoUp.png")))
-        return ::testing::AssertionFailure() << "The shipped pictures are not in " << resources.toStdString()
-                                             << ": run from the source tree or set MERIVANE_SOURCE_DIR to it.";
-    Framework::Paths::SetSupportFolder(resources);
-    LocalPreferences::InstallHooks();
-    CorePreferences::Load();
-    CorePreferences::SetPrefsValue("MusicEnabled", false);
-    GlobalMethods::SetMasterRandom(std::make_shared<Framework::Random>(3u));
-    CoreEngine::LoadSoundFX();
-    return ::testing::AssertionSuccess();
-}
-
 class OverlayTest : public GlWindowTestOf<SpriteSurfaceVedo> {
 protected:
-    std::shared_ptr<Framework::ManualClock> clock = std::make_shared<Framework::ManualClock>(1e9);
-    Framework::ScopedClock scoped{clock};
+    SteppedFrames frames;
     SpriteSurfaceVedo*& field = canvas;
 
     void SetUp() override {
-        ASSERT_TRUE(ShippedGameData());
+        ASSERT_TRUE(ShippedGameData(3));
         Framework::Keyboard::Clear();
         Open();
     }
@@ -57,17 +31,8 @@ protected:
         // Nothing moving can reach the frog at its start.
         for (const auto& flyer : field->spriteCandy()) flyer->MRVDirection = -1;
     }
-    // One game frame, painted.
-    void Step(double microseconds = 16000) {
-        clock->Advance(microseconds);
-        field->Update();
-    }
-    void Tap(int key) {
-        Framework::Keyboard::Press(key);
-        Step();
-        Framework::Keyboard::Release(key);
-        Step();
-    }
+    void Step(double microseconds = 16000) { frames.Step(field, microseconds); }
+    void Tap(int key) { frames.Tap(field, key); }
     // A vehicle kills the frog; Space brings it back at the cost of a life.
     void LoseALife() {
         const auto& car = field->spriteCar()[3];
@@ -201,11 +166,25 @@ TEST_F(OverlayTest, TheWiderLineEndsSixPixelsFromTheRightEdgeAndBothStartTogethe
     const QRect score = Ink(f, kScoreBand, IsRed), bonus = Ink(f, kBonusBand, IsBlue);
     ASSERT_FALSE(score.isEmpty());
     ASSERT_FALSE(bonus.isEmpty());
-    ASSERT_GT(bonus.width(), score.width()) << "the bonus line is the wider one here";
-    // Glyphs may stop short of their advance by a pixel or two.
-    EXPECT_LE(bonus.right(), 640 - 6 - 1);
-    EXPECT_GE(bonus.right(), 640 - 6 - 3);
-    EXPECT_LE(std::abs(score.left() - bonus.left()), 1) << "the narrower line starts where the wider one does";
+    const int bonusWidth = static_cast<int>(field->bonusString()->Width());
+    ASSERT_GT(bonusWidth, static_cast<int>(field->scoreString()->Width())) << "the bonus line is the wider one here";
+    // Where a line's ink lies from where it is drawn, read from each text
+    // drawn alone at a known place: the glyphs' own margins then drop out.
+    auto inkFromOrigin = [&](RBGL::RBGLStringTexture& text, bool (*solid)(QRgb), QRgb colour) {
+        const int x0 = 100, y0 = 300;
+        auto g = field->Graphics();
+        g->SetForeColor(colour);
+        text.Draw(static_cast<float>(x0), static_cast<float>(y0));
+        return Ink(Frame(), QRect(0, y0 - 30, 640, 40), solid).translated(-x0, 0);
+    };
+    const QRect bonusAlone = inkFromOrigin(*field->bonusString(), IsBlue, qRgb(0, 0, 255));
+    const QRect scoreAlone = inkFromOrigin(*field->scoreString(), IsRed, qRgb(255, 0, 0));
+    // The wider line ends 6 pixels from the right edge: drawn from x, its
+    // whole width takes it to 640 - 6.
+    const int x = 640 - 6 - bonusWidth;
+    EXPECT_EQ(bonus.right(), x + bonusAlone.right());
+    EXPECT_EQ(bonus.left(), x + bonusAlone.left());
+    EXPECT_EQ(score.left(), x + scoreAlone.left()) << "the narrower line starts where the wider one does";
 }
 
 TEST_F(OverlayTest, EachLineHasItsGreyShadowOnePixelRightAndDown) {
@@ -283,7 +262,7 @@ TEST_F(OverlayTest, NothingIsDrawnBeforeAGameStartsOrAfterItStops) {
 class GameWindowOnScreen : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(ShippedGameData());
+        ASSERT_TRUE(ShippedGameData(3));
         Framework::Keyboard::Clear();
     }
 };

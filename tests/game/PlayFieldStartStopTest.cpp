@@ -1,6 +1,7 @@
 // The play field surface: starting a game on it, its first state, stopping
 // it, what it keeps to itself, and what it leaves to its window.
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -158,6 +159,45 @@ TEST_F(GameTest, KeysReachTheGameThroughTheSurface) {
     EXPECT_FALSE(field->GameIsRunning());
     EXPECT_TRUE(field->Event_KeyDown("x")) << "every key press is consumed";
     EXPECT_TRUE(field->Event_KeyDown(""));
+}
+
+TEST_F(GameTest, ATapBetweenTwoFramesHopsOnceAndAutoRepeatNeverCounts) {
+    // Key events of the up arrow as the desktop delivers them, before each
+    // frame: p press, r release, A and R the press and release of an
+    // auto-repeat. Then where the frog stands after each frame.
+    struct Case {
+        const char* name;
+        bool allowKeyDown;
+        std::vector<const char*> beforeFrame;
+        std::vector<float> frogY;
+    };
+    const Case cases[] = {
+        {"a tap between two frames", true, {"pr", "", ""}, {432, 432, 432}},
+        {"two taps between two frames", true, {"prpr", ""}, {432, 432}},
+        {"a tap, a frame, a tap", false, {"pr", "", "pr", ""}, {432, 432, 420, 420}},
+        {"a key held repeats after the delay", true, {"p", "", "r", ""}, {432, 420, 420, 420}},
+        {"a key held hops once without AllowKeyDown", false, {"p", "RA", "RARA", "r"}, {432, 432, 432, 432}},
+        {"auto-repeat alone", true, {"A", "RA", "R"}, {444, 444, 444}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CorePreferences::SetPrefsValue(QStringLiteral("AllowKeyDown"), c.allowKeyDown);
+        Start();
+        ClearTheField();
+        for (std::size_t frame = 0; frame < c.beforeFrame.size(); ++frame) {
+            for (const char* e = c.beforeFrame[frame]; *e; ++e) {
+                const bool press = *e == 'p' || *e == 'A';
+                QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_Up, Qt::NoModifier, QString(),
+                                *e == 'A' || *e == 'R');
+                QCoreApplication::sendEvent(field, &event);
+            }
+            // Past the hop delay, so a held key may hop again.
+            Frame(150000);
+            EXPECT_EQ(FrogY(), c.frogY[frame]) << "after frame " << frame + 1;
+        }
+        field->StopGame(false, true);
+        Framework::Keyboard::Clear();
+    }
 }
 
 TEST_F(GameTest, ThePlayFieldLeavesItsWindowAlone) {

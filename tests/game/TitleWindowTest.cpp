@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "GameWindowsFixture.h"
+#include "game/GameSettings.h"
 #include "platform/app/Application.h"
 #include "support/Pictures.h"
 
@@ -154,9 +155,9 @@ TEST_F(GameWindows, TheTitlesGameCommands) {
     EXPECT_EQ(Windows<wndHighScores>().size(), 1);
     EXPECT_TRUE(List()->isVisible());
     EXPECT_TRUE(Rows().isEmpty()) << "the list shows the empty table";
-    EXPECT_EQ(OnDisk(QStringLiteral("HighScores"))->toList().size(), 1) << "stored only at quit";
+    EXPECT_FALSE(OnDisk(QStringLiteral("HighScores")).has_value()) << "stored at once";
     ASSERT_TRUE(CorePreferences::Save());
-    EXPECT_FALSE(OnDisk(QStringLiteral("HighScores")).has_value());
+    EXPECT_FALSE(OnDisk(QStringLiteral("HighScores")).has_value()) << "and the quit keeps it so";
 }
 
 TEST_F(GameWindows, TheTitleTunePlaysBeforeTheTitleShowsAndOnlyWithMusicOn) {
@@ -173,6 +174,27 @@ TEST_F(GameWindows, TheTitleTunePlaysBeforeTheTitleShowsAndOnlyWithMusicOn) {
         EXPECT_EQ(movie ? QFileInfo(movie->Path()).fileName() : QString(), music ? QStringLiteral("dodira.mid") : QString());
         EXPECT_EQ(title->MusicIsPlaying, music);
         EXPECT_EQ(title->movGameMusic()->IsPlaying(), music);
+    }
+}
+
+// Music switched on starts the open title window's tune again from its
+// beginning, looping; switched off, it stops.
+TEST_F(GameWindows, TheTitleTuneFollowsMusicSwitchedOnAndOff) {
+    ASSERT_EQ(title->movGameMusic()->Movie(), nullptr) << "the fixture starts with the music off";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(GameSettings::MusicEnabled.Set(true));
+        const auto& movie = title->movGameMusic()->Movie();
+        ASSERT_NE(movie, nullptr);
+        EXPECT_EQ(QFileInfo(movie->Path()).fileName(), QStringLiteral("dodira.mid"));
+        EXPECT_TRUE(title->movGameMusic()->IsPlaying());
+        EXPECT_TRUE(title->movGameMusic()->Looping());
+        EXPECT_TRUE(title->MusicIsPlaying);
+
+        ASSERT_TRUE(GameSettings::MusicEnabled.Set(false));
+        EXPECT_FALSE(title->movGameMusic()->IsPlaying());
+        EXPECT_EQ(title->movGameMusic()->Movie(), nullptr);
+        EXPECT_FALSE(title->MusicIsPlaying);
     }
 }
 

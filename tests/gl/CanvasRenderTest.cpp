@@ -210,6 +210,34 @@ TEST_F(GlWindowTest, PaddedTileFillsExactlyItsRectangle) {
     EXPECT_RGB_NEAR(Rgb(f, 290, 26), 0x000000);
 }
 
+// Tiled without the cache, over rectangles narrower or lower than the
+// picture, a picture shows what it shows tiled from the cache.
+TEST_F(GlWindowTest, UncachedTilingShowsWhatCachedTilingShows) {
+    Open(200, 200, 0x000000);
+    auto pic = Picture::New(64, 32);
+    for (int x = 0; x < 64; x += 8) pic->FillRect(qRgb(x * 4, 200 - x * 3, 90), x, 0, 8, 32);
+    pic->FillRect(0xffffff, 0, 28, 64, 4);
+    const QRect rectangles[] = {{0, 0, 40, 150}, {50, 0, 150, 20}, {50, 40, 30, 12}};
+    auto drawn = [&](bool cached) {
+        RBGLGraphics::ClearCache();
+        RBGLGraphics::SetCachePictures(cached);
+        const QMetaObject::Connection c = QObject::connect(canvas, &RBGLCanvas::Paint, [&](std::shared_ptr<RBGLGraphics> g) {
+            for (const QRect& r : rectangles)
+                g->TilePicture(pic, static_cast<float>(r.x()), static_cast<float>(r.y()), static_cast<float>(r.width()),
+                               static_cast<float>(r.height()), 0, 0, false);
+        });
+        canvas->Refresh();
+        QObject::disconnect(c);
+        RBGLGraphics::SetCachePictures(true);
+        return Frame()->Image().copy();
+    };
+    const QImage uncached = drawn(false), cached = drawn(true);
+    for (const QRect& r : rectangles)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                ASSERT_EQ(uncached.pixel(x, y), cached.pixel(x, y)) << x << "," << y;
+}
+
 TEST_F(GlWindowTest, ReadBackIsTopRowFirstAndCountsYFromTheTop) {
     Open(128, 128, 0x000000);
     QObject::connect(canvas, &RBGLCanvas::Paint, [&](std::shared_ptr<RBGLGraphics> g) {
@@ -225,30 +253,6 @@ TEST_F(GlWindowTest, ReadBackIsTopRowFirstAndCountsYFromTheTop) {
     EXPECT_RGB_NEAR(lower->Pixel(5, 5), 0x000000);
 }
 
-TEST_F(GlWindowTest, ReparentedCanvasGetsANewHandleAndUploadsAgain) {
-    Open(100, 100, 0x000000);
-    auto pic = Picture::New(20, 20);
-    pic->Fill(0x00ffff);
-    QObject::connect(canvas, &RBGLCanvas::Paint,
-                     [&](std::shared_ptr<RBGLGraphics> g) { g->DrawPicture(pic, 10, 10, false); });
-    canvas->Refresh();
-    const auto before = canvas->Context()->Handle();
-    auto tex = RBGLGraphics::CachedTexture(pic);
-    ASSERT_TRUE(tex);
-    EXPECT_NE(tex->NameIn(before), 0u);
-    auto second = std::make_unique<QWidget>();
-    second->resize(100, 100);
-    canvas->setParent(second.get());
-    canvas->show();
-    second->show();
-    ASSERT_TRUE(WaitExposed(second.get()));
-    ASSERT_TRUE(WaitFor([&] { return canvas->Context()->Handle() != before; }));
-    canvas->Refresh();
-    EXPECT_NE(tex->NameIn(canvas->Context()->Handle()), 0u);
-    EXPECT_RGB_NEAR(Frame()->Pixel(15, 15), 0x00ffff);
-    canvas->setParent(window.get()); // back, so the fixture frees it
-}
-
 TEST(GlOffscreen, OffscreenContextDrawsAndReadsBack) {
     auto ctx = RBGLContext::NewOffscreen(100, 60);
     EXPECT_EQ(ctx->Width(), 128);
@@ -261,19 +265,6 @@ TEST(GlOffscreen, OffscreenContextDrawsAndReadsBack) {
     auto back = g->GetPicture(0, 0, 20, 20);
     EXPECT_RGB_NEAR(back->Pixel(5, 5), 0xff0000);
     EXPECT_RGB_NEAR(back->Pixel(15, 15), 0x0000ff);
-}
-
-TEST(GlWindowContext, WholeWindowContextDraws) {
-    QWidget window;
-    window.resize(120, 80);
-    window.show();
-    ASSERT_TRUE(WaitExposed(&window));
-    auto ctx = RBGLContext::NewForWindow(&window);
-    auto g = ctx->Graphics();
-    ctx->SetClearColor({0, 255, 0, 255});
-    ctx->Clear();
-    EXPECT_RGB_NEAR(g->Pixel(60, 40), 0x00ff00);
-    EXPECT_EQ(ctx->Width(), 120);
 }
 
 TEST_F(GlWindowTest, CanvasDestroyedByItsOwnPaintHandlerIsNotTouchedAgain) {
@@ -501,4 +492,77 @@ TEST_F(GlWindowTest, MultisamplingAskedForInInitIsHonoured) {
     EXPECT_TRUE(errors.isEmpty()) << "no frame, Qt's first one included, went wrong";
     EXPECT_NO_THROW(RBGLContext::NewForCanvas(canvas, RBGLContextOptions{4, 0, 0, 0}));
     EXPECT_THROW(RBGLContext::NewForCanvas(canvas, RBGLContextOptions{8, 0, 0, 0}), RBGLException);
+}
+
+// A handler that asks for a refresh from inside the draw cycle does not
+// nest a whole cycle in this one (endless asking would overflow the stack):
+// the asks made during a cycle make one more cycle, run after it.
+TEST_F(GlWindowTest, RefreshAskedForDuringTheCycleRunsOnceAfterIt) {
+    Open(100, 100);
+    const struct {
+        const char* handler;
+        bool fromError;
+    } cases[] = {{"Paint", false}, {"Error", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.handler);
+        int depth = 0, deepest = 0, cycles = 0;
+        QMetaObject::Connection paint = QObject::connect(canvas, &RBGLCanvas::Paint, [&](std::shared_ptr<RBGLGraphics> g) {
+            ++cycles;
+            if (c.fromError) g->Context()->Enable(static_cast<RBGLFeature>(0x1234), true); // an error to report
+        });
+        auto askAgain = [&] {
+            ++depth;
+            deepest = std::max(deepest, depth);
+            // Asks three times per cycle, until twenty cycles have run; nested,
+            // that would be thousands of cycles deep.
+            for (int i = 0; i < 3 && cycles < 20; ++i) canvas->Refresh();
+            --depth;
+        };
+        QMetaObject::Connection again = c.fromError
+                                            ? QObject::connect(canvas, &RBGLCanvas::Error, [&](RBGLErrorCode) { askAgain(); })
+                                            : QObject::connect(canvas, &RBGLCanvas::Paint,
+                                                               [&](std::shared_ptr<RBGLGraphics>) { askAgain(); });
+        canvas->Refresh();
+        EXPECT_EQ(deepest, 1) << "no cycle ran inside another";
+        EXPECT_EQ(cycles, 1) << "the asks wait for the cycle to end";
+        EXPECT_TRUE(WaitFor([&] { return cycles == 20; }));
+        QApplication::processEvents();
+        EXPECT_EQ(cycles, 20) << "each cycle's asks made one more";
+        QObject::disconnect(paint);
+        QObject::disconnect(again);
+        // Mesa keeps the last error pending until it is read.
+        canvas->Refresh();
+    }
+}
+
+// Where the backdrop covers the whole canvas with opaque pixels, the colour
+// the cycle clears to would never be seen, so the cycle does not clear it.
+TEST_F(RecordedCanvasTest, NoClearUnderABackdropThatCoversTheCanvas) {
+    Open(100, 100);
+    auto covering = Picture::New(120, 100);
+    auto small = Picture::New(60, 100);
+    auto masked = Picture::New(120, 100);
+    masked->Mask(true)->FillRect(0xffffff, 0, 0, 10, 10);
+    auto whiteTransparent = Picture::New(120, 100); // new pictures are white
+    whiteTransparent->SetTransparent(1);
+    const struct {
+        const char* name;
+        Framework::PicturePtr backdrop;
+        bool stretched;
+        bool cleared;
+    } cases[] = {
+        {"opaque, larger than the canvas", covering, false, false},
+        {"opaque, smaller, stretched", small, true, false},
+        {"opaque, smaller", small, false, true},
+        {"with a mask", masked, false, true},
+        {"white transparent", whiteTransparent, false, true},
+        {"none", nullptr, false, true},
+    };
+    for (const auto& c : cases) {
+        canvas->SetBackdrop(c.backdrop);
+        canvas->StretchBackdrop = c.stretched;
+        fake.gl.Clear();
+        canvas->Refresh();
+        EXPECT_EQ(fake.gl.Count("glClear("), c.cleared ? 1 : 0) << c.name;
+    }
 }

@@ -1,5 +1,6 @@
 // The context's bind, state and dimension rules, on a recording GL.
 #include <QWidget>
+#include <functional>
 #include <set>
 #include <gtest/gtest.h>
 
@@ -306,9 +307,9 @@ TEST_F(CanvasFixture, EnableOnANonCurrentContextWaitsForItsBind) {
     auto b = RBGLContext::NewForCanvas(new QWidget(&window));
     fake.gl.Clear();
     a->Enable(RBGLFeature::DepthTest, true);
-    EXPECT_TRUE(fake.gl.calls.isEmpty());
+    EXPECT_TRUE(fake.gl.GlCalls().isEmpty());
     b->Enable(RBGLFeature::DepthTest, true);
-    EXPECT_EQ(fake.gl.calls, QStringList{"glEnable(0x0b71)"});
+    EXPECT_EQ(fake.gl.GlCalls(), QStringList{"glEnable(0x0b71)"});
     a->Bind();
     EXPECT_EQ(fake.gl.Count("glEnable(0x0b71)"), 2);
 }
@@ -412,4 +413,46 @@ TEST_F(CanvasFixture, GraphicsBindsFollowsAndGivesAFreshDrawingObject) {
     EXPECT_EQ(private_current_graphics.lock(), g2);
     EXPECT_EQ(g2->Width(), 640);
     EXPECT_EQ(g2->Height(), 480);
+}
+
+// Qt makes its own contexts current behind the module's record. A setter of
+// the recorded context then must not change whatever context the platform
+// has current: it stores the value, and the context's next bind applies it.
+TEST_F(CanvasFixture, StateSettersLeaveGlAloneWhileThePlatformHasAnotherContextCurrent) {
+    auto picture = Framework::Picture::New(4, 4);
+    const struct {
+        const char* name;
+        std::function<void(RBGLContext&, RBGLPicture&)> set;
+        QString appliedAtBind; // a call the next bind makes because of it
+    } setters[] = {
+        {"Enable", [](RBGLContext& c, RBGLPicture&) { c.Enable(RBGLFeature::DepthTest, true); }, "glEnable(0x0b71)"},
+        {"SetClearColor", [](RBGLContext& c, RBGLPicture&) { c.SetClearColor({0, 255, 0, 255}); },
+         "glClearColor(0,1,0,1)"},
+        {"SetTexture", [](RBGLContext& c, RBGLPicture& p) { c.SetTexture(p.shared_from_this()); },
+         "glEnable(0x0de1)"},
+        {"SetWrapX", [](RBGLContext&, RBGLPicture& p) { p.SetWrapX(RBGLWrapMode::Repeat); },
+         "glTexParameteri(0x2802,0x2901)"},
+        {"SetWrapY", [](RBGLContext&, RBGLPicture& p) { p.SetWrapY(RBGLWrapMode::Repeat); },
+         "glTexParameteri(0x2803,0x2901)"},
+        {"SetUpscaling", [](RBGLContext&, RBGLPicture& p) { p.SetUpscaling(RBGLScalingMode::Linear); },
+         "glTexParameteri(0x2800,0x2601)"},
+        {"SetDownscaling", [](RBGLContext&, RBGLPicture& p) { p.SetDownscaling(RBGLScalingMode::Nearest); },
+         "glTexParameteri(0x2801,0x2600)"},
+    };
+    for (const auto& setter : setters) {
+        SCOPED_TRACE(setter.name);
+        auto ctx = Make();
+        auto texture = RBGLPicture::New(picture);
+        // The picture setters act on the texture the context holds.
+        if (std::string(setter.name) != "SetTexture") ctx->SetTexture(texture);
+        FakePlatformContext::Current() = nullptr; // Qt switched contexts
+        ASSERT_TRUE(ctx->IsCurrent());
+        fake.gl.Clear();
+        setter.set(*ctx, *texture);
+        EXPECT_EQ(fake.gl.GlCalls(), QStringList()) << "nothing reaches GL";
+        fake.gl.Clear();
+        ctx->Bind();
+        EXPECT_GE(fake.gl.calls.indexOf(setter.appliedAtBind), 0)
+            << "the next bind applies it, among:\n" << fake.gl.calls.join('\n').toStdString();
+    }
 }

@@ -333,6 +333,31 @@ TEST_F(GraphicsGl, UncacheableSmallerDrawIsReducedAndLeavesThePictureAlone) {
         << "a 20 x 10 crop, padded";
 }
 
+// An uncacheable picture tiled over a rectangle smaller than it in either
+// direction is cropped to the rectangle (the texture made for the draw is no
+// larger than what it shows); where the rectangle is the larger, the crop
+// repeats the picture, as the tiling itself would.
+TEST_F(GraphicsGl, UncacheableTilingIsCroppedToTheRectangle) {
+    auto g = ctx->Graphics();
+    RBGLGraphics::SetCachePictures(false);
+    auto pic = Picture::New(64, 32);
+    pic->Fill(0x336699);
+    const struct {
+        float width, height;
+        QString texture; // the crop's upload: its size in powers of two
+    } cases[] = {
+        {20.7f, 10, "glTexImage2D(0,0x1907,32,16,0x1907)"},
+        {40, 50, "glTexImage2D(0,0x1907,64,64,0x1907)"},   // narrower, but taller
+        {100, 20, "glTexImage2D(0,0x1907,128,32,0x1907)"}, // wider, but lower
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.texture.toStdString());
+        fake.gl.Clear();
+        g->TilePicture(pic, 0, 0, c.width, c.height, 0, 0, false);
+        EXPECT_EQ(fake.gl.Matching("glTexImage2D"), QStringList{c.texture});
+    }
+}
+
 TEST_F(GraphicsGl, NilPicturesAreNilObjects) {
     auto g = ctx->Graphics();
     EXPECT_THROW(g->DrawPicture(Framework::PicturePtr(), 0, 0, false), Framework::NilObjectException);
@@ -427,4 +452,108 @@ TEST_F(GraphicsGl, NaNOrHugeSizesDrawNothingThroughTheDrawingObject) {
         EXPECT_EQ(fake.gl.Count("glBegin"), 0) << c.name;
         EXPECT_EQ(fake.gl.Count("glPushMatrix"), 0) << c.name;
     }
+}
+
+// A texture with no transparent pixel, drawn in an opaque colour, covers
+// what is under it: it is drawn without blending, which would give the same
+// pixels at the cost of reading every one under it. Anything that can let
+// the picture under it through keeps blending.
+TEST_F(GraphicsGl, OpaqueDrawsAreNotBlended) {
+    auto g = ctx->Graphics();
+    auto opaque = Picture::New(8, 8);
+    auto masked = Picture::New(8, 8);
+    masked->Mask(true)->FillRect(0x808080, 0, 0, 4, 4);
+    const struct {
+        const char* name;
+        std::function<void()> draw;
+        bool blended;
+        bool blendingSwitchedOff = false;
+    } cases[] = {
+        {"opaque picture, untinted", [&] { g->DrawPicture(opaque, 0, 0, false); }, false},
+        {"opaque picture tiled", [&] { g->TilePicture(opaque, 0, 0, 40, 40, 3, 5, false); }, false},
+        {"opaque picture in an opaque tint", [&] {
+             g->SetForeColorRGBA(0x00ff00ffu);
+             g->DrawPicture(opaque, 0, 0, true);
+         }, false},
+        {"opaque picture in a translucent tint", [&] {
+             g->SetForeColorRGBA(0x00ff0080u);
+             g->DrawPicture(opaque, 0, 0, true);
+         }, true},
+        {"masked picture", [&] { g->DrawPicture(masked, 0, 0, false); }, true},
+        {"opaque picture with blending switched off", [&] { g->DrawPicture(opaque, 0, 0, false); }, true, true},
+    };
+    for (const auto& c : cases) {
+        ctx->Enable(RBGLFeature::Blend, !c.blendingSwitchedOff);
+        fake.gl.Clear();
+        c.draw();
+        const int begin = fake.gl.IndexOf("glBegin");
+        ASSERT_GE(begin, 0) << c.name;
+        const int off = fake.gl.IndexOf("glDisable(0x0be2)"), on = fake.gl.IndexOf("glEnable(0x0be2)");
+        if (c.blended) {
+            EXPECT_EQ(off, -1) << c.name << ": blending is not switched";
+            EXPECT_EQ(on, -1) << c.name << ": blending is not switched";
+        } else {
+            EXPECT_TRUE(off >= 0 && off < begin) << c.name << ": blending off for the draw";
+            EXPECT_GT(on, begin) << c.name << ": and on again after it";
+        }
+    }
+}
+
+// Code written against the framework's drawing operations (AbstractGraphics)
+// draws on the GL drawing object; where the class answers in its own terms
+// the interface answers in the framework's.
+TEST_F(GraphicsGl, TheFrameworkDrawingInterfaceReachesTheDrawingObject) {
+    auto g = ctx->Graphics();
+    AbstractGraphics& a = *g;
+
+    // Pens in whole pixels: what the integer setter stores the property
+    // reads, and the property's fraction is dropped for the integer reader.
+    a.SetPenWidth(3);
+    EXPECT_EQ(a.PenWidth(), 3);
+    EXPECT_EQ(g->PenWidth(), 3.0f);
+    EXPECT_FALSE(g->PixelPen());
+    a.SetPenWidth(1);
+    a.SetPenHeight(1);
+    EXPECT_TRUE(g->PixelPen()) << "both pens one pixel again";
+    g->SetPenHeight(2.75f);
+    EXPECT_EQ(a.PenHeight(), 2);
+    EXPECT_EQ(g->PenHeight(), 2.75f);
+    EXPECT_FALSE(g->PixelPen());
+    g->SetPenHeight(1);
+
+    // The colour without its alpha, and a framework colour set opaque.
+    g->SetForeColorRGBA(0x11223380u);
+    EXPECT_EQ(a.ForeColor(), 0x112233u);
+    a.SetForeColor(qRgb(0x44, 0x55, 0x66));
+    EXPECT_EQ(g->ForeColor(), (RBGLColor{0x44, 0x55, 0x66, 255}));
+
+    // A clipped drawing object that is one too, by the class's rules.
+    const std::shared_ptr<AbstractGraphics> tile = a.Clip(600, 0, 64, 64);
+    ASSERT_TRUE(tile);
+    EXPECT_EQ(tile->Width(), 64) << "it reaches past the right edge";
+    EXPECT_EQ(tile->Height(), 64);
+
+    // Drawing and text state go to the drawing object.
+    fake.gl.Clear();
+    a.FillRect(1, 2, 3, 4);
+    EXPECT_EQ(fake.gl.Matching("glRecti"), QStringList{"glRecti(1,2,4,6)"});
+    a.DrawLine(0, 0, 10, 0);
+    EXPECT_EQ(fake.gl.Matching("glRecti").last(), "glRecti(0,0,11,1)");
+    a.DrawPolygon(std::vector<std::int32_t>{0, 0, 10, 0, 10, 10}, true);
+    EXPECT_EQ(fake.gl.Count("glBegin(0x0002)"), 1) << "a one-pixel pen outlines with a line loop";
+    fake.gl.Clear();
+    a.DrawNoteIcon(5, 6);
+    EXPECT_TRUE(fake.gl.InOrder({"glColor3ubv(255,255,255)", "glBegin"})) << "untinted";
+    a.SetTextFont("Arial");
+    a.SetBold(true);
+    a.SetItalic(true);
+    a.SetUnderline(true);
+    EXPECT_EQ(g->TextFont(), "Arial");
+    EXPECT_TRUE(g->Bold() && g->Italic() && g->Underline());
+    EXPECT_EQ(a.TextHeight(), g->ScratchString()->LineHeight());
+    EXPECT_GT(a.StringWidth("Wide text"), a.StringWidth("W"));
+    a.SetUseOldRenderer(true);
+    EXPECT_TRUE(g->UseOldRenderer());
+    EXPECT_EQ(a.Width(), 640);
+    EXPECT_EQ(a.Height(), 480);
 }

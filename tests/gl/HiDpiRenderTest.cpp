@@ -1,5 +1,6 @@
 // On a screen scaled by two, viewport, scissor and read-back work in device
 // pixels while callers keep using logical ones.
+#include <QScreen>
 #include <cstdlib>
 
 #include "harness/GlWindowFixture.h"
@@ -33,4 +34,14 @@ TEST_F(GlWindowTest, ScaledScreenKeepsLogicalCoordinates) {
     EXPECT_RGB_NEAR(f->Pixel(81, 71), 0x000000);
     auto part = canvas->GetPicture(10, 10, 10, 10);
     EXPECT_RGB_NEAR(part->Pixel(5, 5), 0xff0000);
+    // The screen shows the frame in device pixels, its edges where they are.
+    QApplication::processEvents();
+    const QImage shown = canvas->screen()->grabWindow(window->winId()).toImage();
+    ASSERT_EQ(shown.width(), 200);
+    EXPECT_RGB_NEAR(shown.pixel(30, 30), 0xff0000);
+    EXPECT_RGB_NEAR(shown.pixel(59, 30), 0xff0000);
+    EXPECT_RGB_NEAR(shown.pixel(61, 30), 0x000000);
+    EXPECT_RGB_NEAR(shown.pixel(120, 100), 0x00ff00);
+    EXPECT_RGB_NEAR(shown.pixel(159, 139), 0x00ff00);
+    EXPECT_RGB_NEAR(shown.pixel(161, 141), 0x000000);
 }

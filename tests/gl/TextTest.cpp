@@ -6,6 +6,8 @@
 #include <QFontMetricsF>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <functional>
+#include <tuple>
 
 #include "gl/RBGLPicture.h"
 #include "gl/RBGLStringTexture.h"
@@ -135,4 +137,32 @@ TEST(TextTextures, EmptyTextTextureIsOneLineSquare) {
     auto tex = s.Texture();
     EXPECT_EQ(tex->Width(), private_round_to_power_of_two(static_cast<std::uint32_t>(s.LineHeight())));
     for (std::uint8_t a : tex->Data()) ASSERT_EQ(a, 0);
+}
+
+// What is measured of a text is kept while it stays, and measured again
+// after any change: each setter's change shows in the measures at once.
+TEST(TextMeasures, MeasuresFollowEveryChange) {
+    auto measures = [](const RBGLStringTexture& s) {
+        return std::tuple(s.Width(), s.Height(), s.Ascent(), s.LineHeight());
+    };
+    const struct {
+        const char* name;
+        std::function<void(RBGLStringTexture&)> change;
+    } changes[] = {
+        {"text", [](RBGLStringTexture& s) { s.SetText("Possible Bonus: 1998 and more"); }},
+        {"font", [](RBGLStringTexture& s) { s.SetFontName("DejaVu Serif"); }},
+        {"size", [](RBGLStringTexture& s) { s.SetFontSize(24); }},
+        {"bold", [](RBGLStringTexture& s) { s.SetBold(false); }},
+        {"wrap width", [](RBGLStringTexture& s) { s.SetWrapWidth(40); }},
+    };
+    for (const auto& c : changes) {
+        RBGLStringTexture s = ScoreText("Score: 120");
+        const auto before = measures(s);
+        EXPECT_EQ(measures(s), before) << c.name << ": measured again, the same";
+        c.change(s);
+        RBGLStringTexture fresh = ScoreText("Score: 120");
+        c.change(fresh);
+        EXPECT_EQ(measures(s), measures(fresh)) << c.name << ": as a text made with it measures";
+        EXPECT_NE(measures(s), before) << c.name;
+    }
 }

@@ -451,13 +451,13 @@ TEST_F(TextureGl, WrapSetterWaitsUnlessActive) {
     auto tex = RBGLPicture::New(Picture::New(8, 8));
     fake.gl.Clear();
     tex->SetWrapX(RBGLWrapMode::Repeat);
-    EXPECT_TRUE(fake.gl.calls.isEmpty());
+    EXPECT_TRUE(fake.gl.GlCalls().isEmpty());
     tex->Bind(); // binds, then once more as the context's new texture
     EXPECT_EQ(fake.gl.Count("glTexParameteri(0x2802,0x2901)"), 2);
     fake.gl.Clear();
     tex->SetWrapY(RBGLWrapMode::Repeat);
     tex->SetDownscaling(RBGLScalingMode::Nearest);
-    EXPECT_EQ(fake.gl.calls, (QStringList{"glTexParameteri(0x2803,0x2901)", "glTexParameteri(0x2801,0x2600)"}));
+    EXPECT_EQ(fake.gl.GlCalls(), (QStringList{"glTexParameteri(0x2803,0x2901)", "glTexParameteri(0x2801,0x2600)"}));
 }
 
 TEST_F(TextureGl, SettingTheSameTextureDoesNotBindAgain) {
@@ -465,9 +465,9 @@ TEST_F(TextureGl, SettingTheSameTextureDoesNotBindAgain) {
     ctx->SetTexture(tex);
     fake.gl.Clear();
     ctx->SetTexture(tex);
-    EXPECT_TRUE(fake.gl.calls.isEmpty());
+    EXPECT_TRUE(fake.gl.GlCalls().isEmpty());
     ctx->SetTexture(nullptr);
-    EXPECT_EQ(fake.gl.calls, QStringList{"glDisable(0x0de1)"});
+    EXPECT_EQ(fake.gl.GlCalls(), QStringList{"glDisable(0x0de1)"});
 }
 
 TEST_F(TextureGl, ReadBackRegionsAndTheirRows) {

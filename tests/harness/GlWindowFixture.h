@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "harness/Patience.h"
 #include "gl/RBGLCanvas.h"
 #include "gl/RBGLContext.h"
 #include "gl/RBGLGraphics.h"
@@ -13,11 +14,14 @@
 
 #include <QWindow>
 
-// Handles events until the condition holds (at most a few seconds).
+// Handles events until the condition holds (at most a few seconds, times
+// the patience: the sanitized build's code and Mesa's shader compiler under
+// it run several times slower).
 template <typename F> bool WaitFor(F&& condition, int ms = 5000) {
+    const qint64 limit = static_cast<qint64>(ms) * Patience();
     QElapsedTimer t;
     t.start();
-    while (!condition() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!condition() && t.elapsed() < limit) QApplication::processEvents(QEventLoop::AllEvents, 20);
     return condition();
 }
 

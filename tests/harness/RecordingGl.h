@@ -58,6 +58,9 @@ public:
             if (calls[i] == on || calls[i] == off) return calls[i];
         return QString();
     }
+    // The GL calls alone, without the fake platform's own entries
+    // ("makeCurrent", "isCurrent" and the like).
+    QStringList GlCalls() const { return Matching(QStringLiteral("gl")); }
     QStringList Matching(const QString& prefix) const {
         QStringList out;
         for (const QString& c : calls)

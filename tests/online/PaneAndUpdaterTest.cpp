@@ -2,8 +2,8 @@
 #include <QCoreApplication>
 #include <QWidget>
 
-#include "OnlineFixture.h"
 #include "harness/RecordingUpdateChecker.h"
+#include "net_test/NetFixture.h"
 #include "online/SparkleVDL.h"
 #include "online/ccSoftwareUpdate.h"
 #include "platform/system/Date.h"
@@ -19,7 +19,7 @@ public:
     ccSoftwareUpdate* pane;
 };
 
-using SoftwareUpdatePaneTest = OnlineFixture;
+using SoftwareUpdatePaneTest = NetFixture;
 
 TEST_F(SoftwareUpdatePaneTest, FreshPreferencesShowNothingCheckedYet) {
     PaneWindow window;
@@ -98,7 +98,7 @@ public:
     void setFeedURL(const QString&) override {}
 };
 
-using UpdaterWrapperTest = OnlineFixture;
+using UpdaterWrapperTest = NetFixture;
 
 TEST_F(UpdaterWrapperTest, OutcomesBecomeTheLastCheck) {
     const QDateTime now(QDate(2024, 2, 3), QTime(4, 5));

@@ -5,12 +5,13 @@
 #include <QWidget>
 #include <chrono>
 
-#include "OnlineFixture.h"
+#include "net_test/NetFixture.h"
 #include "online/VandrelUpdates.h"
 #include "online/ccSoftwareUpdate.h"
 #include "platform/system/Date.h"
 #include "platform/system/SystemInformation.h"
 #include "platform/text/TextEncoding.h"
+#include "support/ErrorCodeHandler.h"
 #include "support/GlobalMethods.h"
 #include "support/XMLExtension.h"
 
@@ -33,10 +34,10 @@ public:
 
 QByteArray Feed(const QByteArray& product) { return "<?xml version=\"1.0\"?><versions>" + product + "</versions>"; }
 
-class UpdateCheckTest : public OnlineFixture {
+class UpdateCheckTest : public NetFixture {
 protected:
     void SetUp() override {
-        OnlineFixture::SetUp();
+        NetFixture::SetUp();
         QCoreApplication::setApplicationVersion(QStringLiteral("1.2.0"));
         GlobalMethods::SetServerAddress(Server().BaseAddress());
         Framework::SetDateSource([this] { return mNow; });
@@ -108,6 +109,13 @@ TEST_F(UpdateCheckTest, EveryAnswerEndsInItsOutcome) {
         {200, "", "Software Update XML could not be parsed."},
         {500, "<html><body><p>Internal error<br></body></html>", "Software Update XML could not be parsed."},
         {404, "<html><body><p>Not here</p></body></html>", "Software not found in Software Update XML feed."},
+        // Markup inside notes and comments is not counted as elements.
+        {200, Feed("<!--" + QByteArray("<x/>").repeated(5000) + "--><merivane><version>1.2.0</version><releasenotes>"
+                   "<![CDATA[" + QByteArray("<p>a</p>").repeated(5000) + "]]></releasenotes></merivane>"),
+         "No new software updates were available."},
+        // Too many elements to read, however well formed.
+        {200, Feed("<merivane><version>1.3</version></merivane>" + QByteArray("<pad/>").repeated(4000)),
+         "Software Update XML could not be parsed."},
     };
     for (const bool userAsked : {false, true}) {
         for (const auto& c : cases) {
@@ -150,54 +158,125 @@ TEST_F(UpdateCheckTest, NewerVersionOpensTheWindowWithItsNotes) {
     EXPECT_EQ(windows.size(), 2);
 }
 
+// The skipped version is the stored one in any letter case, both for the
+// reminder and for the box that shows it as skipped.
 TEST_F(UpdateCheckTest, SkippedVersionOpensAWindowOnlyWhenTheUserAsks) {
-    Server().ServePage(QStringLiteral("/versions.php"), 200, Feed("<merivane><version>1.3.0</version></merivane>"));
-    CorePreferences::SetPrefsValue(QStringLiteral("SoftwareUpdateIgnoreVersion"), QStringLiteral("1.3.0"));
-    Check(false);
-    EXPECT_EQ(LastMsg(), QStringLiteral("An update to version 1.3.0 is available."));
-    EXPECT_TRUE(windows.isEmpty());
-    Check(true);
-    ASSERT_EQ(windows.size(), 1);
-    EXPECT_TRUE(windows[0].skipped);
+    const struct {
+        const char* feed;
+        const char* stored;
+    } cases[] = {{"1.3.0", "1.3.0"}, {"1.3b2", "1.3B2"}, {"1.3B2", "1.3b2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        windows.clear();
+        Server().ServePage(QStringLiteral("/versions.php"), 200,
+                           Feed("<merivane><version>" + QByteArray(c.feed) + "</version></merivane>"));
+        CorePreferences::SetPrefsValue(QStringLiteral("SoftwareUpdateIgnoreVersion"), QString::fromLatin1(c.stored));
+        Check(false);
+        EXPECT_EQ(LastMsg(), QStringLiteral("An update to version %1 is available.").arg(QLatin1String(c.feed)));
+        EXPECT_TRUE(windows.isEmpty());
+        Check(true);
+        ASSERT_EQ(windows.size(), 1);
+        EXPECT_TRUE(windows[0].skipped);
+    }
 }
 
-TEST_F(UpdateCheckTest, FailuresAreStoredWithoutADateAndFreeTheChecker) {
+// Each failure is stored under its own name, without a date, and the pane
+// shows it; the checker is free again.
+TEST_F(UpdateCheckTest, FailuresAreStoredUnderTheirOwnNamesWithoutADate) {
     LoopbackHttpServer::Script stall;
     stall.mode = LoopbackHttpServer::Mode::Stall;
+    Server().Serve(QStringLiteral("/stall/versions.php"), stall);
     LoopbackHttpServer::Script huge;
     huge.mode = LoopbackHttpServer::Mode::Stream;
     huge.streamBytes = 50LL * 1024 * 1024;
+    Server().Serve(QStringLiteral("/huge/versions.php"), huge);
+    LoopbackHttpServer elsewhere;
+    Server().ServeRedirect(QStringLiteral("/moved/versions.php"), elsewhere.BaseAddress() + QStringLiteral("/x"));
+    const QString refused = QStringLiteral("http://127.0.0.1:%1").arg(ClosedPort());
     const struct {
-        LoopbackHttpServer::Script script;
+        QString server;
         QString stored;
     } cases[] = {
-        {stall, QStringLiteral("Error: Unknown Socket Error")},
-        {huge, QStringLiteral("Error: Unknown Socket Error")},
+        {Server().BaseAddress() + QStringLiteral("/stall"), QStringLiteral("Error: TimedOutError (Code 201)")},
+        {Server().BaseAddress() + QStringLiteral("/huge"), QStringLiteral("Error: ReplyTooLargeError (Code 202)")},
+        {Server().BaseAddress() + QStringLiteral("/moved"), QStringLiteral("Error: RedirectRefusedError (Code 203)")},
+        {refused, QStringLiteral("Error: ConnectionRefusedError (Code 200)")},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
         CorePreferences::SetPrefsValue(QStringLiteral("SoftwareUpdateLastCheck"), 1234.0);
         PaneWindow window;
         const QString before = window.pane->lblLastChecked()->text();
-        Server().Serve(QStringLiteral("/versions.php"), c.script);
-        checker->SetTransferTimeout(c.script.mode == LoopbackHttpServer::Mode::Stall ? 200ms : 10s);
-        Check(true);
+        GlobalMethods::SetServerAddress(c.server);
+        checker->SetTransferTimeout(c.stored.contains(QStringLiteral("201")) ? 200ms : 10s);
+        GlobalMethods::ShowCheckForUpdates(true);
+        ASSERT_TRUE(WaitUntil([&] { return !checker->IsConnected(); }));
+        QCoreApplication::processEvents();
         EXPECT_EQ(LastMsg(), c.stored);
         EXPECT_EQ(LastCheck(), 1234.0);
-        EXPECT_TRUE(Boxes().isEmpty());
+        EXPECT_TRUE(Boxes().isEmpty()) << "the open pane tells it";
         EXPECT_EQ(window.pane->lblLastThisCheck()->text(), c.stored);
         EXPECT_EQ(window.pane->lblLastChecked()->text(), before);
         EXPECT_FALSE(window.pane->lblLastChecked()->isHidden());
         EXPECT_TRUE(window.pane->progUpdates()->isHidden());
         EXPECT_TRUE(window.pane->btnUpdateCheck()->isEnabled());
     }
+    EXPECT_TRUE(elsewhere.RequestLines().isEmpty());
 }
 
-TEST_F(UpdateCheckTest, RefusedConnectionIsReported) {
-    GlobalMethods::SetServerAddress(QStringLiteral("http://127.0.0.1:%1").arg(ClosedPort()));
-    GlobalMethods::ShowCheckForUpdates(true);
-    ASSERT_TRUE(WaitUntil([&] { return !LastMsg().startsWith(QStringLiteral("Not")); }));
-    EXPECT_EQ(LastMsg(), QStringLiteral("Error: Unknown Socket Error"));
-    EXPECT_FALSE(checker->IsConnected());
+// Every code the socket reports has a text of its own.
+TEST_F(UpdateCheckTest, EverySocketCodeHasItsOwnName) {
+    const std::int32_t codes[] = {SocketError::NameResolution,    SocketError::InvalidPort,
+                                  SocketError::ConnectionRefused, SocketError::TimedOut,
+                                  SocketError::ReplyTooLarge,     SocketError::RedirectRefused,
+                                  SocketError::SecureConnectionFailed, SocketError::Failed,
+                                  SocketError::FileFailed};
+    QStringList headlines;
+    for (const std::int32_t code : codes) {
+        const QString text = ErrorCodeHandler::GetSocketErrorMsg(code);
+        const QString headline = text.section(QStringLiteral("\n\n"), 0, 0);
+        EXPECT_TRUE(headline.endsWith(QStringLiteral("Error (Code %1)").arg(code))) << headline.toStdString();
+        EXPECT_FALSE(text.section(QStringLiteral("\n\n"), 1).isEmpty()) << code << ": an explanation";
+        headlines << headline;
+    }
+    headlines.removeDuplicates();
+    EXPECT_EQ(headlines.size(), qsizetype(std::size(codes)));
+}
+
+// A check the player asked for ends in a message: in the open pane, or else
+// in a box; a lost connection, which the pane cannot show, always in a box.
+TEST_F(UpdateCheckTest, AFailedCheckThePlayerAskedForIsAlwaysTold) {
+    LoopbackHttpServer::Script cut;
+    cut.mode = LoopbackHttpServer::Mode::CutShort;
+    cut.body = Feed("<merivane><version>1.3");
+    Server().Serve(QStringLiteral("/cut/versions.php"), cut);
+    const QString refused = QStringLiteral("http://127.0.0.1:%1").arg(ClosedPort());
+    const QString cutShort = Server().BaseAddress() + QStringLiteral("/cut");
+    const QString lostText = QStringLiteral("Software Update check has been run.\n\nError: The connection to the "
+                                            "server was lost before its answer was complete. Please try again later.");
+    const QString refusedText = QStringLiteral("Software Update check has been run.\n\nError: ") +
+                                ErrorCodeHandler::GetSocketErrorMsg(SocketError::ConnectionRefused);
+    const struct {
+        QString server;
+        bool userAsked;
+        bool paneOpen;
+        QString box; // "" for none
+    } cases[] = {
+        {refused, true, false, refusedText}, {refused, true, true, QString()},
+        {refused, false, false, QString()},  {cutShort, true, false, lostText},
+        {cutShort, true, true, lostText},    {cutShort, false, false, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.server.toStdString() << " asked " << c.userAsked << " pane "
+                                        << c.paneOpen);
+        mMessages->clear();
+        std::unique_ptr<PaneWindow> window(c.paneOpen ? new PaneWindow : nullptr);
+        GlobalMethods::SetServerAddress(c.server);
+        GlobalMethods::ShowCheckForUpdates(c.userAsked);
+        ASSERT_TRUE(WaitUntil([&] { return !checker->IsConnected(); }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Boxes(), c.box.isEmpty() ? QStringList() : QStringList{c.box});
+    }
 }
 
 // A lost connection stores nothing, but the pane leaves its checking state.

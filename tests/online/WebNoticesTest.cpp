@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <chrono>
 
-#include "OnlineFixture.h"
+#include "net_test/NetFixture.h"
 #include "online/VandrelWebNotices.h"
 #include "platform/system/SystemLog.h"
 
@@ -11,10 +11,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class WebNoticesTest : public OnlineFixture {
+class WebNoticesTest : public NetFixture {
 protected:
     void SetUp() override {
-        OnlineFixture::SetUp();
+        NetFixture::SetUp();
         QCoreApplication::setApplicationVersion(QStringLiteral("1.2.0"));
         GlobalMethods::SetServerAddress(Server().BaseAddress());
         checker = std::make_shared<VandrelWebNotices>();
@@ -101,6 +101,9 @@ TEST_F(WebNoticesTest, BadAnswersAreLoggedAndShowNothing) {
         {500, "<html><body><p>oops</body></html>", "Web Notice XML could not be parsed."},
         {200, "", "Web Notice XML could not be parsed."},
         {200, "<notices><other/></notices>", ""},
+        {200, "<n><latestnotice><UUID>5</UUID><message>m</message></latestnotice>" + QByteArray("<p/>").repeated(4000) +
+                  "</n>",
+         "Web Notice XML could not be parsed."},
     };
     for (const auto& c : cases) {
         Framework::LogCapture log;
@@ -117,25 +120,37 @@ TEST_F(WebNoticesTest, BadAnswersAreLoggedAndShowNothing) {
     EXPECT_EQ(opened.size(), 1);
 }
 
-TEST_F(WebNoticesTest, SocketFailuresAreLoggedExceptALostConnection) {
+// A lost connection (102) and a name that does not resolve (103, as with
+// no network) are not worth a line; any other failure is logged.
+TEST_F(WebNoticesTest, SocketFailuresAreLoggedButALostConnectionOrNoNetwork) {
     LoopbackHttpServer::Script cut;
     cut.mode = LoopbackHttpServer::Mode::CutShort;
     cut.body = "<notices><latestnotice>";
-    Server().Serve(QStringLiteral("/webnotices.php"), cut);
-    {
-        Framework::LogCapture log;
-        Check();
-        EXPECT_TRUE(log.Lines().isEmpty());
-    }
+    Server().Serve(QStringLiteral("/cut/webnotices.php"), cut);
     LoopbackHttpServer::Script stall;
     stall.mode = LoopbackHttpServer::Mode::Stall;
-    Server().Serve(QStringLiteral("/webnotices.php"), stall);
+    Server().Serve(QStringLiteral("/stall/webnotices.php"), stall);
+    const struct {
+        QString address;
+        std::int32_t code;
+        bool logged;
+    } cases[] = {
+        {Address(QStringLiteral("/cut/webnotices.php")), SocketError::LostConnection, false},
+        // No host to look up: the name cannot be resolved.
+        {QStringLiteral("http:///webnotices.php"), SocketError::NameResolution, false},
+        {Address(QStringLiteral("/stall/webnotices.php")), SocketError::TimedOut, true},
+    };
     checker->SetTransferTimeout(200ms);
-    Framework::LogCapture log;
-    Check();
-    EXPECT_TRUE(log.Contains(QStringLiteral("VandrelWebNotice Error: %1").arg(SocketError::TimedOut)));
-    EXPECT_TRUE(opened.isEmpty());
-    EXPECT_FALSE(checker->IsConnected());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        Framework::LogCapture log;
+        checker->Get(c.address);
+        ASSERT_TRUE(WaitUntil([&] { return !checker->IsConnected() && checker->LastErrorCode() == c.code; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(log.Lines(), c.logged ? QStringList{QStringLiteral("VandrelWebNotice Error: %1").arg(c.code)}
+                                        : QStringList());
+        EXPECT_TRUE(opened.isEmpty());
+    }
 }
 
 TEST_F(WebNoticesTest, SwitchedOffOrBusyNothingIsSent) {

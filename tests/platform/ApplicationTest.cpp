@@ -2,16 +2,22 @@
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 #include "platform/app/Application.h"
 #include "platform/app/Exceptions.h"
 #include "platform/app/MenuItems.h"
+#include "platform/storage/PreferencesFormat.h"
+#include "harness/PreferencesFixture.h"
 
 using namespace Framework;
 
@@ -47,8 +53,8 @@ protected:
         }
     }
 
-    void Start(const QString& mode) {
-        mHelper.start(QStringLiteral(MERIVANE_TERMINATION_HELPER), {mode});
+    void Start(const QString& mode, const QStringList& more = {}) {
+        mHelper.start(QStringLiteral(MERIVANE_TERMINATION_HELPER), QStringList{mode} + more);
         ASSERT_TRUE(mHelper.waitForStarted(10000)) << mHelper.errorString().toStdString();
     }
     // Waits (ten seconds at most) until the helper has said the line.
@@ -90,6 +96,47 @@ TEST_P(TerminationTest, ASecondSignalWhileTheQuitIsStuckEndsTheProcessAtOnce) {
     Signal(GetParam());
     EXPECT_EQ(Ended(), 128 + GetParam()) << "the process is still waiting on its stuck quit";
     EXPECT_FALSE(mOutput.contains("quit")) << mOutput.toStdString();
+}
+
+TEST_P(TerminationTest, ASecondSignalWritesWhatAnotherCopysLockHeldUpBeforeTheEnd) {
+    QTemporaryDir settings;
+    ASSERT_TRUE(settings.isValid());
+    const QString file = settings.path() + QStringLiteral("/preferences.json");
+    std::optional<HeldLock> other(std::in_place, file);
+    ASSERT_TRUE(other->Held());
+    Start(QStringLiteral("pending"), {settings.path()});
+    ASSERT_TRUE(Said("ready")) << mOutput.toStdString();
+    Signal(GetParam());
+    ASSERT_TRUE(Said("closing")) << mOutput.toStdString();
+    Signal(GetParam());
+    // The other copy lets go while this one is ending.
+    QThread::msleep(300);
+    other.reset();
+    EXPECT_EQ(Ended(), 128 + GetParam());
+    QFile stored(file);
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly)) << "nothing was written";
+    EXPECT_EQ(PreferencesFormat::Decode(stored.readAll()).values.value(QStringLiteral("k")),
+              QVariant(QStringLiteral("set before the end")));
+}
+
+TEST_P(TerminationTest, TheWorkBeforeAnImmediateEndIsBoundedAndAThirdSignalCutsItShort) {
+    for (const bool third : {false, true}) {
+        SCOPED_TRACE(third ? "a third signal" : "the bound");
+        mOutput.clear();
+        Start(QStringLiteral("hanging"));
+        ASSERT_TRUE(Said("ready")) << mOutput.toStdString();
+        Signal(GetParam());
+        ASSERT_TRUE(Said("closing")) << mOutput.toStdString();
+        Signal(GetParam());
+        ASSERT_TRUE(Said("last chance")) << mOutput.toStdString();
+        QElapsedTimer ending;
+        ending.start();
+        if (third) Signal(GetParam());
+        EXPECT_EQ(Ended(), 128 + GetParam()) << "the work that never finishes held the end up";
+        if (third) {
+            EXPECT_LT(ending.elapsed(), 2000) << "the third signal ended it at once";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, TerminationTest, testing::Values(SIGTERM, SIGINT, SIGHUP),

@@ -2,6 +2,7 @@
 // meter tells whether anything was really mixed. Waits are bounded; nothing
 // here measures how long anything takes.
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -537,6 +538,103 @@ TEST_F(AudioTest, WithNoDriverAtAllEverythingWorksSilently) {
     player.Stop();
     EXPECT_FALSE(player.IsPlaying());
     EXPECT_EQ(Audio::PeakSinceReset(), 0);
+}
+
+TEST_F(AudioTest, APreloadedTuneIsTakenByTheOpenOfThatFileAndPlays) {
+    const QString tune = Write(QStringLiteral("tune.mid"), GoodTune());
+    Movie::Preload(tune);
+    EXPECT_EQ(Audio::Current(), Audio::Output::Dummy) << "the output opens at once";
+    EXPECT_TRUE(Movie::Preloaded());
+    const MoviePtr other = Movie::Open(Tune());
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->Path(), Tune());
+    EXPECT_TRUE(Movie::Preloaded()) << "another file's Open leaves it waiting";
+    const MoviePtr taken = Movie::Open(tune);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken->Path(), tune);
+    EXPECT_FALSE(Movie::Preloaded());
+    MoviePlayer player;
+    player.SetMovie(taken);
+    player.SetLooping(true);
+    player.Play();
+    EXPECT_TRUE(player.IsPlaying());
+    EXPECT_TRUE(HeardSomething());
+    player.Stop();
+    EXPECT_NE(Movie::Open(tune), nullptr) << "a second Open reads the file itself";
+}
+
+TEST_F(AudioTest, APreloadedTuneThatNoLongerFitsIsDroppedAndOpenGoesAsEver) {
+    // What changes after the preload, and what Open then says.
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> change;
+        const char* error; // empty: it opens
+    };
+    const Case cases[] = {
+        {"nothing", [](const QString&) {}, ""},
+        {"the file is damaged",
+         [this](const QString&) { Write(QStringLiteral("tune.mid"), QByteArray("MThd") + QByteArray(40, 'x')); },
+         "Cannot play as music"},
+        {"the file is gone", [](const QString& path) { QFile::remove(path); }, "No such file"},
+        {"the SoundFont is gone",
+         [](const QString&) { Audio::SetSoundFontPath(QStringLiteral("/nonexistent/font.sf2")); },
+         "SoundFont missing"},
+        {"the output was closed", [](const QString&) { Audio::Close(); }, ""},
+        {"it was forgotten", [](const QString&) { Movie::ForgetPreloaded(); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Audio::SetSoundFontPath(QString());
+        const QString tune = Write(QStringLiteral("tune.mid"), GoodTune());
+        Movie::Preload(tune);
+        c.change(tune);
+        QString error;
+        const MoviePtr opened = Movie::Open(tune, &error);
+        EXPECT_FALSE(Movie::Preloaded());
+        if (*c.error) {
+            EXPECT_EQ(opened, nullptr);
+            EXPECT_TRUE(error.contains(QLatin1String(c.error))) << error.toStdString();
+            continue;
+        }
+        ASSERT_NE(opened, nullptr) << error.toStdString();
+        MoviePlayer player;
+        player.SetMovie(opened);
+        player.Play();
+        EXPECT_TRUE(player.IsPlaying());
+        EXPECT_TRUE(HeardSomething());
+    }
+}
+
+TEST_F(AudioTest, NothingIsPreloadedFromAFileThatCannotBePlayedAndOpenStillSaysWhy) {
+    const QString bad = Write(QStringLiteral("bad.mid"), QByteArray("MThd") + QByteArray(200, '\x7f'));
+    const QString missing = mDir.filePath(QStringLiteral("missing.mid"));
+    for (const QString& path : {bad, missing}) {
+        LogCapture log;
+        Movie::Preload(path);
+        EXPECT_FALSE(Movie::Preloaded());
+        EXPECT_TRUE(log.Lines().isEmpty()) << log.Lines().join('\n').toStdString();
+        QString error;
+        EXPECT_EQ(Movie::Open(path, &error), nullptr);
+        EXPECT_TRUE(error.contains(path)) << error.toStdString();
+    }
+}
+
+TEST_F(AudioTest, AForgottenPreloadGoesWithoutTakingANewerOneAlong) {
+    const QString newer = Write(QStringLiteral("newer.mid"), GoodTune());
+    Movie::Preload(Tune());
+    Movie::ForgetPreloaded();
+    EXPECT_FALSE(Movie::Preloaded());
+    // The newer preload waited for the forgotten tune's worker, which may
+    // have asked the main thread to free it: that leaves the newer alone.
+    Movie::Preload(newer);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Movie::Preloaded());
+    const MoviePtr taken = Movie::Open(newer);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_FALSE(Movie::Preloaded());
+    Movie::Preload(Tune());
+    Audio::Close();
+    EXPECT_FALSE(Movie::Preloaded()) << "closing drops it";
 }
 
 TEST_F(AudioTest, ClosingSilencesWhatWasOpenedAndAReopeningStartsAfresh) {

@@ -88,6 +88,16 @@ TEST(SystemLog, StandardErrorGetsEveryLineEscapedAfterTheProgramName) {
     EXPECT_EQ(capture.Lines().size(), 2);
 }
 
+TEST(SystemLog, ANoteReachesTheLogButNotStandardError) {
+    StderrCapture stderrLines;
+    LogCapture capture;
+    SystemLog::Note(QStringLiteral("nothing to act on\n"));
+    SystemLog::Write(QStringLiteral("act on this"));
+    EXPECT_EQ(stderrLines.Lines(), QList<QByteArray>{"merivane: act on this"});
+    EXPECT_EQ(capture.Lines(), (QStringList{"nothing to act on\\n", "act on this"}));
+    EXPECT_EQ(SystemLog::Recent(), capture.Lines());
+}
+
 TEST(SystemLog, StandardErrorIsFileDescriptorTwoUnlessTurnedOff) {
     FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);

@@ -233,6 +233,50 @@ TEST_F(KeyboardTest, FocusLossReleasesEverything) {
     }
 }
 
+TEST_F(KeyboardTest, FreshPressesAreCountedSoATapBetweenTwoPollsIsSeen) {
+    // Space's events (p press, r release, A and R an auto-repeat's press and
+    // release, s the shortcut check before a press, c a focus loss) after a
+    // poll, and whether Space went down since that poll.
+    struct Case {
+        const char* name;
+        const char* events;
+        bool pressedSince;
+        std::uint64_t newPresses;
+    };
+    const Case cases[] = {
+        {"nothing", "", false, 0},
+        {"a tap", "pr", true, 1},
+        {"two taps", "prpr", true, 2},
+        {"a shortcut check and its press are one press", "spr", true, 1},
+        {"auto-repeat alone", "ARAR", false, 0},
+        {"a focus loss forgets a tap", "prc", false, 1},
+        {"a press after a focus loss", "cp", true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Keyboard::Clear();
+        const std::uint64_t poll = Keyboard::PressCount();
+        for (const char* e = c.events; *e; ++e) {
+            switch (*e) {
+            case 'p': Key(QEvent::KeyPress, Qt::Key_Space, 65); break;
+            case 'r': Key(QEvent::KeyRelease, Qt::Key_Space, 65); break;
+            case 'A': Key(QEvent::KeyPress, Qt::Key_Space, 65, Qt::NoModifier, true); break;
+            case 'R': Key(QEvent::KeyRelease, Qt::Key_Space, 65, Qt::NoModifier, true); break;
+            case 's': Key(QEvent::ShortcutOverride, Qt::Key_Space, 65); break;
+            default: Send(QEvent::WindowDeactivate); break;
+            }
+        }
+        EXPECT_EQ(Keyboard::PressedSince(KeyCode::Space, poll), c.pressedSince);
+        EXPECT_EQ(Keyboard::PressCount() - poll, c.newPresses) << "the count goes on through a clear";
+        EXPECT_FALSE(Keyboard::PressedSince(KeyCode::Return, poll)) << "only the key pressed";
+        EXPECT_FALSE(Keyboard::PressedSince(KeyCode::Space, Keyboard::PressCount())) << "nothing since now";
+    }
+    Keyboard::Press(KeyCode::Up);
+    EXPECT_TRUE(Keyboard::PressedSince(KeyCode::Up, 0)) << "a synthetic press counts too";
+    EXPECT_FALSE(Keyboard::PressedSince(-1, 0));
+    EXPECT_FALSE(Keyboard::PressedSince(500, 0));
+}
+
 TEST_F(KeyboardTest, MouseButtonsFollowTheEvents) {
     const QPointF at(5, 5);
     QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);

@@ -1,8 +1,13 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QPoint>
+#include <QRegularExpression>
 #include <chrono>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <limits>
 #include <sys/inotify.h>
@@ -12,7 +17,9 @@
 #include "platform/storage/PreferencesDomain.h"
 #include "platform/storage/PreferencesFormat.h"
 #include "platform/system/SystemLog.h"
+#include "harness/FileSizeLimit.h"
 #include "harness/PreferencesFixture.h"
+#include "harness/SyncRecorder.h"
 
 using namespace Framework;
 namespace Format = Framework::PreferencesFormat;
@@ -24,7 +31,8 @@ constexpr auto kAnyHost = PreferencesHost::Any;
 
 std::optional<QVariant> Read(const QString& key) { return Preferences::CopyValue(key, kUser, kAnyHost); }
 void Set(const QString& key, const QVariant& value) { Preferences::SetValue(key, value, kUser, kAnyHost); }
-bool Sync() { return Preferences::Synchronize(kUser, kAnyHost); }
+using Preferences::SyncResult;
+SyncResult Sync() { return Preferences::Synchronize(kUser, kAnyHost); }
 
 QVariant Nested(int depth, const QVariant& leaf = QStringLiteral("leaf")) {
     QVariant value = leaf;
@@ -46,7 +54,7 @@ class DomainKinds : public PreferencesFixture, public testing::WithParamInterfac
 TEST_P(DomainKinds, SurviveAWriteAndAFreshRead) {
     const KindCase& c = GetParam();
     Set(QStringLiteral("k"), c.value);
-    ASSERT_TRUE(Sync()) << Preferences::LastError(kUser, kAnyHost).toStdString();
+    ASSERT_EQ(Sync(), SyncResult::Done) << Preferences::LastError(kUser, kAnyHost).toStdString();
     Restart();
     const auto back = Read(QStringLiteral("k"));
     ASSERT_TRUE(back.has_value());
@@ -92,9 +100,9 @@ TEST_F(Domain, TellsAbsentFromRemovedFromPresent) {
     Set(QStringLiteral("a"), QVariant());
     EXPECT_FALSE(Read(QStringLiteral("a")).has_value());
     Set(QStringLiteral("b"), 1);
-    ASSERT_TRUE(Sync());
+    ASSERT_EQ(Sync(), SyncResult::Done);
     Set(QStringLiteral("b"), QVariant());
-    ASSERT_TRUE(Sync());
+    ASSERT_EQ(Sync(), SyncResult::Done);
     Restart();
     EXPECT_FALSE(Read(QStringLiteral("b")).has_value()) << "a removal reaches the file";
 }
@@ -111,8 +119,8 @@ TEST_F(Domain, RefusesValuesItCannotKeepAndChangesNothing) {
 TEST_F(Domain, KeepsTheTwoScopesApartAndRefusesTheOthers) {
     Set(QStringLiteral("k"), QStringLiteral("mine"));
     Preferences::SetValue(QStringLiteral("k"), QStringLiteral("everyone's"), PreferencesUser::Any, PreferencesHost::Current);
-    ASSERT_TRUE(Sync());
-    ASSERT_TRUE(Preferences::Synchronize(PreferencesUser::Any, PreferencesHost::Current));
+    ASSERT_EQ(Sync(), SyncResult::Done);
+    ASSERT_EQ(Preferences::Synchronize(PreferencesUser::Any, PreferencesHost::Current), SyncResult::Done);
     EXPECT_EQ(UserFile(), UserFolder() + QStringLiteral("/preferences.json"));
     EXPECT_EQ(SystemFile(), SystemFolder() + QStringLiteral("/preferences.json"));
     Restart();
@@ -134,11 +142,11 @@ TEST_F(Domain, DefaultFoldersFollowXdg) {
 
 TEST_F(Domain, MergesWhatAnotherProcessWroteMeanwhile) {
     Set(QStringLiteral("mine"), 1);
-    ASSERT_TRUE(Sync());
+    ASSERT_EQ(Sync(), SyncResult::Done);
     // Another process adds a key and changes one of ours.
     WriteFile(UserFile(), Format::Encode({{QStringLiteral("mine"), 1}, {QStringLiteral("theirs"), 2}}));
     Set(QStringLiteral("also mine"), 3);
-    ASSERT_TRUE(Sync());
+    ASSERT_EQ(Sync(), SyncResult::Done);
     EXPECT_EQ(Read(QStringLiteral("theirs")), QVariant(2));
     const auto onDisk = Format::Decode(ReadFile(UserFile()));
     ASSERT_TRUE(onDisk.ok);
@@ -153,16 +161,205 @@ TEST_F(Domain, AFailedWriteIsReportedAndKeptForTheNextSynchronise) {
     WriteFile(blocker, "not a folder");
     Preferences::SetUserFolder(blocker + QStringLiteral("/merivane"));
     Set(QStringLiteral("k"), QStringLiteral("kept"));
-    EXPECT_FALSE(Sync());
+    EXPECT_EQ(Sync(), SyncResult::Failed);
     EXPECT_FALSE(Preferences::LastError(kUser, kAnyHost).isEmpty());
     EXPECT_EQ(Read(QStringLiteral("k")), QVariant(QStringLiteral("kept"))) << "still in memory";
 
     ASSERT_TRUE(QFile::remove(blocker));
-    EXPECT_TRUE(Sync());
+    EXPECT_EQ(Sync(), SyncResult::Done);
     EXPECT_TRUE(Preferences::LastError(kUser, kAnyHost).isEmpty());
     Restart();
     Preferences::SetUserFolder(blocker + QStringLiteral("/merivane"));
     EXPECT_EQ(Read(QStringLiteral("k")), QVariant(QStringLiteral("kept")));
+}
+
+TEST_F(Domain, AFullDiskKeepsTheOldFileWholeAndSaysSo) {
+    Set(QStringLiteral("kept"), QStringLiteral("as it was"));
+    ASSERT_EQ(Sync(), SyncResult::Done);
+    const QByteArray before = ReadFile(UserFile());
+    // Less than the I/O buffer of a file, so the write reaches the disk only
+    // as the file is finished.
+    Set(QStringLiteral("new"), QString(8 * 1024, u'n'));
+    SyncResult result = SyncResult::Done;
+    {
+        FileSizeLimit full(before.size() + 64);
+        ASSERT_TRUE(full.Set());
+        result = Sync();
+    }
+    EXPECT_EQ(result, SyncResult::Failed) << "a write that did not reach the disk is no success";
+    EXPECT_EQ(ReadFile(UserFile()), before) << "the old file, whole";
+    EXPECT_TRUE(Preferences::LastError(kUser, kAnyHost).contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << Preferences::LastError(kUser, kAnyHost).toStdString();
+    EXPECT_EQ(FilesStartingWith(UserFolder(), QStringLiteral("preferences.json.")),
+              QStringList{QStringLiteral("preferences.json.lock")})
+        << "no unfinished copy is left";
+    EXPECT_EQ(Read(QStringLiteral("new")), QVariant(QString(8 * 1024, u'n'))) << "still in memory";
+
+    EXPECT_EQ(Sync(), SyncResult::Done) << "written once there is room";
+    Restart();
+    EXPECT_EQ(Read(QStringLiteral("kept")), QVariant(QStringLiteral("as it was")));
+    EXPECT_EQ(Read(QStringLiteral("new")), QVariant(QString(8 * 1024, u'n')));
+}
+
+TEST_F(Domain, TheNewFileReachesTheDiskBeforeItsRenameAndTheRenameAfter) {
+    Set(QStringLiteral("k"), 1);
+    ASSERT_EQ(Sync(), SyncResult::Done);
+    QStringList flushed;
+    const SyncRecorder flushes([&](const QString& path) { flushed << path; });
+    Set(QStringLiteral("k"), 2);
+    ASSERT_EQ(Sync(), SyncResult::Done);
+    ASSERT_EQ(flushed.size(), 2) << flushed.join(u',').toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^%1\\.[A-Za-z0-9]{6}$")
+                                       .arg(QRegularExpression::escape(UserFile())))
+                    .match(flushed[0])
+                    .hasMatch())
+        << "the new file, under its own name: " << flushed[0].toStdString();
+    EXPECT_EQ(flushed[1], UserFolder()) << "then the folder that now names it";
+    EXPECT_EQ(Format::Decode(ReadFile(UserFile())).values.value(QStringLiteral("k")), QVariant(2));
+}
+
+// What a writer killed in the middle of its write leaves beside the file.
+TEST_F(Domain, UnfinishedCopiesAStoppedWriterLeftAreRemovedAtTheNextStart) {
+    WriteFile(UserFile(), Format::Encode({{QStringLiteral("k"), 1}}));
+    const QStringList unfinished = {QStringLiteral("preferences.json.Ab3dE9"), QStringLiteral("preferences.json.zzzzzz")};
+    // Names that only look alike, and the kept copy of a damaged file.
+    const QStringList others = {QStringLiteral("preferences.json.damaged-20240101-120000"),
+                                QStringLiteral("preferences.json.abc"), QStringLiteral("preferences.json.abcdefg"),
+                                QStringLiteral("settings.json.Ab3dE9"), QStringLiteral("preferences.json.ab-dE9")};
+    for (const QString& name : unfinished + others) WriteFile(UserFolder() + u'/' + name, "{\"unfinished\"");
+    const auto present = [&](const QString& name) { return QFileInfo::exists(UserFolder() + u'/' + name); };
+
+    struct Start {
+        const char* what;
+        bool lockHeld;
+    };
+    for (const Start& start : {Start{"while another copy writes", true}, Start{"alone", false}}) {
+        SCOPED_TRACE(start.what);
+        Restart();
+        LogCapture log;
+        std::optional<HeldLock> other;
+        if (start.lockHeld) {
+            other.emplace(UserFile());
+            ASSERT_TRUE(other->Held());
+        }
+        EXPECT_EQ(Read(QStringLiteral("k")), QVariant(1));
+        for (const QString& name : unfinished) EXPECT_EQ(present(name), start.lockHeld) << name.toStdString();
+        for (const QString& name : others) EXPECT_TRUE(present(name)) << name.toStdString();
+        EXPECT_EQ(log.Lines().size(), start.lockHeld ? 0 : 1) << log.Lines().join(u'\n').toStdString();
+    }
+}
+
+struct LockBlockerCase {
+    const char* name;
+    const char* kind;  // as the player is told
+    std::function<void(const QString& path)> make;
+};
+
+void PrintTo(const LockBlockerCase& c, std::ostream* os) { *os << c.name; }
+
+class LockBlockers : public PreferencesFixture, public testing::WithParamInterface<LockBlockerCase> {};
+
+TEST_P(LockBlockers, AreToldAtTheStartAndNoWriteGoesOnWithoutTheLock) {
+    WriteFile(UserFile(), Format::Encode({{QStringLiteral("k"), 1}}));
+    const QString lock = UserFile() + QStringLiteral(".lock");
+    GetParam().make(lock);
+    LogCapture log;
+    EXPECT_EQ(Read(QStringLiteral("k")), QVariant(1));
+    ASSERT_EQ(Notices().size(), 1) << "told at the start";
+    EXPECT_EQ(Headline(Notices()[0]), QStringLiteral("Your settings cannot be saved."));
+    EXPECT_TRUE(Notices()[0].contains(lock + QStringLiteral(" is ") + GetParam().kind)) << Notices()[0].toStdString();
+    EXPECT_EQ(log.Lines().size(), 1);
+
+    Set(QStringLiteral("k"), 2);
+    EXPECT_EQ(Sync(), SyncResult::Failed);
+    EXPECT_TRUE(Preferences::LastError(kUser, kAnyHost).contains(GetParam().kind));
+    EXPECT_EQ(Format::Decode(ReadFile(UserFile())).values.value(QStringLiteral("k")), QVariant(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, LockBlockers,
+    testing::Values(LockBlockerCase{"aFolder", "a folder", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); }},
+                    LockBlockerCase{"aFifo", "a special file",
+                                    [](const QString& path) {
+                                        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+                                    }},
+                    LockBlockerCase{"aLink", "a symbolic link",
+                                    [](const QString& path) { ASSERT_TRUE(QFile::link(path + ".target", path)); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Domain, AFileWhereTheSettingsFolderShouldBeIsToldAtTheStart) {
+    const QString blocker = Root() + QStringLiteral("/config");
+    WriteFile(blocker, "a file");
+    Preferences::SetUserFolder(blocker + QStringLiteral("/merivane"));
+    EXPECT_FALSE(Read(QStringLiteral("k")).has_value());
+    ASSERT_EQ(Notices().size(), 1) << "told at the start, not first when a write fails";
+    EXPECT_EQ(Headline(Notices()[0]), QStringLiteral("Your settings could not be read."));
+    EXPECT_TRUE(Notices()[0].contains(QStringLiteral("Move %1 elsewhere").arg(blocker))) << Notices()[0].toStdString();
+    Set(QStringLiteral("k"), 1);
+    EXPECT_EQ(Sync(), SyncResult::Failed);
+    EXPECT_EQ(Notices().size(), 1) << "told once";
+}
+
+TEST_F(Domain, AnEditIsMadeToWhatAnotherProcessWroteMeanwhile) {
+    const auto append = [](const QString& item) {
+        return [item](const std::optional<QVariant>& stored) -> std::optional<QVariant> {
+            QVariantList list = stored ? stored->toList() : QVariantList();
+            list.append(item);
+            return list;
+        };
+    };
+    Set(QStringLiteral("list"), QVariantList{QStringLiteral("a")});
+    ASSERT_EQ(Sync(), SyncResult::Done);
+    // Another process adds an item of its own.
+    WriteFile(UserFile(), Format::Encode({{QStringLiteral("list"), QVariantList{QStringLiteral("a"), QStringLiteral("b")}}}));
+    Preferences::EditValue(QStringLiteral("list"), append(QStringLiteral("c")), kUser, kAnyHost);
+    EXPECT_EQ(Read(QStringLiteral("list")), QVariant(QVariantList{QStringLiteral("a"), QStringLiteral("c")}))
+        << "made at once to the value in memory";
+    ASSERT_EQ(Sync(), SyncResult::Done);
+    const QVariant both = QVariantList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    EXPECT_EQ(Format::Decode(ReadFile(UserFile())).values.value(QStringLiteral("list")), both);
+    EXPECT_EQ(Read(QStringLiteral("list")), both);
+
+    // Held up by the other process's lock, the edit waits for what it
+    // writes, and is made to that.
+    Preferences::SetLockWait(std::chrono::seconds(60));
+    HeldLock other(UserFile());
+    ASSERT_TRUE(other.Held());
+    Preferences::EditValue(QStringLiteral("list"), append(QStringLiteral("d")), kUser, kAnyHost);
+    EXPECT_EQ(Sync(), SyncResult::Pending);
+    WriteFile(UserFile(), Format::Encode({{QStringLiteral("list"), QVariantList{QStringLiteral("e")}}}));
+    other.Release();
+    EXPECT_TRUE(WaitUntil([&] {
+        return Format::Decode(ReadFile(UserFile())).values.value(QStringLiteral("list")) ==
+               QVariant(QVariantList{QStringLiteral("e"), QStringLiteral("d")});
+    }));
+}
+
+TEST_F(Domain, AWriteHeldUpIsPendingUntilWrittenAndAnImmediateEndWritesItFirst) {
+    Preferences::SetLockWait(std::chrono::seconds(60));
+    std::optional<HeldLock> other(std::in_place, UserFile());
+    ASSERT_TRUE(other->Held());
+    const auto onDisk = [&] { return Format::Decode(ReadFile(UserFile())).values.value(QStringLiteral("k")); };
+    EXPECT_FALSE(Preferences::HasPendingWrites());
+    Set(QStringLiteral("k"), QStringLiteral("held up"));
+    EXPECT_EQ(Sync(), SyncResult::Pending) << "not written, and it says so";
+    EXPECT_TRUE(Preferences::HasPendingWrites());
+    {
+        LogCapture log;
+        EXPECT_FALSE(Preferences::FlushPending(std::chrono::milliseconds(50)));
+        EXPECT_EQ(log.Lines().size(), 1) << "what stayed unwritten is logged";
+    }
+    EXPECT_FALSE(onDisk().isValid());
+
+    // The other copy lets go while the process is ending.
+    std::thread release([&] {
+        QThread::msleep(100);
+        other.reset();
+    });
+    EXPECT_TRUE(Preferences::FlushPending(std::chrono::seconds(20)));
+    release.join();
+    EXPECT_EQ(onDisk(), QVariant(QStringLiteral("held up")));
+    EXPECT_FALSE(Preferences::HasPendingWrites());
 }
 
 TEST_F(Domain, TheAllUsersScopeIsReadOnlyForAnOrdinaryUser) {
@@ -172,10 +369,10 @@ TEST_F(Domain, TheAllUsersScopeIsReadOnlyForAnOrdinaryUser) {
     AsOrdinaryUser ordinary;
     const auto user = PreferencesUser::Any;
     const auto host = PreferencesHost::Current;
-    EXPECT_TRUE(Preferences::Synchronize(user, host)) << "nothing to write: reading is enough";
+    EXPECT_EQ(Preferences::Synchronize(user, host), SyncResult::Done) << "nothing to write: reading is enough";
     EXPECT_EQ(Preferences::CopyValue(QStringLiteral("k"), user, host), QVariant(true));
     Preferences::SetValue(QStringLiteral("k"), false, user, host);
-    EXPECT_FALSE(Preferences::Synchronize(user, host));
+    EXPECT_EQ(Preferences::Synchronize(user, host), SyncResult::Failed);
     EXPECT_TRUE(log.Lines().isEmpty()) << log.Lines().join(u'\n').toStdString();
 }
 
@@ -218,7 +415,7 @@ TEST_P(DamagedFiles, AreMovedAsideAndTheStoreStartsAfresh) {
     EXPECT_TRUE(Notices()[0].contains(UserFolder() + u'/' + backups[0])) << "the player learns where it went";
 
     Set(QStringLiteral("Name"), QStringLiteral("Bo"));
-    EXPECT_TRUE(Sync());
+    EXPECT_EQ(Sync(), SyncResult::Done);
     Restart();
     EXPECT_EQ(Read(QStringLiteral("Name")), QVariant(QStringLiteral("Bo")));
     EXPECT_EQ(log.Lines().size(), 1);
@@ -330,10 +527,10 @@ TEST_P(SizeLimit, AgreesForReadingAndWriting) {
     EXPECT_EQ(Read(QStringLiteral("Blob")).has_value(), GetParam().loads);
     EXPECT_EQ(Backups(UserFolder()).isEmpty(), GetParam().loads);
     if (GetParam().loads) {
-        EXPECT_TRUE(Sync()) << "what loaded is written again";
+        EXPECT_EQ(Sync(), SyncResult::Done) << "what loaded is written again";
     } else {
         Set(QStringLiteral("Small"), 1);
-        EXPECT_TRUE(Sync()) << Preferences::LastError(kUser, kAnyHost).toStdString();
+        EXPECT_EQ(Sync(), SyncResult::Done) << Preferences::LastError(kUser, kAnyHost).toStdString();
     }
     Restart();
     EXPECT_EQ(Read(QStringLiteral("Blob")).has_value(), GetParam().loads);
@@ -353,8 +550,8 @@ TEST_F(Domain, ADamagedFileThatCannotBeMovedIsNeverWrittenOver) {
         AsOrdinaryUser ordinary;
         EXPECT_FALSE(Read(QStringLiteral("k")).has_value());
         Set(QStringLiteral("k"), 1);
-        EXPECT_FALSE(Sync());
-        EXPECT_FALSE(Sync());
+        EXPECT_EQ(Sync(), SyncResult::Failed);
+        EXPECT_EQ(Sync(), SyncResult::Failed);
     }
     chmod(QFile::encodeName(UserFolder()).constData(), 0755);
     EXPECT_EQ(ReadFile(UserFile()), garbage);
@@ -375,8 +572,8 @@ TEST_F(Domain, AFolderThatCannotBeOpenedIsReportedAndNeverWrittenOver) {
         AsOrdinaryUser ordinary;
         EXPECT_FALSE(Read(QStringLiteral("k")).has_value()) << "the defaults stand in";
         Set(QStringLiteral("k"), 2);
-        EXPECT_FALSE(Sync());
-        EXPECT_FALSE(Sync());
+        EXPECT_EQ(Sync(), SyncResult::Failed);
+        EXPECT_EQ(Sync(), SyncResult::Failed);
     }
     chmod(QFile::encodeName(UserFolder()).constData(), 0755);
     EXPECT_EQ(ReadFile(UserFile()), bytes);
@@ -419,16 +616,20 @@ TEST_F(Domain, ReadsComeFromMemoryAndNeverWaitForTheLock) {
     ASSERT_TRUE(other.Held());
     OpenWatch watch(UserFolder());
     EXPECT_EQ(Read(QStringLiteral("MusicEnabled")), QVariant(false));
-    EXPECT_EQ(watch.Opened(), QStringList{QStringLiteral("preferences.json")}) << "loaded once, without the lock";
+    // The lock is only tried (for what a stopped writer left), never waited
+    // for: the other process holds it all along.
+    EXPECT_EQ(watch.Opened().filter(QRegularExpression(QStringLiteral("^preferences\\.json$"))),
+              QStringList{QStringLiteral("preferences.json")})
+        << "loaded once, without waiting for the lock";
     for (int frame = 0; frame < 300; ++frame) ASSERT_EQ(Read(QStringLiteral("MusicEnabled")), QVariant(false));
     EXPECT_TRUE(watch.Opened().isEmpty()) << "later reads come from memory";
-    EXPECT_TRUE(Sync()) << "with nothing to write, synchronising only reads";
+    EXPECT_EQ(Sync(), SyncResult::Done) << "with nothing to write, synchronising only reads";
     EXPECT_EQ(watch.Opened(), QStringList{QStringLiteral("preferences.json")});
 }
 
 TEST_F(Domain, AWriteHeldUpByAnotherWriterIsRetriedInTheBackground) {
     Set(QStringLiteral("before"), 1);
-    ASSERT_TRUE(Sync());
+    ASSERT_EQ(Sync(), SyncResult::Done);
     // Far longer than the bound below: waiting for the lock would show.
     Preferences::SetLockWait(std::chrono::seconds(60));
     HeldLock other(UserFile());
@@ -436,7 +637,7 @@ TEST_F(Domain, AWriteHeldUpByAnotherWriterIsRetriedInTheBackground) {
     Set(QStringLiteral("k"), QStringLiteral("kept"));
     QElapsedTimer elapsed;
     elapsed.start();
-    EXPECT_TRUE(Sync()) << "held up, not failed";
+    EXPECT_EQ(Sync(), SyncResult::Pending) << "held up, not failed";
     EXPECT_LT(elapsed.elapsed(), 30'000) << "the GUI thread does not wait for the lock";
     EXPECT_FALSE(Format::Decode(ReadFile(UserFile())).values.contains(QStringLiteral("k")));
     EXPECT_EQ(Read(QStringLiteral("k")), QVariant(QStringLiteral("kept"))) << "in memory meanwhile";
@@ -455,7 +656,7 @@ TEST_F(Domain, ABackgroundWriteThatNeverGetsTheLockIsReportedOnceAndKept) {
     ASSERT_TRUE(other.Held());
     LogCapture log;
     Set(QStringLiteral("a"), 1);
-    EXPECT_TRUE(Sync());
+    EXPECT_EQ(Sync(), SyncResult::Pending);
     ASSERT_TRUE(WaitUntil([&] { return !Notices().isEmpty(); }));
     EXPECT_EQ(Headline(Notices()[0]), QStringLiteral("Your settings could not be saved."));
     EXPECT_TRUE(Notices()[0].contains(UserFile() + QStringLiteral(".lock")));
@@ -463,13 +664,13 @@ TEST_F(Domain, ABackgroundWriteThatNeverGetsTheLockIsReportedOnceAndKept) {
 
     // Held up again: still kept, and not told a second time.
     Set(QStringLiteral("b"), 2);
-    EXPECT_TRUE(Sync());
+    EXPECT_EQ(Sync(), SyncResult::Pending);
     ASSERT_TRUE(WaitUntil([&] { return !Preferences::LastError(kUser, kAnyHost).isEmpty(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(Notices().size(), 1);
 
     other.Release();
-    EXPECT_TRUE(Sync());
+    EXPECT_EQ(Sync(), SyncResult::Done);
     Restart();
     EXPECT_EQ(Read(QStringLiteral("a")), QVariant(1));
     EXPECT_EQ(Read(QStringLiteral("b")), QVariant(2));
@@ -506,7 +707,7 @@ TEST_F(Domain, TheLockFileIsNeverOpenedThroughALink) {
     const QString elsewhere = Root() + QStringLiteral("/elsewhere");
     ASSERT_TRUE(QFile::link(elsewhere, UserFile() + QStringLiteral(".lock")));
     Set(QStringLiteral("k"), 1);
-    EXPECT_FALSE(Sync());
+    EXPECT_EQ(Sync(), SyncResult::Failed);
     EXPECT_FALSE(QFileInfo::exists(elsewhere)) << "nothing made through the link";
     EXPECT_TRUE(Preferences::LastError(kUser, kAnyHost).contains(QStringLiteral("symbolic link")));
     EXPECT_EQ(Read(QStringLiteral("k")), QVariant(1)) << "kept in memory";

@@ -3,10 +3,17 @@
 // through or never ends. Says "ready" once its event loop runs, "closing"
 // when its window starts to close, and "quit <status>" when the loop ended.
 //   platform_termination_helper ordinary|stuck|errno
+//   platform_termination_helper pending <settings folder>
+//     stuck, with a setting whose write another process's lock holds up,
+//     which the work before an immediate end writes
+//   platform_termination_helper hanging
+//     stuck, and the work before an immediate end says "last chance" and
+//     never finishes
 #include <QCloseEvent>
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -17,6 +24,8 @@
 #include <unistd.h>
 
 #include "platform/app/Application.h"
+#include "harness/PendingWrite.h"
+#include "platform/storage/PreferencesDomain.h"
 
 namespace {
 
@@ -63,7 +72,7 @@ extern "C" ssize_t send(int fd, const void* buffer, size_t size, int flags) {
 }
 
 int main(int argc, char** argv) {
-    if (argc != 2) return 2;
+    if (argc < 2) return 2;
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     const QByteArray mode = argv[1];
     Framework::Application app(argc, argv);
@@ -77,7 +86,17 @@ int main(int argc, char** argv) {
         Say(after == EDOM ? "errno kept" : "errno changed");
         return 0;
     }
-    Window window(mode == "stuck");
+    if (mode == "pending" && argc == 3) {
+        if (!LeavePendingWrite(argv[2], QStringLiteral("set before the end"))) return 3;
+        Framework::Application::SetLastChanceWork(
+            [] { Framework::Preferences::FlushPending(std::chrono::milliseconds(2500)); });
+    }
+    if (mode == "hanging")
+        Framework::Application::SetLastChanceWork([] {
+            Say("last chance");
+            ::pause();
+        });
+    Window window(mode != "ordinary");
     window.show();
     QTimer::singleShot(0, [] { Say("ready"); });
     const int status = app.exec();

@@ -231,16 +231,19 @@ TEST_P(QuitSave, ThatFailsTellsThePlayer) {
         break;
     }
     Load();
+    // A folder that can never be made is told at the start already.
+    const qsizetype atStart = Notices().size();
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
     LogCapture log;
     EXPECT_FALSE(Save());
-    ASSERT_EQ(Notices().size(), 1) << Notices().join(u'|').toStdString();
-    EXPECT_EQ(Headline(Notices()[0]), QStringLiteral("Your settings and high scores could not be saved."));
-    EXPECT_TRUE(Notices()[0].contains(QString::fromLatin1(GetParam().reason))) << Notices()[0].toStdString();
-    EXPECT_TRUE(Notices()[0].contains(QFileInfo(UserFile()).absolutePath())) << "where it should have gone";
+    ASSERT_EQ(Notices().size(), atStart + 1) << Notices().join(u'|').toStdString();
+    const QString notice = Notices().last();
+    EXPECT_EQ(Headline(notice), QStringLiteral("Your settings and high scores could not be saved."));
+    EXPECT_TRUE(notice.contains(QString::fromLatin1(GetParam().reason))) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QFileInfo(UserFile()).absolutePath())) << "where it should have gone";
     EXPECT_TRUE(log.Lines().contains(kFailed));
     QCoreApplication::processEvents();
-    EXPECT_EQ(Notices().size(), 1) << "told once";
+    EXPECT_EQ(Notices().size(), atStart + 1) << "told once";
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, QuitSave,

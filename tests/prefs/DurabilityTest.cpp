@@ -1,12 +1,15 @@
 // A process killed at any moment while it writes its settings leaves a file
 // that parses and holds either the table before the write or the one after.
 #include <QDir>
+#include <QRegularExpression>
+#include <cstdio>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
 
+#include "platform/storage/PreferencesDomain.h"
 #include "platform/storage/PreferencesFormat.h"
 #include "harness/PreferencesFixture.h"
 
@@ -37,9 +40,16 @@ int LastCommitted(const QByteArray& output) {
     return last;
 }
 
+// The unfinished copies of the settings file in the folder.
+QStringList Unfinished(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden)
+        .filter(QRegularExpression(QStringLiteral("^preferences\\.json\\.[A-Za-z0-9]{6}$")));
+}
+
 TEST_F(Durability, KilledWritersLeaveTheOldOrTheNewTable) {
     constexpr int kRounds = 25;
     int previous = 0;
+    int leftBehind = 0;
     for (int round = 0; round < kRounds; ++round) {
         QProcess child;
         child.start(QStringLiteral(MERIVANE_PREFERENCES_WRITER), {UserFolder(), SystemFolder()});
@@ -63,9 +73,16 @@ TEST_F(Durability, KilledWritersLeaveTheOldOrTheNewTable) {
             << "round " << round << ": stored " << stored << ", last committed " << committed;
         EXPECT_GT(stored, previous) << "each writer starts from what the last one left";
         previous = stored;
+        // What this kill left is gone once the next writer has started.
+        leftBehind += Unfinished(UserFolder()).isEmpty() ? 0 : 1;
         if (testing::Test::HasFailure()) break;
     }
     EXPECT_TRUE(FilesStartingWith(UserFolder(), QStringLiteral("preferences.json.damaged")).isEmpty());
+    std::printf("%d of %d kills left an unfinished copy behind\n", leftBehind, kRounds);
+    Restart();
+    Framework::Preferences::CopyValue(QStringLiteral("HighScores"), Framework::PreferencesUser::Current,
+                                      Framework::PreferencesHost::Any);
+    EXPECT_TRUE(Unfinished(UserFolder()).isEmpty()) << "removed at the next start";
 }
 
 } // namespace

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     Framework::SystemLog::SetSyslogEnabled(false);
     Framework::Preferences::SetUserFolder(QString::fromLocal8Bit(argv[1]));
     Framework::Preferences::SetSystemFolder(QString::fromLocal8Bit(argv[2]));
-    LocalPreferences::InstallHooks();
+    CorePreferences::SetLocalPreferencesHooks(LocalPreferences::Hooks());
     CorePreferences::Load();
 
     auto& table = LocalPreferences::xHighScores();

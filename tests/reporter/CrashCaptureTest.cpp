@@ -2,12 +2,24 @@
 // crashes of a child process, whose records the next start offers once.
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 #include <csignal>
+#include <optional>
 
 #include "ReporterFixture.h"
 #include "platform/app/Exceptions.h"
 #include "platform/files/BinaryStream.h"
+#include "platform/storage/PreferencesFormat.h"
+#include "harness/PreferencesFixture.h"
 #include "platform/system/SystemLog.h"
+
+// A module's own exception, in a module within a module.
+namespace Lanes::Traffic {
+class LaneException : public Framework::RuntimeException {
+public:
+    using RuntimeException::RuntimeException;
+};
+} // namespace Lanes::Traffic
 
 namespace {
 
@@ -25,7 +37,7 @@ TEST_F(CrashReport, AnExceptionGivesItsTypeMessageAndNumberAndOnlyThoseAreLogged
                                       std::make_exception_ptr(Framework::RuntimeException("x")));
     ASSERT_GE(lines.size(), 10);
     EXPECT_EQ(lines.first(), kRsBegin);
-    EXPECT_EQ(lines.at(1), QStringLiteral("Exception Type: Framework.RuntimeException"));
+    EXPECT_EQ(lines.at(1), QStringLiteral("Exception Type: RuntimeException"));
     EXPECT_EQ(lines.at(2), QStringLiteral("Message: x"));
     EXPECT_EQ(lines.at(3), QStringLiteral("Error Number: 0"));
     EXPECT_EQ(lines.at(4), QString());
@@ -36,22 +48,25 @@ TEST_F(CrashReport, AnExceptionGivesItsTypeMessageAndNumberAndOnlyThoseAreLogged
     EXPECT_EQ(lines.at(end + 2), kNativeBegin);
     EXPECT_GT(lines.size(), end + 4) << "the native back-trace has frames";
     EXPECT_EQ(lines.last(), kNativeEnd);
-    EXPECT_EQ(log.Lines(), (QStringList{QStringLiteral("Exception Type: Framework.RuntimeException"),
+    EXPECT_EQ(log.Lines(), (QStringList{QStringLiteral("Exception Type: RuntimeException"),
                                         QStringLiteral("Message: x"), QStringLiteral("Error Number: 0"), QString(),
                                         QString()}));
 }
 
-TEST_F(CrashReport, ExceptionsAreNamedWithTheirNamespacesAndCarryTheirNumbers) {
+TEST_F(CrashReport, ExceptionsAreNamedWithTheirModulePathsAndCarryTheirNumbers) {
     struct Case {
         std::exception_ptr error;
         QString type;
         QString number;
     };
     const Case cases[] = {
-        {std::make_exception_ptr(Framework::NilObjectException()), QStringLiteral("Framework.NilObjectException"),
+        // The framework's own classes go by their names alone.
+        {std::make_exception_ptr(Framework::NilObjectException()), QStringLiteral("NilObjectException"),
          QStringLiteral("0")},
-        {std::make_exception_ptr(Framework::IOException(ENOSPC)), QStringLiteral("Framework.IOException"),
+        {std::make_exception_ptr(Framework::IOException(ENOSPC)), QStringLiteral("IOException"),
          QString::number(ENOSPC)},
+        {std::make_exception_ptr(Lanes::Traffic::LaneException("jam")), QStringLiteral("Lanes.Traffic.LaneException"),
+         QStringLiteral("0")},
         {std::make_exception_ptr(std::out_of_range("far")), QStringLiteral("std.out_of_range"), QStringLiteral("0")},
     };
     for (const Case& c : cases) {
@@ -115,7 +130,7 @@ TEST_F(CrashReport, HandleCrashShowsTheCrashFormOnceAndKeepsTheRecordWhileItIsOp
             }
         });
     EXPECT_EQ(shown, 1);
-    EXPECT_TRUE(shownLog.startsWith(kRsBegin + QStringLiteral("\nException Type: Framework.RuntimeException\nMessage: broken\n")));
+    EXPECT_TRUE(shownLog.startsWith(kRsBegin + QStringLiteral("\nException Type: RuntimeException\nMessage: broken\n")));
     EXPECT_TRUE(shownLog.endsWith(kNativeEnd));
     EXPECT_EQ(filesWhileOpen.size(), 1);
     EXPECT_TRUE(CrashFiles().isEmpty()) << "seen by the player, so not offered again";
@@ -216,6 +231,35 @@ TEST_F(ChildCrashes, EachCrashLeavesARecordThatTheNextStartOffersOnce) {
         EXPECT_TRUE(CrashFiles().isEmpty());
         EXPECT_EQ(AnswerCrashWindows([] { BugReporter::CrashLogCheck(); }, {}), 0) << "offered once only";
     }
+}
+
+// The crash path ends the process without its quit path: a setting another
+// copy's lock held up is written first, not lost.
+TEST_F(ChildCrashes, ASettingHeldUpByAnotherCopyIsWrittenBeforeTheCrashEnds) {
+    const QString folder = Scratch() + QStringLiteral("/settings");
+    std::optional<HeldLock> other(std::in_place, folder + QStringLiteral("/preferences.json"));
+    ASSERT_TRUE(other->Held());
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), Scratch() + QStringLiteral("/state"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.start(QStringLiteral(CRASH_CHILD), {QStringLiteral("throw-pending"), folder});
+    QByteArray said;
+    while (!said.contains("pending\n") && child.state() != QProcess::NotRunning && child.waitForReadyRead(30000))
+        said += child.readAllStandardOutput();
+    ASSERT_TRUE(said.contains("pending\n")) << child.readAllStandardError().toStdString();
+    // The other copy finishes its write while this one is crashing, after
+    // the child's own background retry has given up.
+    QThread::msleep(300);
+    other.reset();
+    ASSERT_TRUE(child.waitForFinished(30000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 1);
+    QFile settings(folder + QStringLiteral("/preferences.json"));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly)) << "nothing was written";
+    EXPECT_EQ(Framework::PreferencesFormat::Decode(settings.readAll()).values.value(QStringLiteral("k")),
+              QVariant(QStringLiteral("set before the crash")));
 }
 
 } // namespace

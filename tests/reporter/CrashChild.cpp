@@ -13,6 +13,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "harness/PendingWrite.h"
 #include "reporter/BugReporter.h"
 #include "reporter/CrashRecords.h"
 
@@ -56,6 +57,15 @@ int main(int argc, char** argv) {
     if (how == QLatin1String("ill")) __builtin_trap();
     if (how == QLatin1String("abrt")) std::abort();
     if (how == QLatin1String("throw")) throw std::runtime_error("thrown on purpose");
+    // A setting whose write another copy's lock holds up (the test holds it
+    // on the settings folder given, and lets go once told "pending").
+    if (how == QLatin1String("throw-pending") && argc > 2) {
+        QCoreApplication app(argc, argv);
+        if (!LeavePendingWrite(argv[2], QStringLiteral("set before the crash"))) return 3;
+        std::puts("pending");
+        std::fflush(stdout);
+        throw std::runtime_error("thrown with a write pending");
+    }
     if (how == QLatin1String("throw-worker")) {
         QCoreApplication app(argc, argv);
         std::thread worker([] { throw std::logic_error("thrown on a worker"); });

@@ -2,6 +2,7 @@
 // sends to a real HTTP server on 127.0.0.1, with the server's answers,
 // stalls and refusals; Save and Close.
 #include <QFileDialog>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -9,7 +10,7 @@
 #include <QUrl>
 
 #include "ReporterFixture.h"
-#include "online_test/LoopbackHttpServer.h"
+#include "net_test/LoopbackHttpServer.h"
 #include "support/OnlineCheckers.h"
 
 namespace {
@@ -112,6 +113,30 @@ TEST_F(ReportForm, AtCreationTheFormShowsItsOwnTexts) {
     EXPECT_EQ(pane->Label8(0)->parentWidget(), pane->panMain()->widget(1));
     EXPECT_EQ(pane->Label9(1)->parentWidget(), pane->panMain()->widget(2));
     EXPECT_EQ(pane->txtReproducing()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
+// The two "Optional" notes are drawn greyed, the captions beside them in
+// black: the darkest ink of each, as the pane draws it.
+TEST_F(ReportForm, TheOptionalNotesAreDrawnGreyed) {
+    ccBugReporter* pane = Open();
+    ASSERT_TRUE(WaitUntil([&] { return pane->isVisible(); }));
+    auto darkest = [pane](QLabel* label) {
+        const QImage drawn = pane->grab(QRect(label->mapTo(pane, QPoint(0, 0)), label->size())).toImage();
+        int least = 3 * 255;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QRgb p = drawn.pixel(x, y);
+                least = std::min(least, qRed(p) + qGreen(p) + qBlue(p));
+            }
+        return least;
+    };
+    const int caption = darkest(pane->Label2(0));
+    EXPECT_LT(caption, 3 * 40) << "the caption is black";
+    for (QLabel* note : {pane->Label6(4), pane->Label7(3)}) {
+        EXPECT_EQ(note->text(), QStringLiteral("Optional"));
+        EXPECT_GT(darkest(note), 3 * 90) << "greyed, as a disabled label is";
+        EXPECT_LT(darkest(note), 3 * 240) << "but drawn";
+    }
 }
 
 TEST_F(ReportForm, TheTabOrderPutsTheDescriptionBeforeTheSummary) {
@@ -223,6 +248,26 @@ TEST_F(ReportForm, ACrashReportSendsItsLogAndTheProfileAndFillsAnEmptyMessage) {
     EXPECT_TRUE(mReviewed.first().contains(Value(form, "systemprofile")));
 }
 
+// The crash log's back-trace names the program's files; those in the home
+// folder are sent, and shown for review, from "~".
+TEST_F(ReportForm, TheCrashLogIsSentWithTheHomeFolderWrittenAsATilde) {
+    Server().ServePage(kReportPath, 200, "success");
+    ccBugReporter* pane = Open(true);
+    pane->chkIncludeProfile()->setChecked(false);
+    const QString home = QDir::homePath();
+    pane->TheCrashLog = QStringLiteral("------> Mac Stack: Begin <------\n") + home +
+                        QStringLiteral("/bin/merivane(+0x1f2) [0x5631]\n/usr/lib/libc.so.6(+0x2) [0x7f]\n") +
+                        QStringLiteral("------> Mac Stack: End <------");
+    SubmitAndWait(pane);
+    ASSERT_EQ(Server().RequestBodies().size(), 1);
+    const QString sent = Value(DecodeForm(Server().RequestBodies().first()), "crashlog");
+    EXPECT_EQ(sent, QStringLiteral("------> Mac Stack: Begin <------\n~/bin/merivane(+0x1f2) [0x5631]\n"
+                                   "/usr/lib/libc.so.6(+0x2) [0x7f]\n------> Mac Stack: End <------"));
+    ASSERT_EQ(mReviewed.size(), 1);
+    EXPECT_FALSE(mReviewed.first().contains(home));
+    EXPECT_TRUE(pane->TheCrashLog.contains(home)) << "Save Report keeps the log as it was";
+}
+
 // Without a reviewer of the test's own, the form asks the player in a
 // window that shows the whole report.
 TEST_F(ReportForm, ThePlayerReadsTheWholeReportAndSendsIt) {
@@ -267,6 +312,13 @@ TEST_F(ReportForm, OnlyAClearSuccessCountsAsAccepted) {
         {200, "Report SUCCESS.", true},
         {201, "<p>success</p>", true},
         {200, "unsuccessful", false},
+        {200, "Report submitted successfully.", true},
+        {200, "Successful", true},
+        {200, "SUCCESSFULLY SAVED", true},
+        {200, "Unsuccessfully submitted", false},
+        {200, "The report was not successful.", false},
+        {200, "no success", false},
+        {200, "successor", false},
         {200, "failed: database down", false},
         {500, "success", false},
         {404, "no such page", false},
@@ -341,6 +393,41 @@ TEST_F(ReportForm, NothingIsSentWithoutAServerOrWithoutThePlayersYes) {
     EXPECT_EQ(pane->panMain()->currentIndex(), 0);
     QCoreApplication::processEvents();
     EXPECT_TRUE(Server().RequestLines().isEmpty());
+}
+
+// A copy built without a server says so as soon as the form is up, before
+// the player has typed anything, and Submit says it again whatever the form
+// holds (no e-mail address is asked for) and leaves the text as it was.
+// After a crash the report can still be saved.
+TEST_F(ReportForm, WithoutAServerTheFormSaysSoAtOnceAndKeepsWhatWasTyped) {
+    GlobalMethods::SetServerAddress(QString());
+    const QString cannot = QStringLiteral("This report cannot be sent as this copy of Merivane has no web server set.");
+    for (const bool fromCrash : {false, true}) {
+        SCOPED_TRACE(fromCrash ? "after a crash" : "a bug report");
+        const qsizetype before = Messages().size();
+        ccBugReporter* pane = Open(fromCrash);
+        EXPECT_TRUE(WaitUntil([&] { return Messages().size() == before + 1; })) << "told when the form opened";
+        ASSERT_EQ(Messages().size(), before + 1);
+        EXPECT_EQ(Messages().last().headline, cannot);
+        EXPECT_EQ(Messages().last().explanation.contains(QLatin1String("Save Report...")), fromCrash);
+        EXPECT_EQ(pane->btnSaveReport()->isVisibleTo(pane), fromCrash);
+
+        pane->txtEMail()->setText(QString());
+        pane->btnSubmitReport()->click();
+        ASSERT_EQ(Messages().size(), before + 2);
+        EXPECT_EQ(Messages().last().headline, cannot) << "not the e-mail address";
+        EXPECT_EQ(pane->panMain()->currentIndex(), 0);
+        EXPECT_EQ(pane->txtReproducing()->Text(), QStringLiteral("The frog & the log: 100% gone"));
+        EXPECT_EQ(pane->xSystemProfilerThread(), nullptr);
+        mWindow->close();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Messages().size(), before + 2);
+    }
+    GlobalMethods::SetServerAddress(Server().BaseAddress());
+    const qsizetype before = Messages().size();
+    Open();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Messages().size(), before) << "a copy with a server tells nothing";
 }
 
 TEST_F(ReportForm, ClosingTheWindowWhileGatheringEndsTheThreadAndSendsNothing) {

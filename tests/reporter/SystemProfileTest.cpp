@@ -147,6 +147,30 @@ TEST(SystemProfileText, ProcValuesAreReadInBytes) {
     EXPECT_EQ(WithoutHome(QStringLiteral("/usr/bin/merivane"), QStringLiteral("/")), QStringLiteral("/usr/bin/merivane"));
 }
 
+// Wherever the home folder begins a path in a text, it is written "~".
+TEST(SystemProfileText, TheHomeFolderIsWrittenAsATildeWhereverAPathBeginsWithIt) {
+    const QStringList homes{QStringLiteral("/home/ada"), QStringLiteral("/srv/users/ada/")};
+    const struct {
+        const char* text;
+        const char* written;
+    } cases[] = {
+        {"/home/ada/games/merivane(_ZN3App4RunEv+0x1c) [0x55d3]", "~/games/merivane(_ZN3App4RunEv+0x1c) [0x55d3]"},
+        {"Failed to delete temporary HTML file at: /home/ada/.cache/x.html",
+         "Failed to delete temporary HTML file at: ~/.cache/x.html"},
+        {"two: /home/ada/a and /home/ada/b", "two: ~/a and ~/b"},
+        {"the folder /home/ada itself", "the folder ~ itself"},
+        {"quoted \"/home/ada\", then (/home/ada)", "quoted \"~\", then (~)"},
+        {"/srv/users/ada/lib/libx.so(+0x9) [0x1]", "~/lib/libx.so(+0x9) [0x1]"},
+        {"another user: /home/adam/x /home/ada-old /home/ada.bak /home/ada_2", "another user: /home/adam/x /home/ada-old /home/ada.bak /home/ada_2"},
+        {"/usr/lib/libc.so.6(+0x2) [0x3]", "/usr/lib/libc.so.6(+0x2) [0x3]"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WithoutHomeIn(QString::fromUtf8(c.text), homes), QString::fromUtf8(c.written)) << c.text;
+    EXPECT_EQ(WithoutHomeIn(QStringLiteral("/usr/bin/x"), {QStringLiteral("/"), QString()}), QStringLiteral("/usr/bin/x"));
+    EXPECT_TRUE(HomeFolders().contains(QDir::homePath()));
+}
+
 TEST(SystemProfileText, DatesAndLogLines) {
     EXPECT_EQ(DateString(QDateTime()), QStringLiteral("n/a"));
     EXPECT_NE(DateString(QDateTime::currentDateTime()), QStringLiteral("n/a"));
@@ -184,6 +208,20 @@ TEST(SystemProfileOfThisSystem, ReadsTheSystemAndSendsNoIdentity) {
         EXPECT_FALSE(text.section(QStringLiteral("===> Merivane log <==="), 0, 0).contains(secret))
             << secret.toStdString();
     }
+}
+
+// The program's own log lines travel with a report; a file they name in
+// the home folder is named from "~".
+TEST(SystemProfileOfThisSystem, LogLinesNameFilesFromTheHomeFolderAsTilde) {
+    MainThreadFacts main;
+    main.logLines = {QStringLiteral("Failed to delete temporary HTML file at: ") + QDir::homePath() +
+                         QStringLiteral("/notes.html"),
+                     QStringLiteral("Reading /usr/share/merivane/Music")};
+    const QString log = GetSystemProfile(true, main).section(QStringLiteral("===> Merivane log <===\n"), 1);
+    EXPECT_TRUE(log.contains(QStringLiteral("Failed to delete temporary HTML file at: ~/notes.html")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Reading /usr/share/merivane/Music")));
+    EXPECT_FALSE(log.contains(QDir::homePath()));
 }
 
 // The thread asks for the waiting page first, whether or not it gathers.

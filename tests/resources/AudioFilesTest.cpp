@@ -187,7 +187,7 @@ protected:
                 ASSERT_TRUE(QFile::copy(from.filePath(name), File(QLatin1String(folder) + u'/' + name)));
         }
         Framework::Paths::SetSupportFolder(mSupport.path());
-        LocalPreferences::InstallHooks();
+        CorePreferences::SetLocalPreferencesHooks(LocalPreferences::Hooks());
         CorePreferences::Load();
         // The music plays in the title window, made but not shown.
         mTitle = new wndMain;

@@ -52,7 +52,7 @@ TEST_F(Regenerated, PicturesMatchTheCommittedOnesPixelForPixel) {
 TEST_F(Regenerated, SoundsTunesAndTextsMatchByteForByte) {
     ASSERT_TRUE(ok);
     QStringList files = {QStringLiteral("HTML/releasenotes.html"), QStringLiteral("ResourceInventory.txt"), QStringLiteral("License.txt"),
-                         QStringLiteral("desktop/merivane.desktop"), QStringLiteral("desktop/merivane.metainfo.xml")};
+                         QStringLiteral("desktop/merivane.desktop"), QStringLiteral("desktop/org.merivane.merivane.metainfo.xml")};
     for (const ResGen::Sound& s : ResGen::AllSounds()) files << QStringLiteral("Sound FX/") + s.file;
     for (const ResGen::Tune& t : ResGen::AllTunes()) files << QStringLiteral("Music/") + t.file;
     for (const QString& rel : files) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "SpriteTestSupport.h"
+#include "gl/RBGLGraphics.h"
+#include "gl/RBGLPicture.h"
 #include "harness/GlWindowFixture.h"
 #include "sprites/SpriteTimer.h"
 
@@ -292,4 +294,50 @@ TEST_F(SurfaceWindowTest, WindowThatRefusesToCloseKeepsItsSurfaceRunning) {
     EXPECT_TRUE(closing->close());
     EXPECT_EQ(closing->closes, 2);
     EXPECT_FALSE(surface->FrameTimer()->Running());
+}
+
+namespace {
+
+// A shown surface whose GL goes to the recording GL.
+class RecordedSurfaceTest : public SurfaceWindowTest {
+protected:
+    FakeGlScope fake;
+};
+
+} // namespace
+
+// Tiled at whole-pixel scroll positions the backdrop's pixels fall on the
+// surface's one for one: it is sampled nearest, which gives the same pixels
+// as its filter for less work; the picture keeps its own filter.
+TEST_F(RecordedSurfaceTest, TheBackdropIsSampledNearestWhereItFallsPixelForPixel) {
+    Open();
+    auto backdrop = Solid(64, 64, 0x336699);
+    surface->SetBackdrop(backdrop);
+    surface->Update(); // the backdrop's texture is made
+    const QString nearest = "glTexParameteri(0x2801,0x2600)";
+    const struct {
+        const char* name;
+        float scrollX;
+        bool stretched;
+        bool sampledNearest;
+    } cases[] = {
+        {"tiled", 0, false, true},
+        {"tiled, scrolled by whole pixels", -40, false, true},
+        {"tiled, scrolled by half a pixel", 10.5f, false, false},
+        {"stretched", 0, true, false},
+    };
+    for (const auto& c : cases) {
+        surface->SetScrollX(c.scrollX);
+        surface->StretchBackdrop = c.stretched;
+        fake.gl.Clear();
+        surface->Update();
+        const int begin = fake.gl.IndexOf("glBegin");
+        ASSERT_GE(begin, 0) << c.name;
+        const int toNearest = fake.gl.IndexOf(nearest);
+        if (c.sampledNearest)
+            EXPECT_TRUE(toNearest >= 0 && toNearest < begin) << c.name;
+        else
+            EXPECT_EQ(toNearest, -1) << c.name;
+        EXPECT_EQ(RBGL::RBGLGraphics::CachedTexture(backdrop)->Downscaling(), RBGL::RBGLScalingMode::Linear) << c.name;
+    }
 }

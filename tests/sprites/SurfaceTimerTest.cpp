@@ -45,6 +45,51 @@ TEST(SpriteTimerPeriod, FrameSpeedInSixtiethsWithTheFractionDropped) {
     for (const Case& c : cases) EXPECT_EQ(private_sprite_timer::private_period(c.speed), c.ms) << c.speed;
 }
 
+TEST_F(TimerTest, AKeyPressedSinceTheLastFrameIsDownForTheNextFrameOnly) {
+    // Key events of the up arrow before the run starts and before each frame
+    // (p press, r release, A and R the press and release of an auto-repeat),
+    // and what KeyTest reads in each frame.
+    struct Case {
+        const char* name;
+        const char* beforeRun;
+        std::vector<const char*> beforeFrame;
+        const char* reads;
+    };
+    const Case cases[] = {
+        {"a tap between two frames", "", {"pr", "", ""}, "100"},
+        {"two taps between two frames count once", "", {"prpr", ""}, "10"},
+        {"a key held over two frames", "", {"p", "", "r", ""}, "1100"},
+        {"let go and pressed again between frames", "", {"p", "rp", "r", ""}, "1100"},
+        {"a tap before the run started", "pr", {"", ""}, "00"},
+        {"a key held since before the run", "p", {"", "r", ""}, "100"},
+        {"auto-repeat alone", "", {"A", "RA", "R"}, "000"},
+        {"auto-repeat of a held key", "", {"p", "RA", "RAr", ""}, "1100"},
+    };
+    const auto send = [this](const char* events) {
+        for (const char* e = events; *e; ++e) {
+            const bool press = *e == 'p' || *e == 'A';
+            QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_Up, Qt::NoModifier, QString(),
+                            *e == 'A' || *e == 'R');
+            QCoreApplication::sendEvent(surface, &event);
+        }
+    };
+    std::string reads;
+    onFrame = [&] { reads += surface->KeyTest(KeyCode::Up) ? '1' : '0'; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Keyboard::Clear();
+        reads.clear();
+        send(c.beforeRun);
+        surface->Run(true, 5);
+        for (const char* events : c.beforeFrame) {
+            send(events);
+            surface->Update();
+        }
+        surface->Stop();
+        EXPECT_EQ(reads, c.reads);
+    }
+}
+
 TEST_F(TimerTest, OpeningMakesTheTimerAndABlackClearColourBeforeOpen) {
     // The fixture opened the surface already; open a second one to watch.
     RBGLSpriteSurface* other = new RBGLSpriteSurface(base.window.get());

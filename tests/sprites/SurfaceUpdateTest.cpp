@@ -399,6 +399,8 @@ TEST_F(SurfaceTest, KeyTestReadsTheKeyboardByMacCode) {
     EXPECT_FALSE(surface->KeyTest(125));
     EXPECT_FALSE(surface->KeyTest(-1));
     EXPECT_FALSE(surface->KeyTest(100000));
+    // Held through a frame, the key reads up as soon as it is let go.
+    surface->Update();
     Framework::Keyboard::Release(Framework::KeyCode::Up);
     EXPECT_FALSE(surface->KeyTest(126));
 }

@@ -1,8 +1,12 @@
 // The message convention and the app-wide commands, with the window work
 // done by a recording stand-in.
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -225,6 +229,60 @@ TEST_F(ReleaseNotes, AFolderInTheirPlaceIsNoReleaseNotes) {
     GlobalMethods::ShowReleaseNotes();
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(record.calls, QStringList{QLatin1String(kNotesMissing)});
+}
+
+// When no browser can be opened the player is told, with the file that
+// holds the notes: whether the stand-in opener refuses, or the desktop's
+// opener (a stand-in "xdg-open" first on the PATH) ends with a failure.
+TEST_F(ReleaseNotes, ABrowserThatCannotBeOpenedIsToldOfWithTheNotesFile) {
+    Write(QStringLiteral("HTML/releasenotes.html"));
+    const QString notes = mFolder + QStringLiteral("/HTML/releasenotes.html");
+    const QString told = QStringLiteral("message|Failed to open the release notes in a web browser.|No web browser "
+                                        "could be started to show them. They are in the file %1, which a web browser "
+                                        "can open.|modal")
+                             .arg(notes);
+
+    GlobalMethods::SetUrlOpener([](const QUrl&) { return false; });
+    GlobalMethods::ShowReleaseNotes();
+    EXPECT_EQ(record.calls, QStringList{told}) << "the stand-in opener refused";
+    record.calls.clear();
+
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", (bin.path() + u':').toUtf8() + path);
+    GlobalMethods::SetUrlOpener(nullptr);
+    struct Opener {
+        const char* name;
+        int status;
+        bool failure;
+    };
+    for (const Opener& o : {Opener{"finds no browser", 3, true}, Opener{"opens the page", 0, false}}) {
+        SCOPED_TRACE(o.name);
+        const QString asked = bin.path() + QStringLiteral("/asked");
+        QFile::remove(asked);
+        QFile script(bin.path() + QStringLiteral("/xdg-open"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\nexit %2\n").arg(asked).arg(o.status).toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        GlobalMethods::ShowReleaseNotes();
+        // The opener has run and its end has been seen.
+        const auto ended = [] { return QCoreApplication::instance()->findChildren<QProcess*>().isEmpty(); };
+        QElapsedTimer t;
+        t.start();
+        while (!ended() && t.elapsed() < 10000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        EXPECT_TRUE(ended()) << "the opener never ended";
+        QFile seen(asked);
+        ASSERT_TRUE(seen.open(QIODevice::ReadOnly)) << "the desktop's opener was not asked";
+        EXPECT_EQ(QUrl(QString::fromUtf8(seen.readAll())).toLocalFile(), notes);
+        EXPECT_EQ(record.calls, o.failure ? QStringList{told} : QStringList{});
+        record.calls.clear();
+    }
+    qputenv("PATH", path);
 }
 
 // --- Quitting ---

@@ -1,4 +1,5 @@
 // File names, walks down folders, the support-file search and POSIX paths.
+#include <QCoreApplication>
 #include <QStandardPaths>
 
 #include "FilesFixture.h"
@@ -155,6 +156,37 @@ TEST_F(SupportFiles, TheUserFormWalksFromTheUsersDataFolder) {
 
 TEST(GetFramework, FindsNothingOnLinux) {
     EXPECT_EQ(FX::GetFramework(QStringLiteral("Sparkle.framework")), std::nullopt);
+}
+
+// A Linux program's bundle is the folder that holds its executable.
+using Bundles = FilesFixture;
+
+TEST_F(Bundles, AreMadeOnlyOfFoldersThatExist) {
+    MakeFolder(QStringLiteral("bin"));
+    WriteFile(QStringLiteral("file"), "not a folder");
+    EXPECT_EQ(FX::BundleVDL(std::nullopt), std::nullopt);
+    EXPECT_EQ(FX::BundleVDL(Item(QStringLiteral("missing"))), std::nullopt);
+    EXPECT_EQ(FX::BundleVDL(Item(QStringLiteral("file"))), std::nullopt);
+
+    const std::optional<FX::Bundle> bundle = FX::BundleVDL(Item(QStringLiteral("bin")));
+    ASSERT_TRUE(bundle);
+    EXPECT_EQ(bundle->Folder, Item(QStringLiteral("bin")));
+    EXPECT_EQ(bundle->ExecutableFile, std::nullopt) << "this program does not lie in it";
+    EXPECT_EQ(bundle->ResourcesFolder, std::nullopt) << "no support folder beside it";
+
+    // An installed layout: the support folder beside the executable's.
+    MakeFolder(QStringLiteral("share/merivane"));
+    WriteFile(QStringLiteral("share/merivane/ResourceInventory.txt"), "");
+    EXPECT_EQ(FX::BundleVDL(Item(QStringLiteral("bin")))->ResourcesFolder, Item(QStringLiteral("share/merivane")));
+}
+
+TEST_F(Bundles, TheApplicationsBundleHoldsTheRunningProgram) {
+    const FX::OptionalItem folder = FX::ApplicationBundleFolder();
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->Path(), QCoreApplication::applicationDirPath());
+    const std::optional<FX::Bundle> bundle = FX::BundleVDL(folder);
+    ASSERT_TRUE(bundle);
+    EXPECT_EQ(bundle->ExecutableFile, FolderItem::FromPath(QCoreApplication::applicationFilePath()));
 }
 
 // The home folder is HOME, which these cases set and put back.

@@ -1,15 +1,20 @@
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QSet>
 #include <QTemporaryDir>
+#include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 
 #include "platform/system/Paths.h"
 #include "platform/system/SystemLog.h"
 #include "support/FolderItemExtension.h"
+#include "platform/storage/PlayerNotice.h"
 #include "support/Pictures.h"
+#include "harness/FifoWatch.h"
 #include "harness/TestEnvironment.h"
 
 namespace {
@@ -103,8 +108,10 @@ TEST_F(PicturesTest, AFileThatIsNoPictureGivesNothingAndIsLoggedOnce) {
     damaged.close();
     Framework::LogCapture log;
     for (int frame = 0; frame < 60; ++frame) EXPECT_EQ(Pictures::picObjectBackdrop(), nullptr);
-    EXPECT_EQ(log.Lines(),
-              QStringList{QStringLiteral("Picture cannot be read: ") + folder + QStringLiteral("picObjectBackdrop.png")});
+    ASSERT_EQ(log.Lines().size(), 1);
+    EXPECT_TRUE(log.Lines()[0].startsWith(QStringLiteral("Picture cannot be read: ") + folder +
+                                          QStringLiteral("picObjectBackdrop.png (")))
+        << log.Lines()[0].toStdString();
     EXPECT_EQ(Pictures::picObjectGift(), nullptr);
     EXPECT_EQ(log.Lines().size(), 2) << "each picture is logged once";
 }
@@ -212,6 +219,98 @@ TEST_F(PicturesTest, ThePairsOfAPairAreIndependent) {
         Framework::Picture::Load(Shipped() + QStringLiteral("/Pictures/picSetupFinishedNot.tiff"));
     ASSERT_NE(normal, nullptr);
     EXPECT_EQ(bullet->Width(), 2 * normal->Width());
+}
+
+// Files that stand where a picture should be but cannot be read: each gives
+// nothing at once (a FIFO is never waited on), is logged with the reason,
+// and is named to the player once, when the event loop turns.
+struct UnreadableCase {
+    const char* name;
+    const char* reason;  // in the log line
+    std::function<void(const QString& path)> make;
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
+
+class UnreadablePictures : public PicturesTest, public testing::WithParamInterface<UnreadableCase> {
+protected:
+    void SetUp() override {
+        PicturesTest::SetUp();
+        Framework::PlayerNotice::SetHandler([this](const QString& notice) { mNotices << notice; });
+    }
+    void TearDown() override { Framework::PlayerNotice::SetHandler(nullptr); }
+    QStringList mNotices;
+};
+
+TEST_P(UnreadablePictures, GiveNothingAtOnceAreLoggedAndNamedToThePlayerOnce) {
+    const QString folder = UseEmptyFolder();
+    const QString path = folder + QStringLiteral("picGameMainScreen.png");
+    std::optional<FifoWatch> fifo;
+    if (QString::fromLatin1(GetParam().name) == QLatin1String("aFifo")) {
+        fifo.emplace(path);
+        ASSERT_TRUE(fifo->Made());
+    } else {
+        GetParam().make(path);
+    }
+    Framework::LogCapture log;
+    for (int frame = 0; frame < 30; ++frame) EXPECT_EQ(Pictures::picGameMainScreen(), nullptr);
+    if (fifo) {
+        EXPECT_FALSE(fifo->Stop()) << "the title screen waited for someone to write to the FIFO";
+    }
+    ASSERT_EQ(log.Lines().size(), 1);
+    EXPECT_EQ(log.Lines()[0], QStringLiteral("Picture cannot be read: %1 (%2)").arg(path, GetParam().reason));
+
+    EXPECT_TRUE(mNotices.isEmpty()) << "never in the middle of a frame";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(mNotices.size(), 1);
+    EXPECT_EQ(mNotices[0].section(QStringLiteral("\n\n"), 0, 0),
+              QStringLiteral("Merivane cannot show its picture \"picGameMainScreen.png\"."));
+    for (int frame = 0; frame < 30; ++frame) Pictures::picGameMainScreen();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(mNotices.size(), 1) << "named once";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, UnreadablePictures,
+    testing::Values(UnreadableCase{"aFifo", "not a regular file", {}},
+                    UnreadableCase{"aFolder", "not a regular file",
+                                   [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); }},
+                    UnreadableCase{"tooLarge", "larger than 33554432 bytes",
+                                   [](const QString& path) {
+                                       QFile file(path);
+                                       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                                       ASSERT_TRUE(file.resize(Framework::Picture::kMaxFileBytes + 1));
+                                   }},
+                    UnreadableCase{"damaged", "Unsupported image format",
+                                   [](const QString& path) {
+                                       QFile file(path);
+                                       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                                       file.write("\x89PNG but not quite");
+                                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UnreadablePictures, SeveralAtOnceAreNamedInOneMessage) {
+    UseEmptyFolder();
+    for (const Pictures::Entry& entry : Pictures::All()) EXPECT_EQ(entry.accessor(), nullptr);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(mNotices.size(), 1);
+    EXPECT_TRUE(mNotices[0].startsWith(QStringLiteral("Merivane cannot show its pictures \"picGameMainScreen.png\", "
+                                                      "\"picObjectBackdrop.png\", ")))
+        << mNotices[0].toStdString();
+    EXPECT_TRUE(mNotices[0].contains(QStringLiteral(" and 61 more.")));
+}
+
+TEST_F(UnreadablePictures, WithoutASupportFolderOnlyTheLogTells) {
+    // The start-up tells the player that the copy is damaged.
+    Framework::Paths::SetSupportFolder(QString());
+    FolderItemExtension::FileServices services;
+    services.supportFolders = [] { return QStringList(); };
+    FolderItemExtension::SetFileServices(services);
+    Framework::LogCapture log;
+    EXPECT_EQ(Pictures::picAppIcon(), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(mNotices.isEmpty());
+    EXPECT_EQ(log.Lines(), QStringList{QStringLiteral("Picture missing: Pictures/picAppIcon.png")});
 }
 
 } // namespace

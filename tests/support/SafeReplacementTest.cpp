@@ -11,7 +11,9 @@
 #include <unistd.h>
 
 #include "FilesFixture.h"
+#include "harness/FileSizeLimit.h"
 #include "harness/PreferencesFixture.h"
+#include "harness/SyncRecorder.h"
 
 namespace {
 
@@ -198,29 +200,6 @@ TEST_F(SafeReplacement, TheMarkOfTheTextsEncodingComesFirst) {
     EXPECT_EQ(ReadFile(QStringLiteral("utf8.txt")), "\xC3\x84");
 }
 
-// Files may grow only this far while it lives (the disk is "full").
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &mOld);
-        mOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{bytes, mOld.rlim_max};
-        mSet = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &mOld);
-        std::signal(SIGXFSZ, mOldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool Set() const { return mSet; }
-
-private:
-    rlimit mOld{};
-    void (*mOldHandler)(int) = nullptr;
-    bool mSet = false;
-};
-
 TEST_F(SafeReplacement, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
     WriteFile(QStringLiteral("saved.txt"), "old content");
     const QString headline = WriteError(EFBIG);
@@ -311,6 +290,33 @@ TEST_F(SafeReplacement, AMissingOrLinkedTemporaryFileLeavesTheDestination) {
                                           "FileNotFound (Code 101).\n\nThe file was not found.\n\nFrom: %1\nTo: %2")
                                .arg(Path(QStringLiteral("tmp/missing")), Path(QStringLiteral("saved.txt"))));
     EXPECT_TRUE(mNotices[1].startsWith(QStringLiteral("Failed to copy temporary file to destination file.\n\n")));
+}
+
+// Each step's work is put onto the disk before the next step builds on it:
+// the new content before it takes the old file's place, the rename before
+// the save is done.
+TEST_F(SafeReplacement, TheContentAndTheRenameReachTheDiskInTurn) {
+    QStringList events;
+    const QString temporary = Path(QStringLiteral("tmp"));
+    FX::SetFileServices({{}, [temporary] { return temporary; }, {}, [&](FX::SaveStep step) {
+                             events << QStringLiteral("step %1").arg(static_cast<int>(step));
+                         }});
+    const SyncRecorder flushes([&](const QString& path) {
+        const QString name = QFileInfo(path).fileName();
+        events << (path == mRoot.path() ? QStringLiteral("flush folder")
+                   : name.startsWith(QLatin1String("VDLTemp-")) ? QStringLiteral("flush new file")
+                                                                : QStringLiteral("flush ") + name);
+    });
+    WriteFile(QStringLiteral("saved.txt"), "old");
+    ASSERT_TRUE(FX::SaveInfoToFileVDL(Item(QStringLiteral("saved.txt")), TaggedText::FromString("new"), true));
+    const auto step = [](FX::SaveStep s) { return QStringLiteral("step %1").arg(static_cast<int>(s)); };
+    EXPECT_EQ(events, (QStringList{step(FX::SaveStep::TemporaryCreated), step(FX::SaveStep::ContentWritten),
+                                   QStringLiteral("flush new file"), step(FX::SaveStep::ContentFlushed),
+                                   QStringLiteral("flush new file"), step(FX::SaveStep::AttributesCarried),
+                                   step(FX::SaveStep::Renamed), QStringLiteral("flush folder"),
+                                   step(FX::SaveStep::FolderFlushed)}))
+        << events.join(u',').toStdString();
+    EXPECT_EQ(ReadFile(QStringLiteral("saved.txt")), "new");
 }
 
 // A temporary file on another file system than the destination.

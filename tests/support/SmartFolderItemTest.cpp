@@ -212,6 +212,34 @@ TEST_F(SmartFiles, ALocatorHoldingNulIsNeverTried) {
     EXPECT_EQ(onlyCut->GetFile(), std::nullopt);
 }
 
+TEST_F(SmartFiles, PercentSignsInAPlainPathAreCharactersOfItsNames) {
+    // Only a URL is percent-decoded: "%00" in a plain path is three
+    // characters of a name, never a NUL.
+    Make(QStringLiteral("a%00b.txt"));
+    Make(QStringLiteral("a%20c.txt"));
+    const struct {
+        const char* form;
+        QString text;
+        QString found;  // relative; empty for nothing
+    } cases[] = {
+        {"plain path with %00", Path(QStringLiteral("a%00b.txt")), QStringLiteral("a%00b.txt")},
+        {"plain path with %20", Path(QStringLiteral("a%20c.txt")), QStringLiteral("a%20c.txt")},
+        {"URL of the same", Item(QStringLiteral("a%00b.txt")).URLPath(), QStringLiteral("a%00b.txt")},
+        {"URL whose %00 is a NUL", QStringLiteral("file://") + Path(QStringLiteral("a%00b.txt")), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        const auto reference = SmartFolderItemVDL::Create(c.text);
+        ASSERT_TRUE(reference);
+        if (c.found.isEmpty()) {
+            EXPECT_FALSE(reference->GetFileExists());
+        } else {
+            EXPECT_EQ(reference->GetFile(), Item(c.found));
+            EXPECT_EQ(reference->GetFileDisplayName(), c.found);
+        }
+    }
+}
+
 TEST_F(SmartFiles, TheFirstLocatorThatLeadsToAnExistingItemWins) {
     Make(QStringLiteral("by-url.txt"));
     Debugging(true);

@@ -93,15 +93,50 @@ TEST_F(TextFiles, EachEncodingWritesItsOwnMark) {
     }
 }
 
-TEST_F(TextFiles, ASavedTextReadsBackTheSame) {
-    const QString text = QStringLiteral("Gr\u00FC\u00DFe \u20AC \U0001D11E\nzweite Zeile");
-    for (const Encoding encoding : {Encoding::UTF16LE, Encoding::UTF16BE, Encoding::UTF32LE, Encoding::UTF32BE}) {
-        ASSERT_TRUE(FX::SaveInfoToFileVDL(Item(QStringLiteral("saved.txt")), {Framework::Encode(text, encoding), encoding},
-                                          true));
-        TaggedText read;
-        ASSERT_TRUE(FX::ReadContentsSmartVDL(Item(QStringLiteral("saved.txt")), read, std::nullopt, false, true, true));
-        EXPECT_EQ(QString::fromUtf8(read.bytes), text) << static_cast<int>(encoding);
-    }
+// A text saved in any encoding, read back whole, is the same text: the mark
+// written and the bytes after it agree.
+struct SavedText {
+    const char* name;
+    std::optional<Encoding> encoding;
+    QString text;
+    QByteArray fileStart;  // the mark and the first character's bytes
+};
+
+void PrintTo(const SavedText& saved, std::ostream* os) { *os << saved.name; }
+
+const QString kManyScripts = QStringLiteral("Gr\u00FC\u00DFe \u20AC \U0001D11E\nzweite Zeile");
+
+class SavedTexts : public FilesFixture, public testing::WithParamInterface<SavedText> {};
+
+TEST_P(SavedTexts, ReadBackTheSame) {
+    const SavedText& saved = GetParam();
+    const QByteArray bytes = saved.encoding ? Framework::Encode(saved.text, *saved.encoding) : saved.text.toLatin1();
+    ASSERT_TRUE(FX::SaveInfoToFileVDL(Item(QStringLiteral("saved.txt")), {bytes, saved.encoding}, true));
+    EXPECT_TRUE(ReadFile(QStringLiteral("saved.txt")).startsWith(saved.fileStart))
+        << ReadFile(QStringLiteral("saved.txt")).left(8).toHex(' ').toStdString();
+    TaggedText read;
+    ASSERT_TRUE(FX::ReadContentsSmartVDL(Item(QStringLiteral("saved.txt")), read, std::nullopt, false, true, true));
+    EXPECT_EQ(QString::fromUtf8(read.bytes), saved.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryEncoding, SavedTexts,
+    testing::Values(SavedText{"utf16", Encoding::UTF16, QStringLiteral("AB"), QByteArray("\xFF\xFE\x41\x00", 4)},
+                    SavedText{"utf16ManyScripts", Encoding::UTF16, kManyScripts, QByteArray("\xFF\xFE\x47\x00", 4)},
+                    SavedText{"utf16le", Encoding::UTF16LE, kManyScripts, QByteArray("\xFF\xFE\x47\x00", 4)},
+                    SavedText{"utf16be", Encoding::UTF16BE, kManyScripts, QByteArray("\xFE\xFF\x00\x47", 4)},
+                    SavedText{"utf32le", Encoding::UTF32LE, kManyScripts, QByteArray("\xFF\xFE\x00\x00\x47\x00", 6)},
+                    SavedText{"utf32be", Encoding::UTF32BE, kManyScripts, QByteArray("\x00\x00\xFE\xFF\x00\x00", 6)},
+                    SavedText{"utf8", Encoding::UTF8, kManyScripts, QByteArray("Gr\xC3\xBC")},
+                    SavedText{"latin1", Encoding::Latin1, QStringLiteral("AB"), QByteArray("AB")},
+                    SavedText{"unlabelled", std::nullopt, QStringLiteral("AB"), QByteArray("AB")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TextFiles, AUtf16TextCarryingItsOwnMarkIsSavedWithOneMark) {
+    // Big-endian by its own mark, which the bytes keep.
+    const QByteArray bytes = QByteArray("\xFE\xFF", 2) + Framework::Encode(QStringLiteral("AB"), Encoding::UTF16BE);
+    ASSERT_TRUE(FX::SaveInfoToFileVDL(Item(QStringLiteral("saved.txt")), {bytes, Encoding::UTF16}, true));
+    EXPECT_EQ(ReadFile(QStringLiteral("saved.txt")), QByteArray("\xFF\xFE\x41\x00\x42\x00", 6));
 }
 
 TEST_F(TextFiles, AGivenEncodingRelabelsWithoutConverting) {
@@ -173,6 +208,17 @@ TEST_F(TextFiles, AFileLargerThanTheLimitIsNotRead) {
     ASSERT_TRUE(large.resize(FX::kMaxTextFileBytes));
     EXPECT_TRUE(FX::ReadContentsSmartVDL(Item(QStringLiteral("large")), text, std::nullopt, false, false, false));
     EXPECT_EQ(text.bytes.size(), FX::kMaxTextFileBytes);
+}
+
+TEST_F(TextFiles, ACallerMayReadLessThanTheLimit) {
+    WriteFile(QStringLiteral("list"), "a\nb\n");
+    TaggedText text;
+    EXPECT_TRUE(FX::ReadContentsSmartVDL(Item(QStringLiteral("list")), text, std::nullopt, false, true, true, 4));
+    EXPECT_EQ(text.bytes, "a\nb\n");
+    EXPECT_FALSE(FX::ReadContentsSmartVDL(Item(QStringLiteral("list")), text, std::nullopt, false, true, true, 3));
+    EXPECT_EQ(text, TaggedText{});
+    EXPECT_TRUE(mLog->Lines().contains(Logged(QStringLiteral("The chosen file cannot be read.\n\nThe file is larger "
+                                                             "than 3 bytes."))));
 }
 
 } // namespace

@@ -73,7 +73,11 @@ bool GenerateAll(const QString& root, QString* error) {
     if (!WriteFile(dir.filePath(QStringLiteral("License.txt")), LicenseAgreement(license.readAll()), error)) return false;
     if (!WriteFile(dir.filePath(QStringLiteral("ResourceInventory.txt")), InventoryText(), error)) return false;
     if (!WriteFile(dir.filePath(QStringLiteral("desktop/merivane.desktop")), DesktopEntry(), error)) return false;
-    if (!WriteFile(dir.filePath(QStringLiteral("desktop/merivane.metainfo.xml")), MetaInfo(), error)) return false;
+    if (!ReleaseIsListed(MERIVANE_VERSION)) {
+        if (error) *error = QStringLiteral("version %1 is not the newest release in the AppStream data").arg(MERIVANE_VERSION);
+        return false;
+    }
+    if (!WriteFile(dir.filePath(QStringLiteral("desktop/org.merivane.merivane.metainfo.xml")), MetaInfo(), error)) return false;
     for (int size : DesktopIconSizes()) {
         const QString path = QStringLiteral("desktop/icons/hicolor/%1x%1/apps/merivane.png").arg(size);
         if (!WriteFile(dir.filePath(path), EncodePicture(AppIcon(size), path), error)) return false;

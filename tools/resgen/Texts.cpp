@@ -52,10 +52,35 @@ Keywords=frog;arcade;traffic;
 )";
 }
 
+namespace {
+
+// Every release, the newest first, with the day it was made.
+struct Release {
+    const char* version;
+    const char* date;
+    const char* summary;
+};
+constexpr Release kReleases[] = {
+    {"1.0.0", "2026-12-18", "The first release: seven levels, five lives, a table of the ten best scores, music and "
+                            "settings for speed, hop delay, held keys and music."},
+};
+
+} // namespace
+
+bool ReleaseIsListed(const QByteArray& version) { return version == kReleases[0].version; }
+
 QByteArray MetaInfo() {
+    QByteArray releases;
+    for (const Release& r : kReleases) {
+        releases += QByteArray("    <release version=\"") + r.version + "\" date=\"" + r.date + "\">\n" +
+                    "      <description>\n        <p>" + r.summary + "</p>\n      </description>\n    </release>\n";
+    }
+    // Cartoon violence: the frog is run over and drowns, in the game's own
+    // drawings. Diagnostics: with a server named at build time, the update
+    // check and the notices send the version and the system's name.
     return R"(<?xml version="1.0" encoding="UTF-8"?>
 <component type="desktop-application">
-  <id>org.merivane.Merivane</id>
+  <id>org.merivane.merivane</id>
   <metadata_license>CC0-1.0</metadata_license>
   <project_license>GPL-3.0-or-later AND CC-BY-SA-4.0</project_license>
   <name>Merivane</name>
@@ -69,6 +94,12 @@ QByteArray MetaInfo() {
     <category>Game</category>
     <category>ArcadeGame</category>
   </categories>
+  <content_rating type="oars-1.1">
+    <content_attribute id="violence-cartoon">mild</content_attribute>
+    <content_attribute id="social-info">mild</content_attribute>
+  </content_rating>
+  <releases>
+)" + releases + R"(  </releases>
 </component>
 )";
 }

@@ -5,9 +5,12 @@
 #include <QSocketNotifier>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
+#include <mutex>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/app/Exceptions.h"
@@ -18,21 +21,75 @@
 namespace Framework {
 namespace {
 
+// Process-wide by nature, outside ProcessState: the signal handlers and the
+// thread that ends the process reach these, and a signal may come at any
+// time, a test's reset included.
 int gSignalPipe[2] = {-1, -1};
-// Set by the first termination signal; the quit it starts runs until the
-// process ends.
-std::atomic<bool> gTerminating{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "read in a signal handler");
+// Wakes the thread that ends the process on a second signal.
+int gLastChancePipe[2] = {-1, -1};
+// How many termination signals came; the first starts the quit, which runs
+// until the process ends.
+std::atomic<int> gSignalCount{0};
+static_assert(std::atomic<int>::is_always_lock_free, "read in a signal handler");
+
+// How long the work before an immediate end may take.
+constexpr auto kLastChanceTime = std::chrono::seconds(3);
+
+struct LastChance {
+    std::mutex mutex;
+    std::function<void()> work;
+};
+LastChance& TheLastChance() {
+    static LastChance lastChance;
+    return lastChance;
+}
 
 void OnSignal(int sig) {
-    // Only async-signal-safe work here: the event loop does the rest.
+    // Only async-signal-safe work here: the event loop and the last-chance
+    // thread do the rest.
     const int saved = errno;
-    // A second request while the first one's quit is still under way: that
-    // quit is stuck or the user will not wait, so end at once.
-    if (gTerminating.exchange(true)) ::_exit(128 + sig);
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t n = ::send(gSignalPipe[0], &byte, 1, MSG_DONTWAIT | MSG_NOSIGNAL);
+    const int count = ++gSignalCount;
+    if (count == 1) {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t n = ::send(gSignalPipe[0], &byte, 1, MSG_DONTWAIT | MSG_NOSIGNAL);
+    } else {
+        // A second request while the first one's quit is still under way:
+        // that quit is stuck or the user will not wait, so the process ends
+        // now, once what must not be lost is written; a third ends it at once.
+        const char byte = static_cast<char>(sig);
+        if (count > 2 || gLastChancePipe[0] < 0 ||
+            ::send(gLastChancePipe[0], &byte, 1, MSG_DONTWAIT | MSG_NOSIGNAL) != 1)
+            ::_exit(128 + sig);
+    }
     errno = saved;
+}
+
+// Waits for a second signal, then runs the last-chance work for a bounded
+// time and ends the process with 128 + the signal's number.
+void LastChanceLoop() {
+    char byte = 0;
+    while (::read(gLastChancePipe[1], &byte, 1) < 0 && errno == EINTR) {
+    }
+    const int sig = static_cast<unsigned char>(byte);
+    std::function<void()> work;
+    {
+        std::lock_guard lock(TheLastChance().mutex);
+        work = TheLastChance().work;
+    }
+    if (work) {
+        // On a thread of its own, so work that hangs cannot hold the end up.
+        auto done = std::make_shared<std::pair<std::mutex, std::condition_variable>>();
+        auto finished = std::make_shared<bool>(false);
+        std::thread([work, done, finished] {
+            work();
+            std::lock_guard lock(done->first);
+            *finished = true;
+            done->second.notify_all();
+        }).detach();
+        std::unique_lock lock(done->first);
+        done->second.wait_for(lock, kLastChanceTime, [&] { return *finished; });
+    }
+    ::_exit(128 + sig);
 }
 
 // Ctrl+Q reaches Qt as a shortcut override wherever the focus is; no window
@@ -92,10 +149,19 @@ bool Application::notify(QObject* receiver, QEvent* event) {
 void Application::QuitOnTerminationSignals() {
     if (gSignalPipe[0] >= 0) return;
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gSignalPipe) != 0) return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gLastChancePipe) == 0) {
+        std::thread(LastChanceLoop).detach();
+    } else {
+        gLastChancePipe[0] = gLastChancePipe[1] = -1;
+    }
     auto* notifier = new QSocketNotifier(gSignalPipe[1], QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, [] {
         char byte = 0;
         [[maybe_unused]] const ssize_t n = ::read(gSignalPipe[1], &byte, 1);
+        // A quit under way may wait on a question nobody will answer now:
+        // every event loop is left, so it goes on (and a later one returns
+        // at once).
+        if (Quitting()) QCoreApplication::exit(0);
         QuitApplication();
     });
     struct sigaction action {};
@@ -133,6 +199,13 @@ void Application::QuitApplication() {
     // Qt leaves the loop only once every window has closed.
     QCoreApplication::quit();
     if (ProcessState::Exists<QuitState>()) --ProcessState::Get<QuitState>().depth;
+}
+
+bool Application::TerminationRequested() { return gSignalCount.load() > 0; }
+
+void Application::SetLastChanceWork(std::function<void()> work) {
+    std::lock_guard lock(TheLastChance().mutex);
+    TheLastChance().work = std::move(work);
 }
 
 void Application::SetQuitPath(std::function<void()> path) { ProcessState::Get<QuitState>().path = std::move(path); }

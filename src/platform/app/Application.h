@@ -22,9 +22,16 @@ public:
 
     // SIGTERM, SIGINT and SIGHUP (a session ending) leave the event loop the
     // ordinary way, so the quit path still saves what it saves. A second one
-    // while that quit is under way ends the process at once with status
-    // 128 + the signal's number.
+    // while that quit is under way ends the process with status 128 + the
+    // signal's number, after the last-chance work (a few seconds at most); a
+    // third ends it at once.
     void QuitOnTerminationSignals();
+    // Whether a termination signal came: the program is ending and nobody
+    // is there to answer a question or read a message.
+    static bool TerminationRequested();
+    // What a second signal does before the process ends (write what must
+    // not be lost); it runs on a thread of its own. Empty for nothing.
+    static void SetLastChanceWork(std::function<void()> work);
     // Ctrl+Q anywhere in the program quits it: it chooses the menu bar's
     // Quit item ("FileQuit") when one is registered and enabled, else quits
     // at once. Either way one press quits once.

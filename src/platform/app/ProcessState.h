@@ -8,6 +8,11 @@
 //
 // A struct's default constructor gives the state at process start; its
 // destructor releases what it holds (and may use other modules' state).
+//
+// Kept outside it, as signal handlers and the threads they wake reach them
+// at any moment, a reset included: the termination-signal pipes, the count
+// of signals and the last-chance work (platform/app/Application.cpp), and
+// the fatal-signal record's setup (reporter/CrashRecords.cpp).
 #include <atomic>
 
 namespace Framework {

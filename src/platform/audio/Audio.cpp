@@ -120,6 +120,7 @@ Output Open() {
 }
 
 void Close() {
+    DropPreloadedMusic();
     if (gState.mixerOpen) CloseMixer();
     gState.output = Output::Closed;
     gState.musicOwner = nullptr;

@@ -56,6 +56,10 @@ inline QString MixerError() {
 // on. The call must own what it uses: it may run after the caller returned.
 std::optional<int> Mixer(std::function<int()> call);
 
+// Waits for a preloaded tune's worker and frees the tune (before the output
+// closes).
+void DropPreloadedMusic();
+
 inline void SetError(QString* error, const QString& text) {
     if (error) *error = text;
 }

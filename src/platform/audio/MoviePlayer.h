@@ -17,6 +17,18 @@ public:
     // nullptr and, in error, why.
     static MoviePtr Open(const QString& path, QString* error = nullptr);
 
+    // Making a tune's synthesiser reads its SoundFont, which takes a
+    // noticeable moment. Preload opens the audio output and starts that on a
+    // worker thread, so that the next Open of the same file (unchanged, with
+    // the same SoundFont and output) takes the tune ready-made, waiting only
+    // for what is left of the work. One tune at a time; nothing is reported
+    // here, Open reports as ever.
+    static void Preload(const QString& path);
+    // Whether a preloaded tune waits for its Open.
+    static bool Preloaded();
+    // Drops a preloaded tune no Open took, without waiting for its worker.
+    static void ForgetPreloaded();
+
     ~Movie();
     Movie(const Movie&) = delete;
     Movie& operator=(const Movie&) = delete;

@@ -7,6 +7,8 @@
 #include <unistd.h>
 #include <utility>
 
+#include "platform/files/FileOperations.h"
+
 namespace Framework {
 
 IOException::IOException(int errorNumber) : RuntimeException(std::strerror(errorNumber)) {
@@ -106,7 +108,7 @@ void BinaryStream::Write(const QByteArray& bytes) {
 }
 
 void BinaryStream::Flush() {
-    if (::fsync(mFd) != 0) Fail();
+    if (const int error = Files::SyncDescriptor(mFd); error != 0) Fail(error);
 }
 
 void BinaryStream::Close() {

@@ -1,9 +1,13 @@
 #include "Picture.h"
 
+#include <QBuffer>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 
 #include "platform/app/Exceptions.h"
+#include "platform/files/FileOperations.h"
+#include "platform/files/FolderItem.h"
 
 namespace Framework {
 namespace {
@@ -46,11 +50,26 @@ PicturePtr Picture::FromImage(const QImage& image) {
     return pic;
 }
 
-PicturePtr Picture::Load(const QString& path) {
-    QImageReader reader(path);
+PicturePtr Picture::Load(const QString& path, QString* why) {
+    const auto fail = [why](const QString& reason) -> PicturePtr {
+        if (why) *why = reason;
+        return nullptr;
+    };
+    // Read whole first, and only a regular file of a sane size: a FIFO in a
+    // picture's place would hold the program up for as long as nobody
+    // writes to it.
+    const std::optional<FolderItem> file = FolderItem::FromPath(path);
+    if (!file) return fail(QStringLiteral("no such file"));
+    const Files::FileRead read = Files::ReadRegularFile(*file, kMaxFileBytes);
+    if (read.error != 0) return fail(Files::ReadErrorText(read.error, kMaxFileBytes));
+    QBuffer buffer;
+    buffer.setData(read.bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, QFileInfo(path).suffix().toLatin1());
+    reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
     const QImage img = reader.read();
-    if (img.isNull()) return nullptr;
+    if (img.isNull()) return fail(reader.errorString());
     return FromImage(img);
 }
 

@@ -22,8 +22,10 @@ public:
     // A copy of the image's colours; an alpha channel becomes the mask
     // (grey 255 - alpha). A null image answers nullptr.
     static PicturePtr FromImage(const QImage& image);
-    // Reads a picture file; nullptr when it is missing or unreadable.
-    static PicturePtr Load(const QString& path);
+    // Reads a picture file; nullptr when it is missing or unreadable, with
+    // why in words. Only a regular file of at most kMaxFileBytes is read.
+    static PicturePtr Load(const QString& path, QString* why = nullptr);
+    static constexpr qint64 kMaxFileBytes = 32 * 1024 * 1024;
 
     explicit Picture(QImage rgb32);
 

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPointer>
+#include <array>
 #include <bitset>
 #include <linux/input-event-codes.h>
 
@@ -19,11 +20,22 @@ struct State {
     std::bitset<kCodeCount> keys;
     Qt::KeyboardModifiers modifiers;
     bool mouse = false;
+    // Fresh presses so far, and the number of each key's latest one (0: none
+    // since the last clear).
+    std::uint64_t presses = 0;
+    std::array<std::uint64_t, kCodeCount> lastPress{};
 };
 
 State& Current() { return ProcessState::Get<State>(); }
 
-void ClearState() { Current() = State{}; }
+// Everything is released and no press is pending; the count goes on, so a
+// reader's earlier count stays comparable.
+void ClearState() {
+    State& s = Current();
+    const std::uint64_t presses = s.presses;
+    s = State{};
+    s.presses = presses;
+}
 
 Qt::KeyboardModifier ModifierOfKey(int qtKey) {
     switch (qtKey) {
@@ -161,7 +173,13 @@ constexpr QtKeyPlace kKeypadQtKeys[] = {
 };
 
 void SetKey(int code, bool down) {
-    if (code >= 0 && code < kCodeCount) Current().keys.set(static_cast<std::size_t>(code), down);
+    if (code < 0 || code >= kCodeCount) return;
+    State& s = Current();
+    const auto index = static_cast<std::size_t>(code);
+    // Only a key that was up goes down afresh: a shortcut check and its key
+    // press report the same press twice.
+    if (down && !s.keys.test(index)) s.lastPress[index] = ++s.presses;
+    s.keys.set(index, down);
 }
 
 void OnKey(const QKeyEvent& e, bool down) {
@@ -248,6 +266,17 @@ bool Keyboard::AsyncOptionKey() {
 }
 
 void Keyboard::Clear() { ClearState(); }
+
+std::uint64_t Keyboard::PressCount() {
+    Install();
+    return Current().presses;
+}
+
+bool Keyboard::PressedSince(int macKeyCode, std::uint64_t pressCount) {
+    Install();
+    return macKeyCode >= 0 && macKeyCode < kCodeCount &&
+           Current().lastPress[static_cast<std::size_t>(macKeyCode)] > pressCount;
+}
 
 void Keyboard::Press(int macKeyCode) { SetKey(macKeyCode, true); }
 void Keyboard::Release(int macKeyCode) { SetKey(macKeyCode, false); }

@@ -143,8 +143,16 @@ public:
     static bool AsyncShiftKey();
     static bool AsyncOptionKey();
 
-    // Releases every key and modifier.
+    // Releases every key and modifier; a press not yet read is forgotten.
     static void Clear();
+
+    // How many fresh presses (a key going down, never an auto-repeat) there
+    // have been so far. A reader that polls the keys now and then keeps the
+    // count of its last poll and asks PressedSince, so a key pressed and
+    // released between two polls is not lost.
+    static std::uint64_t PressCount();
+    // Whether the key went down afresh after the press with that count.
+    static bool PressedSince(int macKeyCode, std::uint64_t pressCount);
 
     // Synthetic input, as if the key went down or up (tests, replays).
     static void Press(int macKeyCode);

@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QMutex>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QThread>
@@ -27,6 +26,8 @@
 
 #include "platform/app/Exceptions.h"
 #include "platform/app/ProcessState.h"
+#include "platform/files/FileOperations.h"
+#include "platform/files/FolderItem.h"
 #include "platform/storage/PlayerNotice.h"
 #include "platform/storage/PreferencesFormat.h"
 #include "platform/system/SystemLog.h"
@@ -44,6 +45,33 @@ constexpr std::chrono::milliseconds kRetryStep{10};
 constexpr std::chrono::milliseconds kWriteGrace{5000};
 
 QString ErrnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// What is at a path (not following a link), for a message: "a folder".
+QString KindAt(const struct stat& info) {
+    if (S_ISLNK(info.st_mode)) return QStringLiteral("a symbolic link");
+    if (S_ISDIR(info.st_mode)) return QStringLiteral("a folder");
+    if (S_ISREG(info.st_mode)) return QStringLiteral("a file");
+    return QStringLiteral("a special file");
+}
+
+// A change not yet written: a new value (none removes the key), or edits
+// made in order to whatever the file holds when it is written.
+struct Change {
+    bool replaces = false;
+    std::optional<QVariant> value;
+    QList<Edit> edits;
+
+    static Change Replacing(std::optional<QVariant> value) { return Change{true, std::move(value), {}}; }
+    std::optional<QVariant> AppliedTo(const std::optional<QVariant>& stored) const {
+        std::optional<QVariant> result = replaces ? value : stored;
+        for (const Edit& edit : edits) {
+            std::optional<QVariant> edited = edit(result);
+            // An edit that gives what cannot be kept changes nothing.
+            if (!edited || PreferencesFormat::WhyNotStorable(*edited).isEmpty()) result = std::move(edited);
+        }
+        return result;
+    }
+};
 
 // Log lines and notices found while a file's mutex is held, handed on once
 // it is released: a notice handler may run a modal loop.
@@ -98,18 +126,21 @@ public:
         mFd = ::open(name.constData(), O_RDWR | O_CREAT | kFlags, 0600);
         if (mFd < 0 && (errno == EACCES || errno == EROFS)) mFd = ::open(name.constData(), O_RDONLY | kFlags);
         if (mFd < 0) {
-            if (errno == ELOOP) {
-                Refuse(QStringLiteral("the lock file %1 is a symbolic link").arg(mPath));
-            } else {
+            const int error = errno;
+            if (const QString problem = Problem(mPath); !problem.isEmpty()) {
+                Refuse(problem);
+            } else if (error == ENOENT || error == EACCES || error == EROFS || error == ENOTDIR) {
                 // A missing or read-only folder: nothing can be written there
                 // anyway, and reading needs no lock.
                 mState = State::NotPossible;
+            } else {
+                Refuse(QStringLiteral("the lock file %1 cannot be opened: %2").arg(mPath, ErrnoText(error)));
             }
             return;
         }
         struct stat info {};
         if (::fstat(mFd, &info) != 0 || !S_ISREG(info.st_mode))
-            Refuse(QStringLiteral("the lock file %1 is not a regular file").arg(mPath));
+            Refuse(QStringLiteral("the lock file %1 is %2, not a file").arg(mPath, KindAt(info)));
     }
     ~FileLock() {
         if (mFd >= 0) ::close(mFd);
@@ -130,6 +161,14 @@ public:
 
     const QString& Why() const { return mWhy; }
     const QString& Path() const { return mPath; }
+
+    // Why a lock can never be taken at the path: something other than a
+    // plain file is in its place. Empty when nothing or a file is there.
+    static QString Problem(const QString& path) {
+        struct stat info {};
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || S_ISREG(info.st_mode)) return QString();
+        return QStringLiteral("the lock file %1 is %2, not a file").arg(path, KindAt(info));
+    }
 
 private:
     void Refuse(const QString& why) {
@@ -152,6 +191,7 @@ struct DiskRead {
     QVariantMap values;     // the well-formed values (Good, Damaged)
     bool partial = false;   // Damaged, but only some values were left out
     QString why;            // Damaged, Unreadable
+    QString remedy;         // Unreadable: what the player can do
 };
 
 // One scope's file: its values in memory, the changes not yet written, and
@@ -183,14 +223,25 @@ public:
         }
         std::lock_guard lock(mMutex);
         EnsureLoaded(reports);
-        if (value.isValid())
-            mValues.insert(key, value);
-        else
-            mValues.remove(key);
-        mPending.insert(key, value.isValid() ? std::optional<QVariant>(value) : std::nullopt);
+        const std::optional<QVariant> stored = value.isValid() ? std::optional<QVariant>(value) : std::nullopt;
+        Store(key, stored);
+        mPending.insert(key, Change::Replacing(stored));
     }
 
-    bool Synchronize(bool wait, Reports& reports) {
+    void EditValue(const QString& key, const Edit& edit, Reports& reports) {
+        std::lock_guard lock(mMutex);
+        EnsureLoaded(reports);
+        auto it = mValues.constFind(key);
+        const std::optional<QVariant> edited = edit(it == mValues.cend() ? std::nullopt : std::optional(*it));
+        if (edited) {
+            const QString why = PreferencesFormat::WhyNotStorable(*edited);
+            if (!why.isEmpty()) throw RuntimeException(QStringLiteral("Cannot store \"%1\": %2").arg(key, why).toStdString());
+        }
+        Store(key, edited);
+        mPending[key].edits.append(edit);
+    }
+
+    SyncResult Synchronize(bool wait, Reports& reports) {
         std::unique_lock lock(mMutex);
         mError.clear();
         const bool gui = OnGuiThread();
@@ -201,7 +252,7 @@ public:
             // already): the retry writes this change too.
             const std::uint64_t ticket = ++mRequested;
             StartWorker();
-            if (!wait) return true;
+            if (!wait) return SyncResult::Pending;
             ok = AwaitRetry(lock, ticket, gui);
         }
         if (wait) {
@@ -210,7 +261,42 @@ public:
             ++mReportEpoch;
             mRetryFailureNoticed = false;
         }
-        return ok;
+        return ok ? SyncResult::Done : SyncResult::Failed;
+    }
+
+    bool HasPending() {
+        std::lock_guard lock(mMutex);
+        return !mPending.isEmpty();
+    }
+
+    // Writes what is pending by the deadline, from any thread, without
+    // handling events or telling the player: what it finds is logged.
+    bool Flush(Clock::time_point deadline) {
+        std::unique_lock lock(mMutex, std::defer_lock);
+        for (;;) {
+            if (lock.try_lock()) {
+                if (mPending.isEmpty()) return true;
+                // A background retry under way holds its own claim on the
+                // lock: it is waited for, not raced.
+                if (!mWorkerBusy) {
+                    Reports reports;
+                    const Attempt attempt = SyncNow(reports);
+                    for (const QString& line : reports.log) SystemLog::Write(line);
+                    if (attempt == Attempt::Done) return true;
+                    if (attempt == Attempt::Failed) break;
+                }
+                lock.unlock();
+            }
+            if (Clock::now() >= deadline) {
+                if (lock.try_lock() && mError.isEmpty())
+                    mError = QStringLiteral("another program kept %1.lock locked").arg(mPath);
+                break;
+            }
+            std::this_thread::sleep_for(kRetryStep);
+        }
+        SystemLog::Write(QStringLiteral("Settings changed in this session could not be written to %1: %2.")
+                             .arg(mPath, lock.owns_lock() ? mError : QStringLiteral("the settings stayed busy")));
+        return false;
     }
 
     QString Error() {
@@ -244,7 +330,7 @@ private:
 
     std::mutex mMutex;
     QVariantMap mValues;
-    QMap<QString, std::optional<QVariant>> mPending;
+    QMap<QString, Change> mPending;
     bool mLoaded = false;
     // A damaged file is waiting to be moved aside and its good values written.
     bool mNeedsRepair = false;
@@ -253,6 +339,8 @@ private:
     // The dated copy made in this run, if any.
     QString mBackup;
     bool mUnreadableNoticed = false;
+    // Stale unfinished copies were looked for.
+    bool mCleaned = false;
     bool mRetryFailureNoticed = false;
     QString mError;
 
@@ -279,7 +367,40 @@ private:
 
     void EnsureLoaded(Reports& reports) {
         if (mLoaded) return;
-        if (Apply(ReadDisk(), reports) == Attempt::Busy) Repair(reports);
+        const Attempt read = Apply(ReadDisk(), reports);
+        NoteLockProblem(reports);
+        if (read == Attempt::Busy) {
+            Repair(reports);
+        } else if (read == Attempt::Done && !mCleaned) {
+            // What a writer stopped mid-write left behind goes at the start,
+            // when no other copy is writing.
+            FileLock lock(mPath);
+            if (lock.TryLock() == FileLock::State::Held) CleanUp(reports);
+        }
+    }
+
+    // Something in place of the lock file keeps every write from happening:
+    // said at the start, not first at a failing write.
+    void NoteLockProblem(Reports& reports) {
+        const QString problem = FileLock::Problem(mPath + QStringLiteral(".lock"));
+        if (problem.isEmpty()) return;
+        reports.log << QStringLiteral("Settings cannot be saved: %1.").arg(problem);
+        reports.notices << QStringLiteral("Your settings cannot be saved.\n\n%1, so Merivane cannot make sure that "
+                                          "no other copy writes them at the same time. Move it elsewhere, then "
+                                          "start Merivane again.")
+                               .arg(problem.left(1).toUpper() + problem.mid(1));
+    }
+
+    // With the lock held: removes the unfinished copies of the file that a
+    // writer killed while it wrote left behind.
+    void CleanUp(Reports& reports) {
+        mCleaned = true;
+        const std::optional<FolderItem> file = FolderItem::FromPath(mPath);
+        if (!file) return;
+        if (const int removed = Files::RemoveStaleReplacements(*file); removed > 0)
+            reports.log << QStringLiteral("Removed %1 unfinished copies of %2 that a stopped writer left behind.")
+                               .arg(removed)
+                               .arg(mPath);
     }
 
     // Takes in what a read without the lock found. Busy means the file is
@@ -294,7 +415,7 @@ private:
             return Attempt::Busy;
         case DiskRead::State::Unreadable:
             if (!mLoaded) Merge(QVariantMap());
-            NoteUnreadable(read.why, reports);
+            NoteUnreadable(read, reports);
             Fail(read.why);
             return Attempt::Failed;
         case DiskRead::State::Blocked:
@@ -305,11 +426,21 @@ private:
         return Attempt::Failed;
     }
 
+    void Store(const QString& key, const std::optional<QVariant>& value) {
+        if (value)
+            mValues.insert(key, *value);
+        else
+            mValues.remove(key);
+    }
+
     // Disk values plus the changes not yet written become the values in memory.
     void Merge(QVariantMap disk) {
         for (auto it = mPending.cbegin(); it != mPending.cend(); ++it) {
-            if (it.value())
-                disk.insert(it.key(), *it.value());
+            const auto stored = disk.constFind(it.key());
+            const std::optional<QVariant> value =
+                it->AppliedTo(stored == disk.cend() ? std::nullopt : std::optional(*stored));
+            if (value)
+                disk.insert(it.key(), *value);
             else
                 disk.remove(it.key());
         }
@@ -328,7 +459,17 @@ private:
         if (::stat(native.constData(), &info) != 0) {
             const int error = errno;
             struct stat link {};
-            if (error == ENOENT || error == ENOTDIR) {
+            if (error == ENOTDIR) {
+                // A file stands where a folder on the way should be: the
+                // settings can never be written, which the player must hear
+                // now rather than when a write fails.
+                read.state = DiskRead::State::Unreadable;
+                const QString file = FileInTheWay();
+                read.why = QStringLiteral("%1 cannot be written, as %2 is a file and not a folder").arg(mPath, file);
+                read.remedy = QStringLiteral("Move %1 elsewhere, then start Merivane again.").arg(file);
+                return read;
+            }
+            if (error == ENOENT) {
                 if (::lstat(native.constData(), &link) != 0) return read; // no file yet
                 read.state = DiskRead::State::Damaged;
                 read.why = QStringLiteral("a link to nothing");
@@ -368,16 +509,31 @@ private:
         return read;
     }
 
-    void NoteUnreadable(const QString& why, Reports& reports) {
+    // The nearest folder on the settings file's way that is a file.
+    QString FileInTheWay() const {
+        QString path = Folder();
+        for (QString up = path; !up.isEmpty() && up != QStringLiteral("/"); up = QFileInfo(up).path()) {
+            struct stat info {};
+            if (::stat(QFile::encodeName(up).constData(), &info) == 0) return S_ISDIR(info.st_mode) ? path : up;
+            path = up;
+        }
+        return path;
+    }
+
+    void NoteUnreadable(const DiskRead& read, Reports& reports) {
         if (mUnreadableNoticed) return;
         mUnreadableNoticed = true;
         reports.log << QStringLiteral("The preferences file %1; the settings start from their defaults and are not "
                                       "written until it can be read.")
-                           .arg(why);
+                           .arg(read.why);
+        const QString remedy = !read.remedy.isEmpty()
+                                   ? read.remedy
+                                   : QStringLiteral("Make sure you may open and write the folder %1 (for example "
+                                                    "with chmod u+rwx), then start Merivane again.")
+                                         .arg(Folder());
         reports.notices << QStringLiteral("Your settings could not be read.\n\n%1. Merivane starts with its default "
-                                          "settings and cannot save them. Make sure you may open and write the "
-                                          "folder %2 (for example with chmod u+rwx), then start Merivane again.")
-                               .arg(why, Folder());
+                                          "settings and cannot save them. %2")
+                               .arg(read.why, remedy);
     }
 
     // --- Synchronising ---
@@ -423,6 +579,8 @@ private:
         case FileLock::State::Refused: Fail(lock.Why()); return Attempt::Failed;
         case FileLock::State::Busy: return Attempt::Busy;
         case FileLock::State::Held:
+            if (!mCleaned) CleanUp(reports);
+            break;
         case FileLock::State::NotPossible: break;
         }
         return Round(reports) ? Attempt::Done : Attempt::Failed;
@@ -461,7 +619,7 @@ private:
                 // The file is gone: its good values now wait to be written.
                 if (movedAside)
                     for (auto it = read.values.cbegin(); it != read.values.cend(); ++it)
-                        if (!mPending.contains(it.key())) mPending.insert(it.key(), it.value());
+                        if (!mPending.contains(it.key())) mPending.insert(it.key(), Change::Replacing(it.value()));
                 return false;
             }
             mPending.clear();
@@ -526,9 +684,14 @@ private:
         if (bytes.size() > PreferencesFormat::MaxFileBytes)
             return Fail(QStringLiteral("the settings would exceed %1 bytes").arg(PreferencesFormat::MaxFileBytes));
         if (!QDir().mkpath(Folder())) return Fail(QStringLiteral("cannot create the folder %1").arg(Folder()));
-        QSaveFile file(mPath);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-            return Fail(QStringLiteral("cannot write %1: %2").arg(mPath, file.errorString()));
+        // Every write is checked before the file takes the old one's place: a
+        // full disk keeps the old file whole and is reported.
+        const QFileInfo info(mPath);
+        // A settings file kept elsewhere through a link is written there.
+        const QString target = info.isSymLink() && info.exists() ? info.canonicalFilePath() : mPath;
+        const std::optional<FolderItem> file = FolderItem::FromPath(target);
+        const int error = file ? Files::ReplaceContents(*file, bytes, Files::NewFilePermissions()) : EINVAL;
+        if (error != 0) return Fail(QStringLiteral("cannot write %1: %2").arg(mPath, ErrnoText(error)));
         return true;
     }
 
@@ -568,8 +731,10 @@ private:
                                        .count()));
             else if (state == FileLock::State::Refused)
                 ok = Fail(fileLock.Why());
-            else
+            else {
+                if (state == FileLock::State::Held && !mCleaned) CleanUp(reports);
                 ok = Round(reports);
+            }
             mDone = covered;
             mLastRoundOk = ok;
             if (!ok) reports.log << QStringLiteral("Failed to synchronize preferences between RAM and disk: %1.").arg(mError);
@@ -664,18 +829,51 @@ void SetValue(const QString& key, const QVariant& value, PreferencesUser user, P
     Deliver(std::move(reports));
 }
 
-bool Synchronize(PreferencesUser user, PreferencesHost host) {
+void EditValue(const QString& key, const Edit& edit, PreferencesUser user, PreferencesHost host) {
     Reports reports;
-    const bool ok = File(user, host).Synchronize(false, reports);
+    File(user, host).EditValue(key, edit, reports);
     Deliver(std::move(reports));
-    return ok;
+}
+
+SyncResult Synchronize(PreferencesUser user, PreferencesHost host) {
+    Reports reports;
+    const SyncResult result = File(user, host).Synchronize(false, reports);
+    Deliver(std::move(reports));
+    return result;
 }
 
 bool SynchronizeAndWait(PreferencesUser user, PreferencesHost host) {
     Reports reports;
-    const bool ok = File(user, host).Synchronize(true, reports);
+    const SyncResult result = File(user, host).Synchronize(true, reports);
     Deliver(std::move(reports));
-    return ok;
+    return result == SyncResult::Done;
+}
+
+namespace {
+
+// Every scope's file that is in use, under the registry's lock.
+QList<DomainFile*> FilesInUse() {
+    Registry& r = TheRegistry();
+    QMutexLocker locker(&r.mutex);
+    QList<DomainFile*> files;
+    for (auto& [path, file] : r.files)
+        if (file) files << file.get();
+    return files;
+}
+
+} // namespace
+
+bool HasPendingWrites() {
+    for (DomainFile* file : FilesInUse())
+        if (file->HasPending()) return true;
+    return false;
+}
+
+bool FlushPending(std::chrono::milliseconds within) {
+    const auto deadline = Clock::now() + within;
+    bool flushed = true;
+    for (DomainFile* file : FilesInUse()) flushed = file->Flush(deadline) && flushed;
+    return flushed;
 }
 
 QString LastError(PreferencesUser user, PreferencesHost host) { return File(user, host).Error(); }

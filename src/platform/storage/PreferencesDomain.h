@@ -20,6 +20,7 @@
 #include <QString>
 #include <QVariant>
 #include <chrono>
+#include <functional>
 #include <optional>
 
 namespace Framework {
@@ -39,17 +40,42 @@ std::optional<QVariant> CopyValue(const QString& key, PreferencesUser user, Pref
 // changes nothing.
 void SetValue(const QString& key, const QVariant& value, PreferencesUser user, PreferencesHost host);
 
-// Writes pending changes to disk and re-reads the file. False when the
-// changes could not be written (they stay in memory for a later attempt) or
-// the file could not be read. On the GUI thread it never waits for another
-// process's lock: the write then goes to a background retry, which waits up
-// to the lock wait, and this answers true; should the retry fail, that is
-// logged and the player is told.
-bool Synchronize(PreferencesUser user, PreferencesHost host);
-// The same, but returns only once the changes are written or have failed
-// (within the lock wait and a little more). A background retry does the
-// waiting; the GUI thread goes on handling events meanwhile.
+// An edit of a stored value: what the key holds (nothing when absent) in,
+// what it is to hold (nothing removes it) out.
+using Edit = std::function<std::optional<QVariant>(const std::optional<QVariant>& stored)>;
+// Changes the key by an edit of whatever the file holds when the change is
+// written, so what another process wrote there meanwhile is edited too,
+// never written over. The edit runs at once on the value in memory, and
+// again on each later read of the file until the change is written: it must
+// answer alike for alike values and must not use the domain. A result of a
+// kind the domain cannot keep throws RuntimeException now and is passed over
+// later.
+void EditValue(const QString& key, const Edit& edit, PreferencesUser user, PreferencesHost host);
+
+enum class SyncResult {
+    Done,     // the changes are on the disk (or there were none) and the file was read again
+    Pending,  // another process holds the lock: a background retry writes them
+    Failed,   // they could not be written (they stay for a later attempt) or the file read
+};
+// Writes pending changes to disk and re-reads the file. On the GUI thread it
+// never waits for another process's lock: the write then goes to a
+// background retry, which waits up to the lock wait, and this answers
+// Pending; should the retry fail, that is logged and the player is told.
+// Off the GUI thread it waits as SynchronizeAndWait does.
+SyncResult Synchronize(PreferencesUser user, PreferencesHost host);
+// The same, but returns only once the changes are written (true) or have
+// failed (within the lock wait and a little more). A background retry does
+// the waiting; the GUI thread goes on handling events meanwhile.
 bool SynchronizeAndWait(PreferencesUser user, PreferencesHost host);
+
+// Whether any scope holds changes not yet on the disk.
+bool HasPendingWrites();
+// For a process about to end without its quit path (a crash, a second
+// termination signal): writes what is pending in every scope, waiting for
+// another process's lock until the time given is up. From any thread; it
+// handles no events and tells the player nothing, only the log. True when
+// nothing is left unwritten.
+bool FlushPending(std::chrono::milliseconds within);
 
 // Why the last synchronisation of the scope failed (empty after a success).
 QString LastError(PreferencesUser user, PreferencesHost host);

@@ -50,4 +50,11 @@ QStringList SupportFolderSearch() {
 
 QString SupportFolder() { return SupportFolderSearch().value(0); }
 
+QString StateFolder() {
+    const QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    // A relative XDG path is to be ignored.
+    if (!state.isEmpty() && QDir::isAbsolutePath(state)) return QDir::cleanPath(state + QStringLiteral("/merivane"));
+    return QDir::cleanPath(QDir::homePath() + QStringLiteral("/.local/state/merivane"));
+}
+
 } // namespace Framework::Paths

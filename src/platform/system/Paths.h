@@ -21,6 +21,11 @@ QStringList SupportFolderSearch();
 // Replaces the support folder for this process (empty restores the lookup).
 void SetSupportFolder(const QString& folder);
 
+// The folder of what the program keeps between runs that is not a setting
+// (crash records, messages not yet shown): $XDG_STATE_HOME/merivane when
+// that variable holds an absolute path, else ~/.local/state/merivane.
+QString StateFolder();
+
 // The places searched beside an executable in the given folder, in order.
 QStringList SupportFolderPlaces(const QString& executableFolder);
 // The first of those places that holds ResourceInventory.txt, or empty.

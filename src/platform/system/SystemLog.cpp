@@ -95,7 +95,9 @@ QString Escape(const QString& line) {
     return out;
 }
 
-void Write(const QString& line) {
+namespace {
+
+void WriteTo(const QString& line, bool toStderr) {
     State& s = TheState();
     const QString escaped = Escape(line);
     if (s.syslogEnabled) {
@@ -105,13 +107,19 @@ void Write(const QString& line) {
         }
         syslog(LOG_NOTICE, "%s", escaped.toUtf8().constData());
     }
-    if (s.stderrEnabled) ToStderr(s, escaped);
+    if (toStderr && s.stderrEnabled) ToStderr(s, escaped);
     s.recent.push_back(escaped);
     while (s.recent.size() > static_cast<size_t>(RecentCapacity)) s.recent.pop_front();
     // Copy first: a sink may add or remove sinks.
     const auto sinks = s.sinks;
     for (const auto& [id, sink] : sinks) sink(escaped);
 }
+
+} // namespace
+
+void Write(const QString& line) { WriteTo(line, true); }
+
+void Note(const QString& line) { WriteTo(line, false); }
 
 QStringList Recent() {
     const State& s = TheState();

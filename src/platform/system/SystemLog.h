@@ -16,6 +16,10 @@ namespace SystemLog {
 // Writes one line. Control characters are escaped so a line never splits
 // or carries terminal sequences.
 void Write(const QString& line);
+// Writes one line to the log alone, as Write does but for the standard
+// error stream: a line that records how a normal run went, with nothing for
+// the user to act on.
+void Note(const QString& line);
 
 // The most recent lines, oldest first (at most RecentCapacity).
 QStringList Recent();

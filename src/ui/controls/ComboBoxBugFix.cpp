@@ -1,7 +1,6 @@
 #include "ComboBoxBugFix.h"
 
 #include <QCompleter>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -9,7 +8,7 @@
 
 #include "ui/controls/ControlEvents.h"
 
-ComboBoxBugFix::ComboBoxBugFix(QWidget* parent) : QComboBox(parent) {
+ComboBoxBugFix::ComboBoxBugFix(QWidget* parent) : TextControlEvents(parent) {
     setEditable(true);
     // Return leaves the rows as they are.
     setInsertPolicy(QComboBox::NoInsert);
@@ -115,7 +114,7 @@ bool ComboBoxBugFix::eventFilter(QObject* watched, QEvent* event) {
         const auto* press = static_cast<QMouseEvent*>(event);
         return PressAt(lineEdit()->mapTo(this, press->position().toPoint()), press->button());
     }
-    return QComboBox::eventFilter(watched, event);
+    return TextControlEvents::eventFilter(watched, event);
 }
 
 void ComboBoxBugFix::mousePressEvent(QMouseEvent* event) {
@@ -123,33 +122,10 @@ void ComboBoxBugFix::mousePressEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
-    QComboBox::mousePressEvent(event);
+    TextControlEvents::mousePressEvent(event);
 }
 
-void ComboBoxBugFix::keyPressEvent(QKeyEvent* event) {
-    const bool shortcutKey = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    const auto key = ControlEvents::KeyText(event);
-    if (!shortcutKey && key && Event_KeyDown(*key)) {
-        event->accept();
-        return;
-    }
-    QComboBox::keyPressEvent(event);
-}
-
-void ComboBoxBugFix::focusInEvent(QFocusEvent* event) {
-    QComboBox::focusInEvent(event);
-    if (!mHasFocus) Event_GotFocus();
-}
-
-void ComboBoxBugFix::focusOutEvent(QFocusEvent* event) {
-    if (!ControlEvents::FocusStaysInControl(event->reason())) Event_LostFocus();
-    QComboBox::focusOutEvent(event);
-}
-
-void ComboBoxBugFix::showEvent(QShowEvent* event) {
-    if (!mOpened) {
-        mOpened = true;
-        Event_Open();
-    }
-    QComboBox::showEvent(event);
+bool ComboBoxBugFix::TakesKey(QKeyEvent* event) {
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    return TextControlEvents::TakesKey(event);
 }

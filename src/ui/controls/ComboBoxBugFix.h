@@ -20,7 +20,9 @@
 #include <QVariant>
 #include <cstdint>
 
-class ComboBoxBugFix : public QComboBox {
+#include "ui/controls/TextControlEvents.h"
+
+class ComboBoxBugFix : public TextControlEvents<QComboBox> {
     Q_OBJECT
 public:
     explicit ComboBoxBugFix(QWidget* parent = nullptr);
@@ -43,7 +45,7 @@ public:
     virtual void AddRowWithTagVDL(const QString& text, const QVariant& tag);
 
     // Opening: Qt's own completion gives way to the box's, then Open.
-    virtual void Event_Open();
+    void Event_Open() override;
 
 signals:
     void TextChanged();
@@ -58,12 +60,12 @@ protected:
     // LastChangedText, then TextChanged.
     virtual void Event_TextChanged();
     // An unreported change of text (TextChanged), then LostFocus.
-    virtual void Event_LostFocus();
-    virtual void Event_GotFocus();
+    void Event_LostFocus() override;
+    void Event_GotFocus() override;
     // The focus first, then MouseDown; true: the press is handled.
     virtual bool Event_MouseDown(std::int32_t x, std::int32_t y);
     // Completion by prefix; true: the key is consumed.
-    virtual bool Event_KeyDown(const QString& key);
+    bool Event_KeyDown(const QString& key) override;
 
     virtual void RaiseTextChanged() { emit TextChanged(); }
     virtual bool RaiseMouseDown(std::int32_t x, std::int32_t y) {
@@ -77,18 +79,18 @@ protected:
     // The button of the press being handled.
     Qt::MouseButton PressedButton() const { return mPressedButton; }
 
+    bool FocusNoted() const override { return mHasFocus; }
+    // Keys with Ctrl, Alt or Meta are the platform's (shortcuts): never
+    // completed.
+    bool TakesKey(QKeyEvent* event) override;
+
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     bool PressAt(const QPoint& position, Qt::MouseButton button);
 
     bool mHasFocus = false;
     bool mAutoCompleteVDL = false;
-    bool mOpened = false;
     Qt::MouseButton mPressedButton = Qt::NoButton;
 };

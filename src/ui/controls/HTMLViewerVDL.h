@@ -11,6 +11,12 @@
 // sheets), up to kMaxResourceBytes each. A link opens in the desktop's web
 // browser when the user clicks it, and only an http or https link; the
 // viewer itself never follows one.
+//
+// Qt lays a page out on the GUI thread, in time that grows steeply with
+// its nesting and size, so what reaches Qt is bounded first (HTMLShape): a
+// page beyond the bounds shows as its plain text, and one whose text is
+// beyond kMaxTextCharacters, or whose file is larger than
+// kMaxResourceBytes, shows kTooLargeText instead.
 #include <QList>
 #include <QTextBrowser>
 #include <QUrl>
@@ -22,6 +28,13 @@ class HTMLViewerVDL : public QTextBrowser {
     Q_OBJECT
 public:
     static constexpr qint64 kMaxResourceBytes = 8 * 1024 * 1024;
+    static constexpr qsizetype kMaxTextCharacters = 64 * 1024;
+    static inline const QString kTooLargeText = QStringLiteral("This page is too large to be shown.");
+
+    // The document Qt is given for the page's HTML: the page itself when
+    // its shape is within the bounds, else its plain text, else the
+    // too-large text.
+    static QString BoundedPage(const QString& html);
 
     explicit HTMLViewerVDL(QWidget* parent = nullptr);
     // Runs Destructor.
@@ -46,6 +59,7 @@ protected:
 
 private:
     void OpenLink(const QUrl& url);
+    QVariant LoadBoundedPage(const QUrl& url) const;
 
     QList<std::optional<Framework::FolderItem>> xLoadTempPages;
     // The page being shown, and the folder its resources may come from.

@@ -140,9 +140,10 @@ bool SidebarListbox::Event_CellBackgroundPaint(Framework::Graphics& g, std::int3
                 paint(ActiveAndEnabled() ? kGreyBlue : kLightGrey);
             }
         } else {
-            // The desktop's selection colours, focused and not.
-            const bool lit = ActiveAndEnabled() && HasFocus;
-            g.ForeColor = palette().color(lit ? QPalette::Active : QPalette::Inactive, QPalette::Highlight);
+            // The desktop's selection colours, focused and not, as read at
+            // start-up.
+            g.ForeColor = ActiveAndEnabled() && HasFocus ? GlobalMethods::DarkHighlightColor()
+                                                         : GlobalMethods::InactiveHighlightColor();
             g.FillRect(0, 0, g.Width(), g.Height());
         }
     }

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -57,7 +56,7 @@ void AlignBlock(const QTextBlock& block, std::int32_t alignment) {
 
 } // namespace
 
-TextAreaUndo::TextAreaUndo(QWidget* parent) : QTextEdit(parent) {
+TextAreaUndo::TextAreaUndo(QWidget* parent) : TextControlEvents(parent) {
     // The editor's undo is switched on only when an editable multi-line
     // area opens.
     setUndoRedoEnabled(false);
@@ -369,41 +368,10 @@ bool TextAreaUndo::_SpeechStopSpeaking_Action() {
 bool TextAreaUndo::event(QEvent* event) {
     // The editor would take these keys for its own undo and selection.
     if (ControlEvents::IsMenuBarShortcut(event)) return false;
-    return QTextEdit::event(event);
+    return TextControlEvents::event(event);
 }
 
-void TextAreaUndo::keyPressEvent(QKeyEvent* event) {
-    // Undo goes through the menu bar's Undo only, which has no redo.
-    if (ControlEvents::IsUndoOrRedo(event)) {
-        event->accept();
-        return;
-    }
-    if (const auto key = ControlEvents::KeyText(event); key && Event_KeyDown(*key)) {
-        event->accept();
-        return;
-    }
-    // A single-line area adds no line for Return or Enter.
-    if (!mMultiLine && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        event->accept();
-        return;
-    }
-    QTextEdit::keyPressEvent(event);
-}
-
-void TextAreaUndo::focusInEvent(QFocusEvent* event) {
-    QTextEdit::focusInEvent(event);
-    if (!HasFocus) Event_GotFocus();
-}
-
-void TextAreaUndo::focusOutEvent(QFocusEvent* event) {
-    if (!ControlEvents::FocusStaysInControl(event->reason())) Event_LostFocus();
-    QTextEdit::focusOutEvent(event);
-}
-
-void TextAreaUndo::showEvent(QShowEvent* event) {
-    if (!mOpened) {
-        mOpened = true;
-        Event_Open();
-    }
-    QTextEdit::showEvent(event);
+bool TextAreaUndo::TakesKey(QKeyEvent* event) {
+    if (ControlEvents::IsUndoOrRedo(event) || TextControlEvents::TakesKey(event)) return true;
+    return !mMultiLine && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter);
 }

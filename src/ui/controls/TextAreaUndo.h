@@ -31,8 +31,9 @@
 #include <cstdint>
 
 #include "ui/controls/FocusMenuCommands.h"
+#include "ui/controls/TextControlEvents.h"
 
-class TextAreaUndo : public QTextEdit, public FocusMenuCommands::MenuCommandControl {
+class TextAreaUndo : public TextControlEvents<QTextEdit>, public FocusMenuCommands::MenuCommandControl {
     Q_OBJECT
 public:
     explicit TextAreaUndo(QWidget* parent = nullptr);
@@ -113,7 +114,7 @@ public:
 
     // Opening: the editor's undo for an editable multi-line area, else a
     // snapshot; then Open.
-    virtual void Event_Open();
+    void Event_Open() override;
     // While the area has the focus: enables Undo (not read-only, something
     // to undo), Start Speaking (some text) and Stop Speaking; sets Select
     // All (some text, not all of it selected); then EnableMenuItems.
@@ -142,11 +143,11 @@ protected:
     // A single-line area: the trailing line break (one per run) taken off
     // with Action. Then TextChange.
     virtual void Event_TextChange();
-    virtual void Event_GotFocus();
-    virtual void Event_LostFocus();
+    void Event_GotFocus() override;
+    void Event_LostFocus() override;
     // A single-line area: Return or Enter raise Action. Then the user; true:
     // consumed.
-    virtual bool Event_KeyDown(const QString& key);
+    bool Event_KeyDown(const QString& key) override;
 
     virtual void RaiseAction() { emit Action(); }
     virtual void RaiseTextChange() { emit TextChange(); }
@@ -159,11 +160,13 @@ protected:
     virtual void RaiseLostFocus() { emit LostFocus(); }
     virtual void RaiseEnableMenuItems() { emit EnableMenuItems(); }
 
+    bool FocusNoted() const override { return HasFocus; }
+    // The undo and redo keys too (undo goes through the menu bar's Undo
+    // only, which has no redo), and in a single-line area Return and Enter,
+    // which add no line.
+    bool TakesKey(QKeyEvent* event) override;
+
     bool event(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void UndoAction();
@@ -179,7 +182,6 @@ private:
     std::int32_t SavedSelStart = 0;
 
     bool mMultiLine = true;
-    bool mOpened = false;
     int mBatchDepth = 0;
     QTextCursor mBatch;
 };

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
@@ -26,7 +25,7 @@ qsizetype TrailingBreak(const QString& text) {
 
 TextFieldUndo::TextFieldUndo(QWidget* parent) : TextFieldUndo(QString(), parent) {}
 
-TextFieldUndo::TextFieldUndo(const QString& text, QWidget* parent) : QLineEdit(text, parent) {
+TextFieldUndo::TextFieldUndo(const QString& text, QWidget* parent) : TextControlEvents(text, parent) {
     connect(this, &QLineEdit::textChanged, this, [this] { Event_TextChange(); });
 }
 
@@ -195,38 +194,11 @@ bool TextFieldUndo::_SpeechStopSpeaking_Action() {
 bool TextFieldUndo::event(QEvent* event) {
     // QLineEdit would take these keys for its own undo and selection.
     if (ControlEvents::IsMenuBarShortcut(event)) return false;
-    return QLineEdit::event(event);
+    return TextControlEvents::event(event);
 }
 
-void TextFieldUndo::keyPressEvent(QKeyEvent* event) {
-    // The snapshot history is the field's only undo, and it has no redo.
-    if (ControlEvents::IsUndoOrRedo(event)) {
-        event->accept();
-        return;
-    }
-    if (const auto key = ControlEvents::KeyText(event); key && Event_KeyDown(*key)) {
-        event->accept();
-        return;
-    }
-    QLineEdit::keyPressEvent(event);
-}
-
-void TextFieldUndo::focusInEvent(QFocusEvent* event) {
-    QLineEdit::focusInEvent(event);
-    if (!HasFocus) Event_GotFocus();
-}
-
-void TextFieldUndo::focusOutEvent(QFocusEvent* event) {
-    if (!ControlEvents::FocusStaysInControl(event->reason())) Event_LostFocus();
-    QLineEdit::focusOutEvent(event);
-}
-
-void TextFieldUndo::showEvent(QShowEvent* event) {
-    if (!mOpened) {
-        mOpened = true;
-        Event_Open();
-    }
-    QLineEdit::showEvent(event);
+bool TextFieldUndo::TakesKey(QKeyEvent* event) {
+    return ControlEvents::IsUndoOrRedo(event) || TextControlEvents::TakesKey(event);
 }
 
 void TextFieldUndo::contextMenuEvent(QContextMenuEvent* event) {

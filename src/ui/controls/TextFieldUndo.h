@@ -22,8 +22,9 @@
 #include <cstdint>
 
 #include "ui/controls/FocusMenuCommands.h"
+#include "ui/controls/TextControlEvents.h"
 
-class TextFieldUndo : public QLineEdit, public FocusMenuCommands::MenuCommandControl {
+class TextFieldUndo : public TextControlEvents<QLineEdit>, public FocusMenuCommands::MenuCommandControl {
     Q_OBJECT
 public:
     // The history's limit: the current text and 20 earlier ones.
@@ -60,7 +61,7 @@ public:
     virtual void StyleReplaceAll(const QString& search, const QString& replacement);
 
     // Opening: the text becomes the only snapshot, then Open.
-    virtual void Event_Open();
+    void Event_Open() override;
     // While the field has the focus: enables Undo (two snapshots or more,
     // not read-only), Start Speaking (some text) and Stop Speaking; sets
     // Select All (some text, not all of it selected); then EnableMenuItems.
@@ -87,11 +88,11 @@ protected:
     // A snapshot, then the trailing line break (one per run) taken off with
     // Action, then the last-seen text and TextChange.
     virtual void Event_TextChange();
-    virtual void Event_GotFocus();
+    void Event_GotFocus() override;
     // A selection collapses to its start, then LostFocus.
-    virtual void Event_LostFocus();
+    void Event_LostFocus() override;
     // The user first; then Return or Enter raise Action. True: consumed.
-    virtual bool Event_KeyDown(const QString& key);
+    bool Event_KeyDown(const QString& key) override;
 
     virtual void RaiseOpen() { emit Open(); }
     virtual void RaiseTextChange() { emit TextChange(); }
@@ -104,11 +105,12 @@ protected:
     }
     virtual void RaiseAction() { emit Action(); }
 
+    bool FocusNoted() const override { return HasFocus; }
+    // The undo and redo keys too: the snapshot history is the field's only
+    // undo, and it has no redo.
+    bool TakesKey(QKeyEvent* event) override;
+
     bool event(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
@@ -117,5 +119,4 @@ private:
     QStringList undoString;
     bool Undoing = false;
     QString sLastText;
-    bool mOpened = false;
 };

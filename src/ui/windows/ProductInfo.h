@@ -7,7 +7,9 @@ inline constexpr char kProductDescription[] =
     "Hop the frog home for the holidays, across five lanes of winter traffic and a freezing sea, to the gift "
     "waiting in the snow.";
 // "[THIS_YEAR]" stands for the year the About window is opened; lines are
-// separated by carriage returns.
-inline constexpr char kCopyrightTemplate[] = "Copyright \u00a9 2026-[THIS_YEAR] the Merivane authors.\rAll rights reserved.";
+// separated by carriage returns. The holder and the licences are those of
+// LICENSE.
+inline constexpr char kCopyrightTemplate[] =
+    "Copyright \u00a9 2026-[THIS_YEAR] Vandrel Software\rCode GPL-3.0-or-later, art CC BY-SA 4.0";
 
 } // namespace ProductInfo

@@ -39,6 +39,11 @@ Qt::WindowFlags QtFlags(std::int32_t frame, std::uint32_t mask, bool zoomEnabled
     return flags;
 }
 
+Qt::WindowFlags StandingOver(Qt::WindowFlags flags) {
+    if ((flags & Qt::WindowType_Mask) != Qt::Window) return flags;
+    return (flags & ~Qt::WindowType_Mask) | Qt::Dialog;
+}
+
 bool FixedSize(std::uint32_t mask) { return (mask & Resizable) == 0; }
 
 Qt::WindowModality ShowModality(std::int32_t frame) {

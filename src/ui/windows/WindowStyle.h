@@ -42,6 +42,12 @@ std::uint32_t WithBit(std::uint32_t mask, std::uint32_t bit, bool on);
 // frame types are shown as document windows.
 Qt::WindowFlags QtFlags(std::int32_t frame, std::uint32_t mask, bool zoomEnabled);
 
+// The flags of a window that stands over another one of the program (its
+// transient, kept above it): window systems keep only windows of a
+// transient kind above their owner, so an ordinary window becomes a dialog,
+// with the same title bar and buttons. Other kinds are kept as they are.
+Qt::WindowFlags StandingOver(Qt::WindowFlags flags);
+
 // Whether the window keeps a fixed size (the window system offers no resizing).
 bool FixedSize(std::uint32_t mask);
 

@@ -16,10 +16,12 @@
 #include <QSlider>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 #include <cmath>
 #include <limits>
 
+#include "platform/app/Application.h"
 #include "platform/app/Exceptions.h"
 #include "platform/app/MenuItems.h"
 #include "platform/app/ProcessState.h"
@@ -28,7 +30,7 @@
 #include "platform/text/TextConversion.h"
 #include "platform/text/UniversalExtension.h"
 #include "platform/widgets/Canvas.h"
-#include "prefs/CorePreferences.h"
+#include "prefs/CoreSettings.h"
 #include "support/GlobalMethods.h"
 #include "ui/windows/ContainerVDL.h"
 #include "ui/windows/WindowControls.h"
@@ -58,6 +60,15 @@ QList<QPointer<WindowVDL>>& OpenWindows() {
 void Forget(WindowVDL* window) {
     if (Framework::ProcessState::Exists<WindowListState>())
         Windows().windows.removeIf([window](const QPointer<WindowVDL>& w) { return w.isNull() || w == window; });
+}
+
+// The front one of the program's open full-screen windows on the screen,
+// passing over the two given.
+WindowVDL* FrontFullScreenWindow(const WindowVDL* except, const WindowVDL* alsoExcept = nullptr) {
+    for (const QPointer<WindowVDL>& w : OpenWindows()) {
+        if (w && w != except && w != alsoExcept && w->FullScreen && w->isVisible() && !w->bClosedForSure) return w;
+    }
+    return nullptr;
 }
 
 void BringToFrontOfList(WindowVDL* window) {
@@ -103,6 +114,7 @@ WindowVDL::WindowVDL(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 WindowVDL::~WindowVDL() {
+    HandOverOwnedWindows();
     Forget(this);
     if (mModalLoop) mModalLoop->quit();
 }
@@ -312,6 +324,7 @@ void WindowVDL::Event_Paint(QPainter* g, const QRegion& areas) {
 }
 
 void WindowVDL::Event_Close() {
+    HandOverOwnedWindows();
     // The floating windows this window hid come back.
     const QList<QPointer<WindowVDL>> windows = OpenWindows();
     for (const QPointer<WindowVDL>& w : windows) {
@@ -355,7 +368,46 @@ void WindowVDL::changeEvent(QEvent* event) {
 void WindowVDL::setVisible(bool visible) {
     // A window shown before anyone called its Constructor still gets one.
     if (visible && !mConstructed) Constructor();
+    if (visible && !isVisible() && !mRestyling) TakeOwner();
     QWidget::setVisible(visible);
+}
+
+// --- Standing over a full-screen window ---
+
+void WindowVDL::TakeOwner() {
+    if (mOwner && mOwner->isVisible() && !mOwner->bClosedForSure) return;
+    SetOwner(FrontFullScreenWindow(this));
+}
+
+void WindowVDL::SetOwner(WindowVDL* owner) {
+    // A sheet already belongs to its window.
+    if (FullScreen || parentWidget()) owner = nullptr;
+    if (owner == mOwner) return;
+    mOwner = owner;
+    // The window system learns whom a window belongs to only as it is
+    // shown. One on the screen is shown again in a new native window: the
+    // same one unmapped and mapped at once could be taken for a window gone
+    // by a window manager that is still letting go of it.
+    const bool visible = isVisible();
+    mRestyling = true;
+    if (visible) {
+        hide();
+        destroy();
+    }
+    if (mConstructed) ApplyStyle();
+    create();
+    if (QWindow* handle = windowHandle()) handle->setTransientParent(owner ? owner->windowHandle() : nullptr);
+    if (visible) show();
+    mRestyling = false;
+}
+
+void WindowVDL::HandOverOwnedWindows() {
+    // A quit closes them all in turn; showing them again would only flicker.
+    if (!Framework::ProcessState::Exists<WindowListState>() || Framework::Application::Quitting()) return;
+    const QList<QPointer<WindowVDL>> windows = OpenWindows();
+    for (const QPointer<WindowVDL>& w : windows) {
+        if (w && w != this && w->mOwner == this) w->SetOwner(FrontFullScreenWindow(this, w));
+    }
 }
 
 void WindowVDL::showEvent(QShowEvent* event) {
@@ -460,7 +512,7 @@ void WindowVDL::SetWindowFileVDL(const std::optional<QFileInfo>& file) {
 }
 
 std::optional<QFileInfo> WindowVDL::GetWindowFileVDL() const {
-    if (CorePreferences::GetPrefsBoolValue(QStringLiteral("ResolveFileLocationsExtensively"))) {
+    if (CoreSettings::ResolveFileLocationsExtensively.Get()) {
         const QString path = windowFilePath();
         if (path.isEmpty()) return std::nullopt;
         return QFileInfo(path);
@@ -750,6 +802,7 @@ void WindowVDL::SetStyleBit(std::uint32_t bit, bool on) {
 
 void WindowVDL::ApplyStyle() {
     Qt::WindowFlags flags = WindowStyle::QtFlags(Frame, mStyleMask, mZoomEnabled);
+    if (mOwner) flags = WindowStyle::StandingOver(flags);
     if (windowFlags() != flags) {
         // Qt hides a window whose flags change.
         const bool visible = isVisible();

@@ -78,6 +78,9 @@ public:
     // that SetMenuBarMaker installed); the window lays its controls out
     // below it.
     bool HasMenuBar = false;
+    // The window covers its screen (the title screen and the game). Every
+    // other window shown while one of these is open stands over it.
+    bool FullScreen = false;
 
     // --- State ---
     // Zoomed to its largest size; decides what the Zoom command does.
@@ -111,6 +114,14 @@ public:
     // Shows the window blocking the whole application and returns when it
     // has closed or been hidden.
     virtual void ShowModal();
+    // The full-screen window this one stands over: the front one of the
+    // program's full-screen windows when this window was first shown. The
+    // window system keeps it above that one (as its transient), so a click
+    // on the full-screen window never buries it. Should that window close
+    // first, the next full-screen window takes its place. None for the
+    // full-screen windows themselves, sheets, and windows shown while no
+    // full-screen window is open.
+    WindowVDL* OwnerVDL() const { return mOwner; }
     // The native window's style mask; 0 until the window is constructed.
     std::uint32_t StyleMask() const { return mConstructed ? mStyleMask : 0; }
 
@@ -132,7 +143,8 @@ public:
     virtual void Constructor();
 
     // --- Menu bar ---
-    // Makes the program's menu bar for a window; the start-up installs it.
+    // Makes the program's menu bar for a window; the program's wiring
+    // (app/ProgramWiring) installs it.
     using MenuBarMaker = std::function<QMenuBar*(QWidget* window)>;
     static void SetMenuBarMaker(MenuBarMaker maker);
     // The window's menu bar, or nullptr (HasMenuBar clear, or no maker).
@@ -282,6 +294,9 @@ private:
     static bool GetBestControlRectVDL(QWidget* control, std::int32_t& width, std::int32_t& height);
 
     void OpenWindow();
+    void TakeOwner();
+    void SetOwner(WindowVDL* owner);
+    void HandOverOwnedWindows();
     void HideFloatingWindows();
     void SetStyleBit(std::uint32_t bit, bool on);
     void ApplyStyle();
@@ -313,5 +328,6 @@ private:
     bool mRestyling = false;
     QEventLoop* mModalLoop = nullptr;
     QPointer<QMenuBar> mMenuBar;
+    QPointer<WindowVDL> mOwner;
     QHash<QString, std::function<bool()>> mMenuHandlers;
 };

@@ -5,23 +5,17 @@
 
 #include "platform/system/Date.h"
 #include "platform/text/TextConversion.h"
-#include "ui/windows/DialogLabels.h"
-#include "ui/windows/DialogPlacement.h"
+#include "ui/windows/DialogKit.h"
 #include "ui/windows/ProductInfo.h"
-#include "ui/windows/WindowFonts.h"
 #include "ui/windows/WindowStyle.h"
 
 namespace {
 
-QLabel* AboutLabel(QWidget* window, const char* name, QRect where, double size, const QString& font, bool bold,
+// Centred, selectable and copyable; each shows its name until the window
+// opens.
+QLabel* AboutLabel(QWidget* window, const char* name, QRect where, const DialogKit::FontRole& font,
                    bool wrap) {
-    auto* label = new QLabel(window);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(where);
-    DialogLabels::SetUp(label, Qt::AlignHCenter, wrap, true);
-    WindowFonts::Apply(label, font, size, bold);
-    label->setText(QLatin1String(name));
-    return label;
+    return DialogKit::Label(window, name, QLatin1String(name), where, font, {Qt::AlignHCenter, wrap, true});
 }
 
 } // namespace
@@ -37,15 +31,14 @@ void wndAbout::Layout() {
 }
 
 void wndAbout::_CreateControls0() {
-    mAppIcon = new ApplicationIconCanvas(this);
-    mAppIcon->setObjectName(QStringLiteral("cvsAppIcon"));
-    mAppIcon->setGeometry(110, 8, 64, 64);
-    const QString system = QStringLiteral("System");
-    const QString small = QStringLiteral("SmallSystem");
-    mAppName = AboutLabel(this, "lblAppName", QRect(24, 84, 236, 18), 14, system, true, false);
-    mAppVersion = AboutLabel(this, "lblAppVersion", QRect(24, 110, 236, 13), 10, small, false, false);
-    mAppInfo = AboutLabel(this, "lblAppInfo", QRect(24, 131, 236, 42), 0, small, false, true);
-    mCopyright = AboutLabel(this, "lblCopyright", QRect(24, 180, 236, 26), 10, small, false, true);
+    mAppIcon = DialogKit::Canvas<ApplicationIconCanvas>(this, "cvsAppIcon", QRect(110, 8, 64, 64));
+    mAppName =
+        AboutLabel(this, "lblAppName", QRect(24, 84, 236, 18), DialogKit::System.Sized(14).Bold(), false);
+    mAppVersion =
+        AboutLabel(this, "lblAppVersion", QRect(24, 110, 236, 13), DialogKit::SmallSystem.Sized(10), false);
+    mAppInfo = AboutLabel(this, "lblAppInfo", QRect(24, 131, 236, 42), DialogKit::SmallSystem, true);
+    mCopyright =
+        AboutLabel(this, "lblCopyright", QRect(24, 180, 236, 26), DialogKit::SmallSystem.Sized(10), true);
 }
 
 void wndAbout::RaiseOpen() {
@@ -77,6 +70,8 @@ void wndAbout::keyPressEvent(QKeyEvent* event) {
 QString CopyrightNoticeVDL(const QString& copyrightTemplate, const QDateTime& date) {
     const QString year = QStringLiteral("%1").arg(date.date().year(), 4, 10, QLatin1Char('0'));
     QString notice = copyrightTemplate;
+    // In the notice's first year the span is that one year.
+    notice.replace(year + QStringLiteral("-[THIS_YEAR]"), year);
     notice.replace(QStringLiteral("[THIS_YEAR]"), year);
     return notice;
 }
@@ -90,6 +85,6 @@ void ShowAboutWindowVDL() {
     }
     auto* about = new wndAbout;
     about->Constructor();
-    DialogPlacement::CentreOnParentScreen(about);
+    DialogKit::CentreOnParentScreen(about);
     about->Show(true);
 }

@@ -42,7 +42,9 @@ private:
 };
 
 // The copyright notice: the template with every "[THIS_YEAR]" replaced by
-// the year of the date, written with at least four digits.
+// the year of the date, written with at least four digits; a span that
+// would run from that year to itself ("2026-[THIS_YEAR]" in 2026) is the
+// one year.
 QString CopyrightNoticeVDL(const QString& copyrightTemplate, const QDateTime& date);
 
 // Shows the open About window again (the frontmost, if several), or makes,

@@ -1,13 +1,12 @@
 #include "wndAgreementConfirm.h"
 
+#include "prefs/CoreSettings.h"
 #include "prefs/CorePreferences.h"
-#include "ui/windows/DialogLabels.h"
-#include "ui/windows/PushButtons.h"
-#include "ui/windows/WindowFonts.h"
+#include "ui/windows/DialogKit.h"
 #include "ui/windows/WindowStyle.h"
 
 lblBigInfo::lblBigInfo(std::int32_t index, QWidget* parent) : QLabel(parent), mIndex(index) {
-    DialogLabels::SetUp(this, Qt::AlignLeft, true, false);
+    DialogKit::SetLook(this, {Qt::AlignLeft, true, false});
 }
 
 ::lblBigInfo* wndAgreementConfirm::lblBigInfo(std::int32_t index) const {
@@ -25,22 +24,19 @@ void wndAgreementConfirm::Layout() {
 }
 
 void wndAgreementConfirm::_CreateControls0() {
-    const QString system = QStringLiteral("System");
     const char* const texts[] = {
         "To continue the initial setup for this software you must agree to the terms of the software license "
         "agreement.",
         "Click agree to continue or click Disagree to cancel setup and quit the software."};
     for (std::int32_t i = 0; i < 2; ++i) {
-        auto* label = new ::lblBigInfo(i, this);
-        label->setObjectName(QStringLiteral("lblBigInfo"));
-        label->setGeometry(20, i == 0 ? 22 : 76, 465, 34);
-        WindowFonts::Apply(label, system, 0, i == 0);
-        label->setText(QString::fromUtf8(texts[i]));
-        mBigInfo[std::size_t(i)] = label;
+        mBigInfo[std::size_t(i)] = DialogKit::OwnLabel(
+            new ::lblBigInfo(i, this), "lblBigInfo", QString::fromUtf8(texts[i]),
+            QRect(20, i == 0 ? 22 : 76, 465, 34), i == 0 ? DialogKit::System.Bold() : DialogKit::System);
     }
     // Neither default nor cancel button: no key presses one.
-    auto button = [this](const char* name, const char* text, QRect where, void (wndAgreementConfirm::*action)()) {
-        QPushButton* b = PushButtons::Make(this, name, QString::fromUtf8(text), where);
+    auto button = [this](const char* name, const char* text, QRect where,
+                         void (wndAgreementConfirm::*action)()) {
+        QPushButton* b = DialogKit::Button(this, name, QString::fromUtf8(text), where);
         connect(b, &QPushButton::clicked, this, action);
         return b;
     };
@@ -57,7 +53,7 @@ void wndAgreementConfirm::btnAgree_Action() {
 }
 
 void wndAgreementConfirm::btnDisagree_Action() {
-    CorePreferences::SetPrefsValue(QStringLiteral("CompletedInitialSetup"), false);
+    CoreSettings::CompletedInitialSetup.Set(false);
     // The sheet goes first; the parent may still refuse to close.
     const QPointer<WindowVDL> parent = wParent;
     close();

@@ -2,9 +2,9 @@
 // The agreement sheet: stands over the setup assistant and asks the user to
 // agree to the licence terms before the setup goes on. Read License closes
 // it; Agree tells the assistant and closes it; Disagree stores
-// "CompletedInitialSetup" as false, closes it and asks the assistant's
-// window to close. No key presses a button: the sheet has neither a default
-// nor a cancel button, and no close box.
+// CoreSettings::CompletedInitialSetup as false, closes it and asks the
+// assistant's window to close. No key presses a button: the sheet has
+// neither a default nor a cancel button, and no close box.
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>

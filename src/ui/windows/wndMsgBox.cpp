@@ -4,11 +4,10 @@
 #include <algorithm>
 
 #include "platform/text/UniversalExtension.h"
-#include "ui/windows/DefaultButton.h"
-#include "ui/windows/DialogLabels.h"
-#include "ui/windows/DialogPlacement.h"
-#include "ui/windows/WindowFonts.h"
+#include "ui/windows/DialogKit.h"
+#include "ui/windows/WindowMenu.h"
 #include "ui/windows/WindowStyle.h"
+#include "ui/windows/wndAbout.h"
 
 namespace {
 
@@ -18,14 +17,8 @@ constexpr std::int32_t kIconTop = 15;
 constexpr std::int32_t kIconHeight = 64;
 constexpr std::int32_t kButtonHeight = 20;
 
-// A label for a message: wrapped, selectable and copyable.
-QLabel* MessageLabel(QWidget* window, const char* name, QRect where) {
-    auto* label = new QLabel(window);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(where);
-    DialogLabels::SetUp(label, Qt::AlignLeft, true, true);
-    return label;
-}
+// A message's labels: wrapped, selectable and copyable.
+constexpr DialogKit::LabelLook kMessage{Qt::AlignLeft, true, true};
 
 } // namespace
 
@@ -40,22 +33,13 @@ void MsgBoxWindowVDL::Layout() {
 }
 
 void MsgBoxWindowVDL::_CreateControls0() {
-    mAppIcon = new ApplicationIconCanvas(this);
-    mAppIcon->setObjectName(QStringLiteral("cvsAppIcon"));
-    mAppIcon->setGeometry(24, kIconTop, 64, kIconHeight);
-
-    mHeader = MessageLabel(this, "lblHeader", QRect(104, kHeaderTop, 347, 17));
-    WindowFonts::Apply(mHeader, QStringLiteral("System"), 0, true);
-    mHeader->setText(QStringLiteral("Headline"));
-
-    mDescription = MessageLabel(this, "lblDescription", QRect(104, 40, 347, 14));
-    WindowFonts::Apply(mDescription, QStringLiteral("SmallSystem"));
-    mDescription->setText(QStringLiteral("Explanation"));
-
-    mDismiss = new QPushButton(QStringLiteral("OK"), this);
-    mDismiss->setObjectName(QStringLiteral("btnDismiss"));
-    mDismiss->setGeometry(371, 66, 80, kButtonHeight);
-    WindowFonts::Apply(mDismiss, QStringLiteral("System"));
+    mAppIcon =
+        DialogKit::Canvas<ApplicationIconCanvas>(this, "cvsAppIcon", QRect(24, kIconTop, 64, kIconHeight));
+    mHeader = DialogKit::Label(this, "lblHeader", QStringLiteral("Headline"), QRect(104, kHeaderTop, 347, 17),
+                               DialogKit::System.Bold(), kMessage);
+    mDescription = DialogKit::Label(this, "lblDescription", QStringLiteral("Explanation"),
+                                    QRect(104, 40, 347, 14), DialogKit::SmallSystem, kMessage);
+    mDismiss = DialogKit::Button(this, "btnDismiss", QStringLiteral("OK"), QRect(371, 66, 80, kButtonHeight));
     mDismiss->setDefault(true);
     connect(mDismiss, &QPushButton::clicked, this, &MsgBoxWindowVDL::btnDismiss_Action);
 }
@@ -68,7 +52,7 @@ void MsgBoxWindowVDL::RaiseOpen() {
 void MsgBoxWindowVDL::btnDismiss_Action() { close(); }
 
 void MsgBoxWindowVDL::keyPressEvent(QKeyEvent* event) {
-    if (!DefaultButton::PressFor(event, mDismiss)) WindowVDL::keyPressEvent(event);
+    if (!DialogKit::PressOnlyAnswer(event, mDismiss)) WindowVDL::keyPressEvent(event);
 }
 
 // --- The two classes ---
@@ -122,10 +106,24 @@ void ShowMsgBoxVDL(const QString& headline, const QString& explanation, bool mod
     w->btnDismiss()->move(w->btnDismiss()->x(), g.buttonTop);
     w->SetHeight(g.windowHeight);
 
-    DialogPlacement::CentreOnParentScreen(w);
+    DialogKit::CentreOnParentScreen(w);
     if (modal) {
         w->ShowModal();
     } else {
         w->Show();
     }
+}
+
+// --- The app-wide commands' window work ---
+
+void StandardWindowCommands::ShowMessage(const QString& headline, const QString& explanation, bool modal) {
+    ShowMsgBoxVDL(headline, explanation, modal);
+}
+
+void StandardWindowCommands::ShowAboutWindow() {
+    ShowAboutWindowVDL();
+}
+
+void StandardWindowCommands::RebuildWindowMenu() {
+    WindowMenu::CreateWindowMenuEnable();
 }

@@ -3,7 +3,7 @@
 // headline and an explanation to its right, one OK button at the bottom
 // right. wndMsgBox is an ordinary window that its caller leaves on screen;
 // wndMsgBoxModal blocks until it is dismissed. OK is the default button:
-// Return and Enter press it; Escape does nothing. Texts are plain text,
+// Return and Enter press it; being the only answer, so does Escape. Texts are plain text,
 // selectable and copyable, never edited. Neither window is listed in the
 // Window menu. Only ShowMsgBoxVDL (the message-box call) makes them.
 #include <QLabel>
@@ -11,6 +11,7 @@
 #include <QString>
 #include <cstdint>
 
+#include "support/GlobalMethods.h"
 #include "ui/controls/ApplicationIconCanvas.h"
 #include "ui/windows/WindowVDL.h"
 
@@ -33,7 +34,7 @@ protected:
     // Open: the window leaves the Window menu.
     void RaiseOpen() override;
     void btnDismiss_Action();
-    // Return and Enter press the default button wherever the focus is.
+    // Return, Enter and Escape press OK wherever the focus is.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -79,3 +80,15 @@ MsgBoxGeometry LayoutMsgBoxVDL(bool hasHeadline, std::int32_t headlineHeight, st
 // and shows it: the modal one returns when it is dismissed, the other at
 // once. An empty headline is hidden.
 void ShowMsgBoxVDL(const QString& headline, const QString& explanation, bool modal);
+
+// The window work of the app-wide commands, done with the standard dialogs:
+// message boxes, the About window and the Window menu. The preferences
+// window belongs to the application, which extends this class for it.
+class StandardWindowCommands : public GlobalMethods::WindowCommands {
+public:
+    void ShowMessage(const QString& headline, const QString& explanation, bool modal) override;
+    void ShowAboutWindow() override;
+    // Nothing here: there is no preferences window at this level.
+    void ShowPreferencesWindow() override {}
+    void RebuildWindowMenu() override;
+};

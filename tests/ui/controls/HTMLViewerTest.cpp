@@ -5,12 +5,19 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPixmap>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextList>
+#include <QTextTable>
 #include <sys/stat.h>
 
 #include "TextControlsFixture.h"
+#include "harness/FileOpenWatch.h"
 #include "platform/system/Random.h"
 #include "platform/system/SystemLog.h"
 #include "support/FolderItemExtension.h"
@@ -90,10 +97,12 @@ protected:
         image.save(&buffer, "PNG");
         return bytes;
     }
-    // Whether the viewer's document holds the picture at that address.
+    // Whether the viewer's document holds the picture of PngBytes at that
+    // address (a refused one is blank).
     static bool ShowsPicture(HTMLViewerVDL* v, const QUrl& url) {
         const QVariant r = v->document()->resource(QTextDocument::ImageResource, url);
-        return r.typeId() == QMetaType::QPixmap || r.typeId() == QMetaType::QImage;
+        if (r.typeId() == QMetaType::QPixmap) return r.value<QPixmap>().size() == QSize(4, 4);
+        return r.typeId() == QMetaType::QImage && r.value<QImage>().size() == QSize(4, 4);
     }
 
     QTemporaryDir temporary;
@@ -220,13 +229,16 @@ TEST_F(HTMLViewer, ATemporaryPageReadsNoOtherFile) {
     Write(elsewhere.path() + QStringLiteral("/private.png"), png);
     Write(temporary.path() + QStringLiteral("/beside.png"), png);
     const QUrl outside = QUrl::fromLocalFile(elsewhere.path() + QStringLiteral("/private.png"));
+    const QUrl written(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64()));
     HTMLViewerVDL* v = Viewer();
     v->LoadTemporaryPageVDL(QStringLiteral("<p><img src=\"%1\"><img src=\"beside.png\">"
-                                           "<img src=\"https://example.invalid/pixel.png\"></p>")
-                                .arg(outside.toString()));
+                                           "<img src=\"https://example.invalid/pixel.png\"><img src=\"%2\"></p>")
+                                .arg(outside.toString(), written.toString()));
+    v->document()->documentLayout()->documentSize();
     EXPECT_FALSE(ShowsPicture(v, outside));
     EXPECT_FALSE(ShowsPicture(v, QUrl::fromLocalFile(temporary.path() + QStringLiteral("/beside.png"))));
     EXPECT_FALSE(ShowsPicture(v, QUrl(QStringLiteral("https://example.invalid/pixel.png"))));
+    EXPECT_FALSE(ShowsPicture(v, written)) << "a picture written in the page";
 }
 
 TEST_F(HTMLViewer, APageFromAFileReadsOnlyRegularFilesInItsFolder) {
@@ -242,10 +254,14 @@ TEST_F(HTMLViewer, APageFromAFileReadsOnlyRegularFilesInItsFolder) {
     big.write(png);
     ASSERT_TRUE(big.resize(HTMLViewerVDL::kMaxResourceBytes + 1));
     big.close();
+    const QUrl written(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64()));
     Write(folder + QStringLiteral("/notes.html"), "<p><img src=\"logo.png\"><img src=\"../outside.png\"><img "
-                                                  "src=\"link.png\"><img src=\"big.png\"></p>");
+                                                  "src=\"link.png\"><img src=\"big.png\"><img src=\"" +
+                                                      written.toEncoded() + "\"></p>");
     HTMLViewerVDL* v = Viewer();
     v->LoadPage(*Framework::FolderItem::FromPath(folder + QStringLiteral("/notes.html")));
+    v->document()->documentLayout()->documentSize();
+    EXPECT_TRUE(ShowsPicture(v, written)) << "a picture written in the program's own page";
     EXPECT_TRUE(ShowsPicture(v, QUrl::fromLocalFile(folder + QStringLiteral("/logo.png"))));
     EXPECT_FALSE(ShowsPicture(v, QUrl::fromLocalFile(elsewhere.path() + QStringLiteral("/outside.png"))));
     EXPECT_FALSE(ShowsPicture(v, QUrl::fromLocalFile(folder + QStringLiteral("/link.png"))));
@@ -262,6 +278,130 @@ TEST_F(HTMLViewer, AFileLoadedAgainIsReadAgain) {
     Write(page, "<p>second</p>");
     v->LoadPage(file);
     EXPECT_EQ(v->toPlainText(), QStringLiteral("second"));
+}
+
+// --- What is laid out ---
+
+// How many tables and lists the viewer's document holds.
+struct Structure {
+    int tables = 0;
+    int lists = 0;
+};
+
+void CountTables(QTextFrame* frame, Structure& counted) {
+    for (QTextFrame* child : frame->childFrames()) {
+        if (qobject_cast<QTextTable*>(child)) ++counted.tables;
+        CountTables(child, counted);
+    }
+}
+
+Structure StructureOf(QTextDocument* document) {
+    Structure counted;
+    CountTables(document->rootFrame(), counted);
+    QSet<QTextList*> lists;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        if (block.textList()) lists.insert(block.textList());
+    counted.lists = int(lists.size());
+    return counted;
+}
+
+QString Nested(const QString& open, const QString& close, int depth, const QString& inside) {
+    return open.repeated(depth) + inside + close.repeated(depth);
+}
+
+// A page whose shape would take Qt long to lay out is shown as its text,
+// or, when even that is too long, as a line that says so; a page of the
+// usual shape is shown as it is. (Laid out unbounded, 20 nested tables
+// take seconds and 24 do not finish; the shapes here are just past the
+// bounds, so a missing bound shows as tables and lists, not as a hang.)
+TEST_F(HTMLViewer, APageIsLaidOutOnlyWithinBoundsOfItsShape) {
+    const QString tooLarge = HTMLViewerVDL::kTooLargeText;
+    const QString longWord(20000, u'w');
+    const struct {
+        const char* name;
+        QString html;
+        int tables;
+        int lists;
+        QString text; // what the viewer shows, ZERO WIDTH SPACEs left out
+    } cases[] = {
+        {"usual", QStringLiteral("<h2>1.3</h2><ul><li>New levels</li></ul><table><tr><td>a</td><td>b</td></tr></table>"),
+         1, 1, QString()},
+        {"tables nested", Nested(QStringLiteral("<table><tr><td>"), QStringLiteral("</td></tr></table>"), 6,
+                                 QStringLiteral("deep")),
+         0, 0, QStringLiteral("deep")},
+        {"lists nested", Nested(QStringLiteral("<ul><li>"), QStringLiteral("</li></ul>"), 200, QStringLiteral("deep")),
+         0, 0, QStringLiteral("deep")},
+        {"divs nested", Nested(QStringLiteral("<div>"), QStringLiteral("</div>"), 5000, QStringLiteral("deep")), 0, 0,
+         QStringLiteral("deep")},
+        {"many elements", QStringLiteral("<ul>") + QStringLiteral("<li>item").repeated(5000) + QStringLiteral("</ul>"),
+         0, 0, QStringLiteral("item\n").repeated(4999) + QStringLiteral("item")},
+        {"many cells", QStringLiteral("<table><tr>") + QStringLiteral("<td>x").repeated(600) + QStringLiteral("</table>"),
+         0, 0, QStringLiteral("x ").repeated(599) + QStringLiteral("x")},
+        {"a flat table too large even as text",
+         QStringLiteral("<table>") + (QStringLiteral("<tr>") + QStringLiteral("<td>x</td>").repeated(300)).repeated(300) +
+             QStringLiteral("</table>"),
+         0, 0, tooLarge},
+        {"style rules", QStringLiteral("<style>%1</style><p>ruled</p>").arg(QStringLiteral("p.c{color:red}").repeated(1000)),
+         0, 0, QStringLiteral("ruled")},
+        {"a long word", QStringLiteral("<p>") + longWord + QStringLiteral("</p>"), 0, 0, longWord},
+        {"a long page", QStringLiteral("<p>") + QStringLiteral("word ").repeated(60000) + QStringLiteral("</p>"), 0, 0,
+         tooLarge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HTMLViewerVDL* v = Viewer();
+        v->resize(522, 341);
+        v->LoadTemporaryPageVDL(c.html);
+        v->document()->documentLayout()->documentSize();
+        v->viewport()->repaint();
+        const Structure shown = StructureOf(v->document());
+        EXPECT_EQ(shown.tables, c.tables);
+        EXPECT_EQ(shown.lists, c.lists);
+        if (!c.text.isEmpty()) {
+            QString text = v->toPlainText();
+            text.remove(QChar(0x200B));
+            EXPECT_EQ(text, c.text);
+        }
+        EXPECT_TRUE(messages.isEmpty());
+        delete v;
+    }
+}
+
+// However a page from outside names a local file, the file is not opened:
+// not a readable one, and not a FIFO, which would hold the viewer for good.
+TEST_F(HTMLViewer, APageFromOutsideOpensNoFileItNames) {
+    const QString secret = elsewhere.path() + QStringLiteral("/secret.png");
+    Write(secret, PngBytes());
+    const QString fifo = elsewhere.path() + QStringLiteral("/fifo");
+    FifoReaders readers(fifo);
+    ASSERT_TRUE(readers.Made());
+    OpenWatch opens(secret);
+    ASSERT_TRUE(opens.Watching());
+    const QString forms[] = {
+        QStringLiteral("<p><img src=\"%1\"></p>"),
+        QStringLiteral("<p><img src=\"%1\" width=\"300\" height=\"200\"></p>"),
+        QStringLiteral("<p><img src=\"file://%1\"></p>"),
+        QStringLiteral("<body background=\"%1\"><p>x</p></body>"),
+        QStringLiteral("<table background=\"%1\"><tr><td>x</td></tr></table>"),
+        QStringLiteral("<p style=\"background-image: url(%1)\">x</p>"),
+        QStringLiteral("<html><head><link rel=\"stylesheet\" href=\"%1\"></head><body>x</body></html>"),
+        QStringLiteral("<style>@import url(%1);</style><p>x</p>"),
+    };
+    auto show = [this](const QString& page) {
+        HTMLViewerVDL* v = Viewer();
+        v->resize(400, 300);
+        v->LoadTemporaryPageVDL(page);
+        v->document()->documentLayout()->documentSize();
+        v->viewport()->repaint();
+        delete v;
+    };
+    for (const QString& form : forms) {
+        SCOPED_TRACE(form.toStdString());
+        show(form.arg(secret));
+        EXPECT_EQ(opens.Opens(), 0);
+        show(form.arg(fifo));
+    }
+    EXPECT_EQ(readers.Stop(), 0) << "the viewer waited to read the FIFO";
 }
 
 // --- Links ---

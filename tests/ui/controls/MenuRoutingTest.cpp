@@ -6,8 +6,10 @@
 #include <QSignalSpy>
 
 #include "TextControlsFixture.h"
-#include "app/AppWindowCommands.h"
+#include "app/App.h"
 #include "app/MenuCommands.h"
+#include "app/ProgramWiring.h"
+#include "app/StartupSystem.h"
 #include "app/menuMain.h"
 #include "harness/CorePreferencesFixture.h"
 #include "support/GlobalMethods.h"
@@ -22,12 +24,11 @@ class MenuRouting : public CorePreferencesFixture {
 protected:
     void SetUp() override {
         CorePreferencesFixture::SetUp();
+        app = std::make_unique<App>(std::make_unique<DesktopStartupSystem>());
+        ProgramWiring::Wire(*app);
         CorePreferences::Load();
         speech = std::make_shared<SpeechRecord>();
         SpeechSynthesis::SetSpeaker(std::make_unique<RecordingSpeaker>(speech));
-        GlobalMethods::SetWindowCommands(std::make_unique<AppWindowCommands>());
-        MenuCommands::Install();
-        MenuCommands::_ApplicationAddMenuHandlers();
         window = std::make_unique<QWidget>();
         window->resize(400, 300);
         menuMain::MakeBar(window.get());
@@ -45,6 +46,7 @@ protected:
     }
     void TearDown() override {
         window.reset();
+        app.reset();
         CorePreferencesFixture::TearDown();
     }
 
@@ -62,6 +64,7 @@ protected:
         return item && item->isEnabled();
     }
 
+    std::unique_ptr<App> app;
     std::shared_ptr<SpeechRecord> speech;
     std::unique_ptr<QWidget> window;
     TextFieldUndo* field = nullptr;

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "SidebarFixture.h"
+#include "support/GlobalMethods.h"
 
 using namespace ControlsKit;
 
@@ -97,13 +98,18 @@ TEST_F(SidebarPainting, RowsAlternateBelowTheLastRowToo) {
     }
 }
 
-TEST_F(SidebarPainting, SelectionStyle0UsesTheDesktopsHighlightColours) {
+TEST_F(SidebarPainting, SelectionStyle0UsesTheHighlightColoursReadAtStartUp) {
+    // Colours no palette of the test's own style holds: the list paints what
+    // start-up read, not what its palette says now.
+    const QColor active(0x3A, 0x70, 0xB8);
+    const QColor inactive(0xC8, 0xD2, 0xDC);
+    GlobalMethods::SetHighlightColors(active, inactive);
+    ASSERT_NE(list->palette().color(QPalette::Active, QPalette::Highlight), active);
+    ASSERT_NE(list->palette().color(QPalette::Inactive, QPalette::Highlight), inactive);
     list->SetBackgroundStyle(1);
     Fill({"a", "MMMM", "c"});
     list->SetListIndex(1);
     Focus();
-    const QColor active = list->palette().color(QPalette::Active, QPalette::Highlight);
-    const QColor inactive = list->palette().color(QPalette::Inactive, QPalette::Highlight);
     for (int scale : {1, 2}) {
         const QImage shown = Render(list, scale);
         EXPECT_TRUE(PointIs(shown, kEmptyColumnX, 30, active.rgb())) << Hex(At(shown, kEmptyColumnX, 30));

@@ -490,7 +490,9 @@ TEST_F(Sidebar, TypeAheadExtendsWithin60TicksSkipsHeadersAndIgnoresARepeatWithin
     };
     const Step steps[] = {
         {6000, "a", "a", 1},   {6030, "b", "ab", 2}, {6089, "l", "abl", 2}, {6149, "b", "b", 3},
-        {6159, "b", "b", 3},   {6165, "B", "b", 3},  {6179, "o", "bo", 4},  {6300, "x", "x", -1},
+        {6159, "b", "b", 3},   {6165, "B", "b", 3},  {6179, "o", "bo", 4},
+        // The same letter 20 ticks or more after the last change extends.
+        {6199, "o", "boo", -1}, {6230, "O", "booO", -1}, {6300, "x", "x", -1},
         {6310, "a", "xa", -1}, {6400, "A", "A", 1},
     };
     for (const Step& s : steps) {

@@ -1,8 +1,12 @@
 // The arithmetic of the message box's layout and the About window's
 // copyright notice, without a display.
 #include <QDateTime>
+#include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include "harness/TestEnvironment.h"
+#include "ui/windows/ProductInfo.h"
 #include "ui/windows/wndAbout.h"
 #include "ui/windows/wndMsgBox.h"
 
@@ -66,10 +70,40 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         NoticeCase{"EndOfASpan", "Copyright 2026-[THIS_YEAR] us.\rAll rights reserved.", 2031,
                    "Copyright 2026-2031 us.\rAll rights reserved."},
+        NoticeCase{"ASpanWithinItsFirstYearIsThatYear", "Copyright 2026-[THIS_YEAR] us.", 2026, "Copyright 2026 us."},
+        NoticeCase{"OnlyTheSpanOfThisYearCloses", "2025-[THIS_YEAR], 2026-[THIS_YEAR]", 2026, "2025-2026, 2026"},
         NoticeCase{"EveryToken", "[THIS_YEAR] and [THIS_YEAR]", 2040, "2040 and 2040"},
         NoticeCase{"NoTokenIsShownUnchanged", "Copyright 2026 us.", 2031, "Copyright 2026 us."},
         NoticeCase{"AtLeastFourDigits", "[THIS_YEAR]", 987, "0987"},
         NoticeCase{"OnlyTheExactToken", "[this_year] [THIS_YEAR", 2031, "[this_year] [THIS_YEAR"}),
     [](const ::testing::TestParamInfo<NoticeCase>& info) { return std::string(info.param.name); });
+
+// The About window's notice names the holder and the licences of LICENSE,
+// and in the year LICENSE was written gives that year once.
+TEST(ProductNotice, AgreesWithTheLicenceFile) {
+    QFile licence(TestEnvironment::SourceDir() + QStringLiteral("/LICENSE"));
+    ASSERT_TRUE(licence.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(licence.readAll());
+    const QRegularExpressionMatch line =
+        QRegularExpression(QStringLiteral("^Copyright \\(C\\) (\\d{4}) (.+)$"), QRegularExpression::MultilineOption)
+            .match(text);
+    ASSERT_TRUE(line.hasMatch()) << "LICENSE names its holder";
+    const int year = line.captured(1).toInt();
+    const QString holder = line.captured(2).trimmed();
+
+    const QString template_ = QString::fromUtf8(ProductInfo::kCopyrightTemplate);
+    const QString thatYear = CopyrightNoticeVDL(template_, QDateTime(QDate(year, 3, 1), QTime(9, 0)));
+    const QStringList lines = thatYear.split(u'\r');
+    EXPECT_EQ(lines.value(0), QStringLiteral("Copyright \u00a9 %1 %2").arg(year).arg(holder));
+    EXPECT_EQ(thatYear.count(QString::number(year)), 1) << thatYear.toStdString();
+    EXPECT_FALSE(thatYear.contains(QStringLiteral("rights reserved"), Qt::CaseInsensitive));
+    EXPECT_TRUE(text.contains(QStringLiteral("GPL-3.0-or-later")));
+    EXPECT_TRUE(thatYear.contains(QStringLiteral("GPL-3.0-or-later"))) << "the program's licence";
+    EXPECT_TRUE(text.contains(QStringLiteral("CC-BY-SA-4.0")));
+    EXPECT_TRUE(thatYear.contains(QStringLiteral("CC BY-SA 4.0"))) << "the art's licence";
+
+    const QString later = CopyrightNoticeVDL(template_, QDateTime(QDate(year + 3, 3, 1), QTime(9, 0)));
+    EXPECT_EQ(later.split(u'\r').value(0), QStringLiteral("Copyright \u00a9 %1-%2 %3").arg(year).arg(year + 3).arg(holder));
+}
 
 } // namespace

@@ -15,7 +15,6 @@
 #include "TestWindows.h"
 #include "WindowsFixture.h"
 #include "support/GlobalMethods.h"
-#include "ui/windows/StandardWindowCommands.h"
 #include "ui/windows/WindowVDL.h"
 #include "ui/windows/wndMsgBox.h"
 

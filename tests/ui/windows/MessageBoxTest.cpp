@@ -31,7 +31,7 @@ struct DismissCase {
 
 class ModalDismissal : public MessageBoxes, public ::testing::WithParamInterface<DismissCase> {};
 
-TEST_P(ModalDismissal, ReturnAndEnterPressOK) {
+TEST_P(ModalDismissal, ReturnEnterAndEscapePressOK) {
     const DismissCase& c = GetParam();
     int pressed = 0;
     const bool dismissed = WithModalBox(
@@ -51,19 +51,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DismissCase{"ReturnOnTheButton", Qt::Key_Return, Qt::NoModifier, "btnDismiss"},
                       DismissCase{"EnterOnTheButton", Qt::Key_Enter, Qt::KeypadModifier, "btnDismiss"},
                       DismissCase{"ReturnOnTheHeadline", Qt::Key_Return, Qt::NoModifier, "lblHeader"},
-                      DismissCase{"EnterOnTheExplanation", Qt::Key_Enter, Qt::KeypadModifier, "lblDescription"}),
+                      DismissCase{"EnterOnTheExplanation", Qt::Key_Enter, Qt::KeypadModifier, "lblDescription"},
+                      DismissCase{"EscapeOnTheButton", Qt::Key_Escape, Qt::NoModifier, "btnDismiss"},
+                      DismissCase{"EscapeOnTheHeadline", Qt::Key_Escape, Qt::NoModifier, "lblHeader"}),
     [](const ::testing::TestParamInfo<DismissCase>& info) { return std::string(info.param.name); });
 
-TEST_F(MessageBoxes, EscapeDoesNotDismissTheModalBox) {
-    bool openAfterEscape = false;
+TEST_F(MessageBoxes, EscapeWithAModifierLeavesTheModalBoxOpen) {
+    bool openAfterKey = false;
     const bool dismissed = WithModalBox([] { GlobalMethods::MsgBoxVDL(kHeadline, false, true); },
                                         [&](wndMsgBoxModal* box) {
-                                            Key(box, Qt::Key_Escape);
+                                            Key(box, Qt::Key_Escape, Qt::ShiftModifier);
                                             Pump(300);
-                                            openAfterEscape = box->isVisible();
+                                            openAfterKey = box->isVisible();
                                             Key(box, Qt::Key_Return);
                                         });
-    EXPECT_TRUE(openAfterEscape);
+    EXPECT_TRUE(openAfterKey);
     EXPECT_TRUE(dismissed);
 }
 
@@ -89,7 +91,7 @@ TEST_F(MessageBoxes, TheModalBoxBlocksTheProgramAndHasNoCloseBox) {
     EXPECT_FALSE(listed);
 }
 
-TEST_F(MessageBoxes, TheModelessBoxReturnsAtOnceHasACloseBoxAndIsDismissedByReturn) {
+TEST_F(MessageBoxes, TheModelessBoxReturnsAtOnceHasACloseBoxAndIsDismissedByReturnOrEscape) {
     GlobalMethods::MsgBoxVDL(QStringLiteral("First."), false, false);
     GlobalMethods::MsgBoxVDL(QStringLiteral("Second."), false, false);
     const QList<wndMsgBox*> boxes = Open<wndMsgBox>();
@@ -104,10 +106,7 @@ TEST_F(MessageBoxes, TheModelessBoxReturnsAtOnceHasACloseBoxAndIsDismissedByRetu
     QPointer<wndMsgBox> first = boxes.at(1), second = boxes.at(0);
     EXPECT_EQ(first->lblHeader()->text(), QStringLiteral("First."));
     Key(first, Qt::Key_Escape);
-    Pump(100);
-    EXPECT_TRUE(first->isVisible()) << "Escape is bound to nothing";
-    Key(first, Qt::Key_Return);
-    EXPECT_TRUE(WaitFor([&] { return !first || !first->isVisible(); }));
+    EXPECT_TRUE(WaitFor([&] { return !first || !first->isVisible(); })) << "Escape dismissed it";
     EXPECT_TRUE(second && second->isVisible()) << "each box is dismissed on its own";
     EXPECT_TRUE(second->HandleMenuItem(QStringLiteral("FileClose")));
     EXPECT_TRUE(WaitFor([&] { return !second || !second->isVisible(); }));
