@@ -51,10 +51,7 @@ bool SavedTheSettings() {
 
 bool EndsWithSigterm(QProcess& program) {
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
-    if (program.waitForFinished(kStepCeiling * Patience())) return true;
-    program.kill();
-    program.waitForFinished(kStepCeiling * Patience());
-    return false;
+    return Ends(program);
 }
 
 } // namespace
@@ -110,7 +107,7 @@ TEST(EndToEnd, TheHelpMenuOpensTheAboutWindowOnceAndEscapeClosesIt) {
     auto aboutWindows = [&] {
         QList<ProgramWindow> found;
         for (const ProgramWindow& w : ProgramWindows(game.processId()))
-            if (w.rect.size() == QSize(284, 226)) found << w;
+            if (w.rect.size() == kAbout) found << w;
         return found;
     };
     // Help (its access key) opens on Merivane Help; down past Release Notes

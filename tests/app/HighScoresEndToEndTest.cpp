@@ -91,7 +91,7 @@ TEST(HighScoresEndToEnd, AWonLevelIsNamedListedAtItsRankAndKept) {
     ASSERT_TRUE(TypeIn(entry->id, kName));
     ASSERT_TRUE(KeyIn(entry->id, QStringLiteral("Return")));
     std::optional<ProgramWindow> list;
-    ASSERT_TRUE(WaitUntil([&] { return (list = WindowOfSize(program, QSize(382, 305))).has_value(); }, kStepCeiling))
+    ASSERT_TRUE(WaitUntil([&] { return (list = WindowOfSize(program, kScoreList)).has_value(); }, kStepCeiling))
         << "no high-score list";
     ASSERT_TRUE(WaitUntil([&] { return !WindowOfSize(program, QSize(322, 133)); }, kStepCeiling)) << "the name entry stayed";
     // The table is on disk before the program quits.
@@ -117,19 +117,19 @@ TEST(HighScoresEndToEnd, AWonLevelIsNamedListedAtItsRankAndKept) {
 
     // Done, then Quit on the title screen.
     Click(list->rect.topLeft() + QPoint(334, 282));
-    ASSERT_TRUE(WaitUntil([&] { return !WindowOfSize(program, QSize(382, 305)); }, kStepCeiling)) << "Done left the list";
+    ASSERT_TRUE(WaitUntil([&] { return !WindowOfSize(program, kScoreList); }, kStepCeiling)) << "Done left the list";
     ASSERT_TRUE(Quits(program));
 
     // A second run shows the same list.
     QProcess again;
     ASSERT_TRUE(StartProgram(again, environment)) << "no title screen the second time";
     Click(PictureCorner() + kHighScores);
-    ASSERT_TRUE(WaitUntil([&] { return (list = WindowOfSize(again, QSize(382, 305))).has_value(); }, kStepCeiling))
+    ASSERT_TRUE(WaitUntil([&] { return (list = WindowOfSize(again, kScoreList)).has_value(); }, kStepCeiling))
         << "High Scores showed no list";
     EXPECT_TRUE(WaitUntil([&] { return Matches(Screen(list->rect), shown, QPoint(0, 0), 1) > 0.97; }, kStepCeiling))
         << "the list as it was";
     Click(list->rect.topLeft() + QPoint(334, 282));
-    ASSERT_TRUE(WaitUntil([&] { return !WindowOfSize(again, QSize(382, 305)); }, kStepCeiling));
+    ASSERT_TRUE(WaitUntil([&] { return !WindowOfSize(again, kScoreList); }, kStepCeiling));
     EXPECT_TRUE(Quits(again));
     EXPECT_EQ(StoredTable(home.path()), stored);
 }

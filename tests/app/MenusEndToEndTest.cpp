@@ -56,7 +56,7 @@ TEST(MenusEndToEnd, EachMenuOpensAndClosesAndAClearedTableOutlivesARestart) {
     // Scores, which empties the table and shows the list.
     ASSERT_TRUE(ChooseInMenu(title, QStringLiteral("alt+f"), 2));
     std::optional<ProgramWindow> list;
-    ASSERT_TRUE(WaitUntil([&] { return (list = WindowOfSize(program, QSize(382, 305))).has_value(); }, kStepCeiling))
+    ASSERT_TRUE(WaitUntil([&] { return (list = WindowOfSize(program, kScoreList)).has_value(); }, kStepCeiling))
         << "no high-score list";
 
     // Ctrl+Q in the list, which has the focus, quits the program.
