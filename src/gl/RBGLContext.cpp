@@ -108,7 +108,7 @@ RBGLContext::~RBGLContext() {
 }
 
 bool RBGLContext::IsCurrent() const {
-    auto current = private_current_context.lock();
+    auto current = private_current_context().lock();
     return current && current.get() == this;
 }
 
@@ -123,10 +123,10 @@ void RBGLContext::FullBind(bool withDefaults) {
     if (!mPlatform->MakeCurrent()) throw RBGLException(Messages::UnableToBind);
     if (withDefaults) GLDefaults();
     GlApi& gl = GL();
-    auto queued = private_deleted_textures_by_context.find(private_handle);
-    if (queued != private_deleted_textures_by_context.end()) {
+    auto queued = private_deleted_textures_by_context().find(private_handle);
+    if (queued != private_deleted_textures_by_context().end()) {
         const std::vector<std::uint32_t> names = std::move(queued->second);
-        private_deleted_textures_by_context.erase(queued);
+        private_deleted_textures_by_context().erase(queued);
         gl.glDeleteTextures(static_cast<GLsizei>(names.size()), names.data());
     }
     if (!private_texture) {
@@ -145,14 +145,14 @@ void RBGLContext::FullBind(bool withDefaults) {
         else
             gl.glDisable(it->first);
     }
-    private_current_context = weak_from_this();
+    private_current_context() = weak_from_this();
 }
 
 void RBGLContext::UnBind() {
     if (!IsCurrent()) return;
     Flush();
     mPlatform->DoneCurrent();
-    private_current_context.reset();
+    private_current_context().reset();
 }
 
 QWidget* RBGLContext::LiveOwner() const { return private_window_or_canvas.data(); }
@@ -196,13 +196,13 @@ void RBGLContext::SetScissorLimit(const GLIntRect& rect) {
     mScissorLimited = true;
     mScissorLimit = rect;
     // The drawing object bound now set its box without the limit.
-    private_current_graphics.reset();
+    private_current_graphics().reset();
 }
 
 void RBGLContext::ClearScissorLimit() {
     if (!mScissorLimited) return;
     mScissorLimited = false;
-    private_current_graphics.reset();
+    private_current_graphics().reset();
 }
 
 void RBGLContext::SetScissorBox(const GLIntRect& rect) {
@@ -384,8 +384,8 @@ std::int32_t RBGLContext::ToDevice(double logical) const {
 }
 
 void RBGLContext::RestoreAfterPlatform() {
-    if (IsCurrent()) private_current_context.reset();
-    private_current_graphics.reset();
+    if (IsCurrent()) private_current_context().reset();
+    private_current_graphics().reset();
     FullBind(true);
 }
 

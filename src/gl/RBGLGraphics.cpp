@@ -60,7 +60,7 @@ void RBGLGraphics::Init(const std::shared_ptr<RBGLContext>& context, const GLInt
 }
 
 void RBGLGraphics::Bind() {
-    auto current = private_current_graphics.lock();
+    auto current = private_current_graphics().lock();
     if (current.get() == this) return;
     if (!private_context) throw Framework::NilObjectException("Drawing object has no context");
     private_context->Bind();
@@ -73,7 +73,7 @@ void RBGLGraphics::Bind() {
     gl.glViewport(x, y, w, hh);
     private_context->SetMatrixAuthographic(0, 0, private_rect.Width, private_rect.Height, -500, 500);
     gl.glColor4ubv(&private_color.Red);
-    private_current_graphics = weak_from_this();
+    private_current_graphics() = weak_from_this();
 }
 
 const std::shared_ptr<RBGLStringTexture>& RBGLGraphics::Scratch() const {

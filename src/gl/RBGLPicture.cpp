@@ -272,7 +272,7 @@ RBGLPicture::~RBGLPicture() {
             const GLuint n = name;
             GL().glDeleteTextures(1, &n);
         } else {
-            private_deleted_textures_by_context[handle].push_back(name);
+            private_deleted_textures_by_context()[handle].push_back(name);
         }
     }
 }

@@ -266,7 +266,7 @@ namespace {
 
 struct LoopTest : TimerTest {
     // 1 ms per clock read: the loop's waits make progress.
-    std::shared_ptr<SteppingClock> stepping = std::make_shared<SteppingClock>(1000);
+    std::shared_ptr<FakeClock> stepping = std::make_shared<FakeClock>(0.0, 1000);
     Framework::ScopedClock scoped{stepping};
     std::vector<std::int64_t> starts;
 
