@@ -34,6 +34,7 @@
 #include "gl/RBGLGraphics.h"
 #include "gl/RBGLPicture.h"
 #include "gl/RBGLStringTexture.h"
+#include "harness/FakeClock.h"
 #include "platform/system/Clock.h"
 #include "support/Pictures.h"
 
@@ -154,7 +155,7 @@ std::map<GLuint, std::string> PassesOfNames(const SpriteSurfaceVedo& field) {
 // A game on the program's own game window, its frame timer stopped: the
 // benchmark steps the frames on a clock of its own.
 struct RunningGame {
-    std::shared_ptr<Framework::ManualClock> clock = std::make_shared<Framework::ManualClock>(1e9);
+    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>(1e9);
     Framework::ScopedClock scoped{clock};
     QPointer<wndGame> window;
     SpriteSurfaceVedo* field = nullptr;

@@ -11,6 +11,7 @@
 #include "game/CoreEngine.h"
 #include "game/LocalPreferences.h"
 #include "game/SpriteSurfaceVedo.h"
+#include "harness/FakeClock.h"
 #include "platform/system/Clock.h"
 #include "platform/input/Keyboard.h"
 #include "platform/system/Paths.h"
@@ -22,7 +23,7 @@
 namespace {
 
 // Skips levels with the level-skip key until the level is reached.
-void GoToLevel(SpriteSurfaceVedo& field, Framework::ManualClock& clock, int level) {
+void GoToLevel(SpriteSurfaceVedo& field, FakeClock& clock, int level) {
     while (field.LevelID() < level) {
         Framework::Keyboard::Press(Framework::KeyCode::R);
         clock.Advance(16000);
@@ -39,7 +40,7 @@ void GoToLevel(SpriteSurfaceVedo& field, Framework::ManualClock& clock, int leve
 static void PlayFieldFrame(benchmark::State& state) {
     PrepareGame();
     FakeGlScope fake; // opens the surface without a display; nothing is painted
-    auto clock = std::make_shared<Framework::ManualClock>(1e9);
+    auto clock = std::make_shared<FakeClock>(1e9);
     Framework::ScopedClock scoped(clock);
     QWidget window;
     window.resize(640, 480);

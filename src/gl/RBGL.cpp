@@ -3,12 +3,26 @@
 #include <cmath>
 #include <set>
 
-namespace RBGL {
+#include "platform/app/ProcessState.h"
 
-std::weak_ptr<RBGLContext>& private_current_context = *new std::weak_ptr<RBGLContext>();
-std::weak_ptr<RBGLGraphics>& private_current_graphics = *new std::weak_ptr<RBGLGraphics>();
-std::map<std::uint32_t, std::vector<std::uint32_t>>& private_deleted_textures_by_context =
-    *new std::map<std::uint32_t, std::vector<std::uint32_t>>();
+namespace RBGL {
+namespace {
+
+struct ModuleRecords {
+    std::weak_ptr<RBGLContext> currentContext;
+    std::weak_ptr<RBGLGraphics> currentGraphics;
+    std::map<std::uint32_t, std::vector<std::uint32_t>> deletedTexturesByContext;
+};
+
+ModuleRecords& Records() { return Framework::ProcessState::Get<ModuleRecords>(); }
+
+} // namespace
+
+std::weak_ptr<RBGLContext>& private_current_context() { return Records().currentContext; }
+std::weak_ptr<RBGLGraphics>& private_current_graphics() { return Records().currentGraphics; }
+std::map<std::uint32_t, std::vector<std::uint32_t>>& private_deleted_textures_by_context() {
+    return Records().deletedTexturesByContext;
+}
 
 RBGLColor RGBA(std::uint32_t v) {
     return RBGLColor{static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
@@ -47,11 +61,11 @@ std::set<std::uint32_t>& Retired() {
 
 void RetireHandle(std::uint32_t handle) {
     Retired().insert(handle);
-    private_deleted_textures_by_context.erase(handle);
+    private_deleted_textures_by_context().erase(handle);
 }
 
 bool IsRetiredHandle(std::uint32_t handle) { return Retired().count(handle) > 0; }
 
-std::shared_ptr<RBGLContext> CurrentContext() { return private_current_context.lock(); }
+std::shared_ptr<RBGLContext> CurrentContext() { return private_current_context().lock(); }
 
 } // namespace RBGL

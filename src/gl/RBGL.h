@@ -149,13 +149,13 @@ inline bool FitsInt32(float v) { return v >= -2147483648.0f && v < 2147483648.0f
 // Whether the picture has a mask, without creating one.
 bool private_has_mask(const Framework::PicturePtr& picture);
 
-// Module records. The two references are weak: a freed context or drawing
-// object simply stops being current. They outlive every object that reads
-// them, process exit included.
-extern std::weak_ptr<RBGLContext>& private_current_context;
-extern std::weak_ptr<RBGLGraphics>& private_current_graphics;
+// Module records, kept in the process state (empty at start). The two
+// references are weak: a freed context or drawing object simply stops being
+// current.
+std::weak_ptr<RBGLContext>& private_current_context();
+std::weak_ptr<RBGLGraphics>& private_current_graphics();
 // Texture names waiting for their own context to be current again.
-extern std::map<std::uint32_t, std::vector<std::uint32_t>>& private_deleted_textures_by_context;
+std::map<std::uint32_t, std::vector<std::uint32_t>>& private_deleted_textures_by_context();
 
 // Handles of contexts that are gone: names of theirs are never queued again.
 void RetireHandle(std::uint32_t handle);

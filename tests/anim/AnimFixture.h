@@ -12,6 +12,7 @@
 
 #include "anim/AKCore.h"
 #include "anim/AKMoveTask.h"
+#include "harness/FakeClock.h"
 #include "platform/system/Clock.h"
 
 namespace AKCore {
@@ -58,7 +59,7 @@ protected:
         return condition();
     }
 
-    std::shared_ptr<Framework::ManualClock> clock = std::make_shared<Framework::ManualClock>(10'000'000);
+    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>(10'000'000);
     Framework::ScopedClock scopedClock{clock};
     std::unique_ptr<QWidget> window;
     QWidget* panel = nullptr;

@@ -23,7 +23,7 @@ using Log = std::vector<std::string>;
 class Probe : public AKTask {
 public:
     Probe(std::string name, QObject* item, double durationMicroseconds, Log* log,
-          std::shared_ptr<Framework::ManualClock> clock = nullptr, double frameCost = 0)
+          std::shared_ptr<FakeClock> clock = nullptr, double frameCost = 0)
         : mName(std::move(name)), mDuration(durationMicroseconds), mLog(log), mClock(std::move(clock)),
           mFrameCost(frameCost) {
         SetItem(item);
@@ -44,7 +44,7 @@ private:
     std::string mName;
     double mDuration;
     Log* mLog;
-    std::shared_ptr<Framework::ManualClock> mClock;
+    std::shared_ptr<FakeClock> mClock;
     double mFrameCost;
 };
 

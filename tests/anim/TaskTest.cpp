@@ -157,7 +157,7 @@ TEST(TaskChain, AChainNeverLeadsBackToItself) {
 }
 
 TEST(TaskTime, AnUnstartedTaskCountsFromZero) {
-    auto clock = std::make_shared<Framework::ManualClock>(4'000'000);
+    auto clock = std::make_shared<FakeClock>(4'000'000);
     Framework::ScopedClock scoped(clock);
     AKTask task;
     EXPECT_FALSE(task.HasStarted());
@@ -167,7 +167,7 @@ TEST(TaskTime, AnUnstartedTaskCountsFromZero) {
 }
 
 TEST(TaskTime, StartRecordsTheTimeAndRaisesStartedEachTime) {
-    auto clock = std::make_shared<Framework::ManualClock>(4'000'000);
+    auto clock = std::make_shared<FakeClock>(4'000'000);
     Framework::ScopedClock scoped(clock);
     StartedProbe task;
     task.Start();
@@ -304,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(Curves, MoveTaskHalfway,
 // Reads the clock for each field and moves it on by a tenth of the duration.
 class SteppingMoveTask : public AKMoveTask {
 public:
-    SteppingMoveTask(QWidget* item, const AKRect& target, std::shared_ptr<Framework::ManualClock> clock)
+    SteppingMoveTask(QWidget* item, const AKRect& target, std::shared_ptr<FakeClock> clock)
         : AKMoveTask(item, target, 1, 0), mClock(std::move(clock)) {}
     double RunTime() const override {
         const double t = AKMoveTask::RunTime();
@@ -314,7 +314,7 @@ public:
     bool mStepping = false;
 
 private:
-    std::shared_ptr<Framework::ManualClock> mClock;
+    std::shared_ptr<FakeClock> mClock;
 };
 
 TEST_F(MoveTask, EachFieldReadsTheElapsedTimeAnewTopLeftWidthHeight) {

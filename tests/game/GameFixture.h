@@ -17,6 +17,7 @@
 #include "game/SpriteSurfaceVedo.h"
 #include "game/wndMain.h"
 #include "sprites/SpriteTimer.h"
+#include "harness/FakeClock.h"
 #include "platform/system/Clock.h"
 #include "platform/input/Keyboard.h"
 #include "platform/system/Paths.h"
@@ -60,7 +61,7 @@ protected:
     static constexpr double kFrame = 16000; // the frame timer's period, in microseconds
 
     FakeGlScope fake;
-    std::shared_ptr<Framework::ManualClock> clock = std::make_shared<Framework::ManualClock>(1e9);
+    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>(1e9);
     Framework::ScopedClock scopedClock{clock};
     Framework::LogCapture log;
     std::unique_ptr<wndMain> title;

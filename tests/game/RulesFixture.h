@@ -17,6 +17,7 @@
 #include "platform/input/Keyboard.h"
 #include "platform/system/Random.h"
 #include "support/Pictures.h"
+#include "harness/FakeClock.h"
 
 namespace Key = Framework::KeyCode;
 
@@ -124,7 +125,7 @@ private:
 
 // All of the fakes above as services.
 struct FakeServices {
-    std::shared_ptr<Framework::ManualClock> clock = std::make_shared<Framework::ManualClock>(1e9);
+    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>(1e9);
     std::shared_ptr<FakeChance> chance = std::make_shared<FakeChance>();
     std::shared_ptr<FakeSettings> settings = std::make_shared<FakeSettings>();
     std::shared_ptr<FakeEngine> engine = std::make_shared<FakeEngine>();

@@ -11,6 +11,7 @@
 #include "game/SpriteSurfaceVedo.h"
 #include "harness/TestEnvironment.h"
 #include "platform/input/Keyboard.h"
+#include "harness/FakeClock.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Paths.h"
 #include "platform/system/Random.h"
@@ -36,7 +37,7 @@ inline ::testing::AssertionResult ShippedGameData(unsigned seed) {
 // Game frames, each painted, on a clock of the test's own.
 class SteppedFrames {
 public:
-    std::shared_ptr<Framework::ManualClock> clock = std::make_shared<Framework::ManualClock>(1e9);
+    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>(1e9);
 
     void Step(SpriteSurfaceVedo* field, double microseconds = 16000) {
         clock->Advance(microseconds);

@@ -136,7 +136,7 @@ TEST_F(CanvasFixture, BindAfterAnotherContextReappliesStateInOrder) {
     a->SetClearColor({255, 0, 0, 255});
     QWidget* other = new QWidget(&window);
     auto b = RBGLContext::NewForCanvas(other);
-    private_deleted_textures_by_context[a->Handle()] = {7, 8, 9};
+    private_deleted_textures_by_context()[a->Handle()] = {7, 8, 9};
     fake.gl.Clear();
     a->Bind();
     const QStringList want = {"makeCurrent", "glDeleteTextures(3:7 8 9)", "glEnable(0x0de1)"};
@@ -147,7 +147,7 @@ TEST_F(CanvasFixture, BindAfterAnotherContextReappliesStateInOrder) {
                                  "glEnable(0x0b71)"}));
     EXPECT_TRUE(a->IsCurrent());
     EXPECT_FALSE(b->IsCurrent());
-    EXPECT_EQ(private_deleted_textures_by_context.count(a->Handle()), 0u);
+    EXPECT_EQ(private_deleted_textures_by_context().count(a->Handle()), 0u);
 }
 
 // Qt's own painting shares the canvas's GL context, so every frame starts by
@@ -401,8 +401,8 @@ TEST_F(CanvasFixture, RecreatedPlatformContextUploadsTexturesAgainAndDropsOldDel
     ctx->SetTexture(nullptr);
     auto other = RBGLContext::NewForCanvas(new QWidget(&window));
     tex.reset();
-    EXPECT_EQ(private_deleted_textures_by_context.count(oldHandle), 0u);
-    EXPECT_EQ(private_deleted_textures_by_context.count(ctx->Handle()), 1u);
+    EXPECT_EQ(private_deleted_textures_by_context().count(oldHandle), 0u);
+    EXPECT_EQ(private_deleted_textures_by_context().count(ctx->Handle()), 1u);
 }
 
 TEST_F(CanvasFixture, GraphicsBindsFollowsAndGivesAFreshDrawingObject) {
@@ -410,7 +410,7 @@ TEST_F(CanvasFixture, GraphicsBindsFollowsAndGivesAFreshDrawingObject) {
     auto g1 = ctx->Graphics();
     auto g2 = ctx->Graphics();
     EXPECT_NE(g1, g2);
-    EXPECT_EQ(private_current_graphics.lock(), g2);
+    EXPECT_EQ(private_current_graphics().lock(), g2);
     EXPECT_EQ(g2->Width(), 640);
     EXPECT_EQ(g2->Height(), 480);
 }

@@ -80,7 +80,7 @@ TEST_F(GraphicsGl, ClipSizes) {
         EXPECT_EQ((GLIntRect{clip->Left(), clip->Top(), clip->Width(), clip->Height()}),
                   (GLIntRect{c.wantLeft, c.wantTop, c.wantW, c.wantH}))
             << c.x << "," << c.y;
-        EXPECT_EQ(private_current_graphics.lock(), clip);
+        EXPECT_EQ(private_current_graphics().lock(), clip);
     }
     auto tile = whole->Clip(600, 0, 64, 64);
     auto inner = tile->Clip(0, 0, 200, 10);

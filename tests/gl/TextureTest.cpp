@@ -295,10 +295,10 @@ TEST_F(TextureGl, DeletionNowInTheCurrentContextOtherwiseQueued) {
     b.reset();
     c.reset();
     EXPECT_EQ(fake.gl.Count("glDeleteTextures"), 0);
-    ASSERT_EQ(private_deleted_textures_by_context[ctx->Handle()].size(), 2u);
+    ASSERT_EQ(private_deleted_textures_by_context()[ctx->Handle()].size(), 2u);
     ctx->Bind();
     EXPECT_EQ(fake.gl.Matching("glDeleteTextures"), QStringList{QStringLiteral("glDeleteTextures(2:%1 %2)").arg(nb).arg(nc)});
-    EXPECT_EQ(private_deleted_textures_by_context.count(ctx->Handle()), 0u);
+    EXPECT_EQ(private_deleted_textures_by_context().count(ctx->Handle()), 0u);
 }
 
 TEST_F(TextureGl, DrawUsesPaddedTextureCoordinates) {
@@ -521,7 +521,7 @@ TEST_F(TextureGl, NoDeletionWhenAnotherPlatformContextIsCurrentBehindTheRecord) 
     fake.gl.Clear();
     tex.reset();
     EXPECT_EQ(fake.gl.Count("glDeleteTextures"), 0) << "it would delete in the wrong context";
-    ASSERT_EQ(private_deleted_textures_by_context[ctx->Handle()], std::vector<std::uint32_t>{name});
+    ASSERT_EQ(private_deleted_textures_by_context()[ctx->Handle()], std::vector<std::uint32_t>{name});
     ctx->Bind();
     EXPECT_EQ(fake.gl.Matching("glDeleteTextures"), QStringList{QStringLiteral("glDeleteTextures(1:%1)").arg(name)});
 }

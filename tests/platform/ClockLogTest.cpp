@@ -2,13 +2,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "harness/FakeClock.h"
 #include "platform/system/Clock.h"
 #include "platform/system/SystemLog.h"
 
 using namespace Framework;
 
-TEST(Clock, ManualClockDrivesMicrosecondsAndTicks) {
-    auto clock = std::make_shared<ManualClock>(0.0);
+TEST(Clock, InstalledClockDrivesMicrosecondsAndTicks) {
+    auto clock = std::make_shared<FakeClock>(0.0);
     ScopedClock scope(clock);
     EXPECT_EQ(Microseconds(), 0.0);
     clock->Advance(16'666.0);
@@ -21,7 +22,7 @@ TEST(Clock, ManualClockDrivesMicrosecondsAndTicks) {
 
 TEST(Clock, SystemClockIsMonotonicAndRestored) {
     {
-        ScopedClock scope(std::make_shared<ManualClock>(5.0));
+        ScopedClock scope(std::make_shared<FakeClock>(5.0));
         EXPECT_EQ(Microseconds(), 5.0);
     }
     const double a = Microseconds();
@@ -120,7 +121,7 @@ TEST(SystemLog, StandardErrorIsFileDescriptorTwoUnlessTurnedOff) {
 }
 
 TEST(SystemLog, AFloodOnStandardErrorIsCutToABurstThenASteadyRateAndCounted) {
-    auto clock = std::make_shared<ManualClock>(5'000'000.0);
+    auto clock = std::make_shared<FakeClock>(5'000'000.0);
     ScopedClock scope(clock);
     StderrCapture stderrLines;
     LogCapture capture;

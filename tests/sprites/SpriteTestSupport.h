@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "harness/FakeClock.h"
 #include "platform/system/Clock.h"
 #include "platform/input/Keyboard.h"
 #include "platform/graphics/Picture.h"
@@ -64,25 +65,10 @@ protected:
 };
 using ProbePtr = std::shared_ptr<ProbeSprite>;
 
-// A clock that moves on by a fixed step every time it is read, so a loop
-// that waits for time to pass makes progress in a test.
-class SteppingClock : public Framework::Clock {
-public:
-    explicit SteppingClock(double stepMicroseconds) : mStep(stepMicroseconds) {}
-    double Microseconds() const override {
-        mNow += mStep;
-        return mNow;
-    }
-
-private:
-    double mStep;
-    mutable double mNow = 0;
-};
-
 // A 640 x 480 surface in a window that is never shown, on a manual clock.
 // The window is heap-made so a test can destroy the surface on its own.
 struct SurfaceFixture {
-    std::shared_ptr<Framework::ManualClock> clock = std::make_shared<Framework::ManualClock>(0.0);
+    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>(0.0);
     Framework::ScopedClock scopedClock{clock};
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
     QPointer<RBGLSpriteSurface> surface = new RBGLSpriteSurface(window.get());
@@ -116,7 +102,7 @@ struct OpenSurfaceFixture {
     FakeGlScope fake; // outlives the surface's context
     SurfaceFixture base;
     RBGLSpriteSurface* surface = base.surface;
-    Framework::ManualClock& clock = *base.clock;
+    FakeClock& clock = *base.clock;
 
     OpenSurfaceFixture() { surface->Event_Open(); }
 };

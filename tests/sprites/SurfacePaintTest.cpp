@@ -197,7 +197,7 @@ TEST_F(SurfaceWindowTest, BlockingLoopKeepsShowingFramesOnTheScreen) {
     // wait in. The frames paint red until the screen shows red, then green
     // until it shows green; the window system may show only some frames,
     // but never none.
-    auto clock = std::make_shared<Framework::ManualClock>(0.0);
+    auto clock = std::make_shared<FakeClock>(0.0);
     Framework::ScopedClock scoped(clock);
     Open();
     QRgb paint = 0x808080;

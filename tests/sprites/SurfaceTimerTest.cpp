@@ -42,7 +42,7 @@ TEST(SpriteTimerPeriod, FrameSpeedInSixtiethsWithTheFractionDropped) {
         int ms;
     };
     const Case cases[] = {{1, 16}, {2, 33}, {3, 50}, {0.5f, 8}, {0, 0}, {1.5f, 25}, {60, 1000}, {1e30f, 2147483647}};
-    for (const Case& c : cases) EXPECT_EQ(private_sprite_timer::private_period(c.speed), c.ms) << c.speed;
+    for (const Case& c : cases) EXPECT_EQ(private_sprite_timer::Period(c.speed), c.ms) << c.speed;
 }
 
 TEST_F(TimerTest, AKeyPressedSinceTheLastFrameIsDownForTheNextFrameOnly) {
@@ -266,7 +266,7 @@ namespace {
 
 struct LoopTest : TimerTest {
     // 1 ms per clock read: the loop's waits make progress.
-    std::shared_ptr<SteppingClock> stepping = std::make_shared<SteppingClock>(1000);
+    std::shared_ptr<FakeClock> stepping = std::make_shared<FakeClock>(0.0, 1000);
     Framework::ScopedClock scoped{stepping};
     std::vector<std::int64_t> starts;
 

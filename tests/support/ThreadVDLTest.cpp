@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "harness/FakeClock.h"
 #include "platform/app/Application.h"
 #include "platform/app/Exceptions.h"
 #include "support/GlobalMethods.h"
@@ -21,13 +22,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// A clock the test sets, safe to read from the worker.
-class SetClock : public Framework::Clock {
-public:
-    double Microseconds() const override { return now.load(); }
-    std::atomic<double> now{0.0};
-};
 
 class ScriptedWorker : public ThreadVDL {
 public:
@@ -87,13 +81,13 @@ struct Observed {
 
 // Runs the requests in order on a worker and answers what each one did.
 std::vector<Observed> RunRequests(const std::vector<Request>& requests) {
-    auto clock = std::make_shared<SetClock>();
+    auto clock = std::make_shared<FakeClock>();
     std::atomic<int> served{0};
     std::vector<Observed> observed;
     auto worker = std::make_shared<ScriptedWorker>(
         [&](ScriptedWorker& self) {
             for (const Request& r : requests) {
-                clock->now = r.clock;
+                clock->Set(r.clock);
                 const int before = served.load();
                 self.RequestGUIUpdate(r.force);
                 observed.push_back({served.load() != before, self.GUILastUpdateMicroseconds.load(),

@@ -9,10 +9,35 @@
 // A struct's default constructor gives the state at process start; its
 // destructor releases what it holds (and may use other modules' state).
 //
-// Kept outside it, as signal handlers and the threads they wake reach them
-// at any moment, a reset included: the termination-signal pipes, the count
-// of signals and the last-chance work (platform/app/Application.cpp), and
-// the fatal-signal record's setup (reporter/CrashRecords.cpp).
+// Kept outside it, each for its reason:
+// - Signal safety. Signal handlers and the threads they wake reach these at
+//   any moment, a reset included: the termination-signal pipes, the count of
+//   signals and the last-chance work (platform/app/Application.cpp); the
+//   fatal-signal record's setup, its alternate stack and the flag of a
+//   handler running (reporter/CrashRecords.cpp).
+// - The audio thread. The loudest sample mixed (platform/audio/Audio.cpp)
+//   is written by the mixer's callback at any moment; each opening of the
+//   output zeroes it. The output's record (platform/audio/AudioInternal.cpp)
+//   is plain data that sounds released after everything else still read; a
+//   reset closes the output through the audio settings, but its count of
+//   openings never goes back (sounds and tunes read under an earlier one,
+//   also before a reset, stay silent) and its mixer thread, which a stuck
+//   call may hold, is never freed.
+// - Ids never reused. The last context handle given (gl/RBGLContext.cpp):
+//   a context made before a reset may live on, and its handle is never given
+//   again. The handles of contexts that are gone (gl/RBGL.cpp): a texture
+//   released after a reset still finds its context gone and queues nothing.
+//   The sprites' pose count (sprites/RBGLSprite.h): a reach worked out before
+//   a reset must not pass for one worked out after it.
+// - Tied to what a reset keeps. The key and mouse event filter
+//   (platform/input/Keyboard.cpp) is a child of the application object and
+//   is installed once per application object. Whether the program set the
+//   software rasteriser's thread count (gl/PlatformContext.cpp) mirrors the
+//   process environment, which a reset leaves as it is. The system clock
+//   (platform/system/Clock.cpp) runs on, so time never goes back.
+// - Locks and threads. The key file's lock (platform/storage/PreferencesCipher.cpp),
+//   which the report thread may hold while a reset runs; the worker a thread
+//   runs (support/ThreadVDL.cpp), thread-local and cleared when its run ends.
 #include <atomic>
 
 namespace Framework {

@@ -1,6 +1,7 @@
 #pragma once
 // The program's clocks. Game timing reads Microseconds(), animation Ticks();
-// both go through one replaceable clock so tests can step time exactly.
+// both go through one replaceable clock so tests can step time exactly
+// (tests/harness/FakeClock.h).
 #include <cstdint>
 #include <memory>
 
@@ -15,18 +16,6 @@ public:
 
 // The monotonic system clock (the default).
 std::shared_ptr<Clock> SystemClock();
-
-// A clock that only moves when told to.
-class ManualClock : public Clock {
-public:
-    explicit ManualClock(double startMicroseconds = 0.0) : mNow(startMicroseconds) {}
-    double Microseconds() const override { return mNow; }
-    void Advance(double microseconds) { mNow += microseconds; }
-    void Set(double microseconds) { mNow = microseconds; }
-
-private:
-    double mNow;
-};
 
 // Replaces the clock every caller reads; nullptr restores the system clock.
 void SetClock(std::shared_ptr<Clock> clock);

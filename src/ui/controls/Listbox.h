@@ -259,6 +259,9 @@ private:
     class CellEditor;
     friend class CellEditor;
 
+    // The room a folder's opening triangle takes per depth.
+    static constexpr std::int32_t kFolderIndent = 13;
+
     void CheckRow(std::int32_t row) const;
     void CheckCell(std::int32_t row, std::int32_t column) const;
     const CellData* FindCell(std::int32_t row, std::int32_t column) const;

@@ -1,7 +1,7 @@
 #pragma once
 // Helpers of the custom-drawn control tests: pictures of a control at scale
-// 1 or 2, colours read back by point, a clock stepped in ticks, and a
-// window made the active one without a window manager.
+// 1 or 2, colours read back by point, and a window made the active one
+// without a window manager.
 #include <QApplication>
 #include <QColor>
 #include <QImage>
@@ -11,7 +11,6 @@
 #include <string>
 
 #include "platform/graphics/Picture.h"
-#include "platform/system/Clock.h"
 #include "support/PictureVDL.h"
 
 namespace ControlsKit {
@@ -67,19 +66,6 @@ inline int DarkPixels(const QImage& image, const QRect& points, int level = 100)
                 ++count;
     return count;
 }
-
-// A clock that stands at whole ticks.
-class TickClock : public Framework::Clock {
-public:
-    explicit TickClock(std::int64_t ticks = 6000) { Set(ticks); }
-    double Microseconds() const override { return mMicroseconds; }
-    // Half a tick in, so the tick count reads exactly.
-    void Set(std::int64_t ticks) { mMicroseconds = (double(ticks) + 0.5) * 1'000'000.0 / 60.0; }
-    void Advance(std::int64_t ticks) { mMicroseconds += double(ticks) * 1'000'000.0 / 60.0; }
-
-private:
-    double mMicroseconds = 0;
-};
 
 // A picture of one colour.
 inline Framework::PicturePtr Solid(int width, int height, QRgb colour) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "ControlsKit.h"
+#include "harness/FakeClock.h"
 #include "ui/controls/SidebarListbox.h"
 
 class ProbeList : public SidebarListbox {
@@ -70,6 +71,6 @@ protected:
 
     QWidget window;
     ProbeList* list = nullptr;
-    std::shared_ptr<ControlsKit::TickClock> clock = std::make_shared<ControlsKit::TickClock>();
+    std::shared_ptr<FakeClock> clock = FakeClock::AtTick(6000);
     QList<int> changes;
 };

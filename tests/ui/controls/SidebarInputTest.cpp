@@ -102,13 +102,13 @@ TEST_F(SidebarInput, TypingSelectsByPrefixWithinSixtyTicks) {
     QObject::connect(list, &SidebarListbox::KeyDown, [&](const QString& key, bool&) { keys.append(key); });
     Type('a');
     EXPECT_EQ(list->ListIndex(), 1);
-    clock->Advance(30);
+    clock->AdvanceTicks(30);
     Type('b');
     EXPECT_EQ(list->ListIndex(), 2);
-    clock->Advance(60);
+    clock->AdvanceTicks(60);
     Type('b');
     EXPECT_EQ(list->ListIndex(), 3);
-    clock->Advance(100);
+    clock->AdvanceTicks(100);
     Key(Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(list->ListIndex(), 3) << "with Ctrl held nothing is searched";
     EXPECT_EQ(list->LastKeyPressed(), QStringLiteral("b"));
@@ -127,7 +127,7 @@ TEST_F(SidebarInput, TheListsOwnPressSelectsTracksAndTakesALongPressAsADoubleCli
     EXPECT_EQ(list->ListIndex(), 1) << "never a header";
     Move(RowPoint(3));
     EXPECT_EQ(list->ListIndex(), 3);
-    clock->Advance(20);
+    clock->AdvanceTicks(20);
     Release(RowPoint(3));
     EXPECT_FALSE(list->MouseStillDown());
     EXPECT_EQ(journal, (QStringList{"MouseDown 60,30 60 row 1 column 0", "Change 1", "MouseDrag 60,10",
@@ -136,7 +136,7 @@ TEST_F(SidebarInput, TheListsOwnPressSelectsTracksAndTakesALongPressAsADoubleCli
 
     journal.clear();
     Press(RowPoint(2));
-    clock->Advance(61);
+    clock->AdvanceTicks(61);
     Release(RowPoint(2));
     EXPECT_EQ(journal,
               (QStringList{"MouseDown 60,50 60 row 2 column 0", "Change 2", "DoubleClick", "MouseUp 60,50"}))

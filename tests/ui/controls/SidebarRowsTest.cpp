@@ -496,7 +496,7 @@ TEST_F(Sidebar, TypeAheadExtendsWithin60TicksSkipsHeadersAndIgnoresARepeatWithin
         {6310, "a", "xa", -1}, {6400, "A", "A", 1},
     };
     for (const Step& s : steps) {
-        clock->Set(s.tick);
+        clock->SetTicks(s.tick);
         EXPECT_FALSE(list->Event_KeyDown(s.key));
         EXPECT_EQ(list->LastKeyPressed(), s.prefix) << s.tick;
         EXPECT_EQ(list->ListIndex(), s.selected) << s.tick;
@@ -521,15 +521,15 @@ TEST_F(Sidebar, TypeAheadSearchesTheSortedColumnElseTheDefaultOneWithinTheColumn
     list->DefaultSearchColumn = 0;
     list->Event_KeyDown(QStringLiteral("z"));
     EXPECT_EQ(list->ListIndex(), 1);
-    clock->Advance(100);
+    clock->AdvanceTicks(100);
     list->DefaultSearchColumn = 5;
     list->Event_KeyDown(QStringLiteral("z"));
     EXPECT_EQ(list->ListIndex(), 0) << "beyond the last column: the last column";
-    clock->Advance(100);
+    clock->AdvanceTicks(100);
     list->DefaultSearchColumn = -1;
     list->Event_KeyDown(QStringLiteral("a"));
     EXPECT_EQ(list->ListIndex(), 0) << "-1: column 0";
-    clock->Advance(100);
+    clock->AdvanceTicks(100);
     list->SetSortedColumn(1);
     list->Event_KeyDown(QStringLiteral("a"));
     EXPECT_EQ(list->ListIndex(), 1) << "the sorted column first";
@@ -543,7 +543,7 @@ TEST_F(Sidebar, TypeAheadLeavesControlKeysAlone) {
     // Enter, Return, Backspace, the arrows, Delete; and Escape, Tab, Home,
     // End, Page Up and Page Down, which name no row either.
     for (int code : {3, 13, 8, 28, 29, 30, 31, 127, 27, 9, 1, 4, 11, 12}) {
-        clock->Advance(5);
+        clock->AdvanceTicks(5);
         list->Event_KeyDown(QString(QChar(code)));
         EXPECT_EQ(list->ListIndex(), 1) << code;
         EXPECT_EQ(list->LastKeyPressed(), QStringLiteral("b")) << code;

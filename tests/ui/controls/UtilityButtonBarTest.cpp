@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ControlsKit.h"
+#include "harness/FakeClock.h"
 #include "platform/app/Exceptions.h"
 #include "platform/system/Paths.h"
 #include "support/GlobalImages.h"
@@ -52,13 +53,13 @@ protected:
         journal.append(QStringLiteral("%1 %2,%3").arg(QLatin1String(what)).arg(x).arg(y));
     }
     void Press(QWidget* bar, QPoint at, std::int64_t tick) {
-        clock->Set(tick);
+        clock->SetTicks(tick);
         QTest::mousePress(bar, Qt::LeftButton, {}, at);
     }
     void Release(QWidget* bar, QPoint at) { QTest::mouseRelease(bar, Qt::LeftButton, {}, at); }
 
     QWidget window;
-    std::shared_ptr<TickClock> clock = std::make_shared<TickClock>();
+    std::shared_ptr<FakeClock> clock = FakeClock::AtTick(6000);
     QStringList journal;
     bool takePresses = false;
 };

@@ -13,6 +13,7 @@
 #include "WindowTestFixture.h"
 #include "platform/app/Exceptions.h"
 #include "platform/app/MenuItems.h"
+#include "harness/FakeClock.h"
 #include "platform/system/Clock.h"
 #include "ui/windows/WindowStyle.h"
 
@@ -277,7 +278,7 @@ TEST_F(Windows, TheCloseHandlerRunsWithTheTimersStoppedAndTheWindowClosedForGood
 
 TEST_F(Windows, AWindowClosedWhileWaitingForItsGeometryLeavesNothingBehind) {
     Debugging(true);
-    auto clock = std::make_shared<Framework::ManualClock>(1e9);
+    auto clock = std::make_shared<FakeClock>(1e9);
     Framework::ScopedClock useClock(clock);
     TestWindow* w = Made();
     // Kept after closing, so a timer still running would reach it.

@@ -4,6 +4,7 @@
 
 #include "QtPrinters.h"
 #include "WindowTestFixture.h"
+#include "harness/FakeClock.h"
 #include "platform/system/Clock.h"
 #include "prefs/CorePreferences.h"
 
@@ -81,7 +82,7 @@ TEST_F(Placement, AWindowFarLeftIsMovedAtOnceForItsNewWidth) {
 
 TEST_F(Placement, AGeometryNeverReachedGivesUpAfterFiveSeconds) {
     Debugging(true);
-    auto clock = std::make_shared<Framework::ManualClock>(5e9);
+    auto clock = std::make_shared<FakeClock>(5e9);
     Framework::ScopedClock useClock(clock);
     TestWindow* w = Shown(QRect(150, 100, 300, 200));
     w->refuseTop = true;
@@ -103,7 +104,7 @@ TEST_F(Placement, AGeometryNeverReachedGivesUpAfterFiveSeconds) {
 }
 
 TEST_F(Placement, GivingUpWritesNothingWithDebuggingOff) {
-    auto clock = std::make_shared<Framework::ManualClock>(5e9);
+    auto clock = std::make_shared<FakeClock>(5e9);
     Framework::ScopedClock useClock(clock);
     TestWindow* w = Shown(QRect(150, 100, 300, 200));
     w->refuseTop = true;
@@ -114,7 +115,7 @@ TEST_F(Placement, GivingUpWritesNothingWithDebuggingOff) {
 }
 
 TEST_F(Placement, ANewRequestWaitsAfreshFromItsOwnStart) {
-    auto clock = std::make_shared<Framework::ManualClock>(5e9);
+    auto clock = std::make_shared<FakeClock>(5e9);
     Framework::ScopedClock useClock(clock);
     TestWindow* w = Shown(QRect(150, 100, 300, 200));
     w->refuseTop = true;
