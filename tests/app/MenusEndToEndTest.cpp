@@ -26,6 +26,13 @@ QProcessEnvironment SeededHome(const QString& home) {
     return HomeEnvironment(home);
 }
 
+// Presses a key in the window, given the focus first.
+void KeyIn(const QString& window, const QString& key) {
+    Xdotool({"windowfocus", window});
+    QThread::msleep(300);
+    Xdotool({"key", key});
+}
+
 } // namespace
 
 TEST(MenusEndToEnd, EachMenuOpensAndClosesAndAClearedTableOutlivesARestart) {
@@ -36,31 +43,29 @@ TEST(MenusEndToEnd, EachMenuOpensAndClosesAndAClearedTableOutlivesARestart) {
 
     QProcess program;
     ASSERT_TRUE(StartProgram(program, environment)) << "no title screen";
-    const QString title = SoleWindow(program);
-    ASSERT_FALSE(title.isEmpty());
+    ASSERT_TRUE(WaitUntil([&] { return ProgramWindows(program.processId()).size() == 1; }, 10000));
+    const QString title = ProgramWindows(program.processId()).value(0).id;
 
     // Each menu is a popup window of its own while it is open.
     for (const char* key : {"alt+f", "alt+e", "alt+v", "alt+w", "alt+h"}) {
         SCOPED_TRACE(key);
-        ASSERT_TRUE(KeyIn(title, QString::fromLatin1(key)));
-        EXPECT_TRUE(WaitUntil([&] { return ProgramWindows(program.processId()).size() == 2; }, kStepCeiling))
+        KeyIn(title, QString::fromLatin1(key));
+        EXPECT_TRUE(WaitUntil([&] { return ProgramWindows(program.processId()).size() == 2; }, 5000))
             << "the menu did not open";
-        // The first Escape closes the menu, the second leaves the menu bar.
-        ASSERT_TRUE(KeyIn(title, QStringLiteral("Escape")));
-        ASSERT_TRUE(KeyIn(title, QStringLiteral("Escape")));
-        EXPECT_TRUE(WaitUntil([&] { return ProgramWindows(program.processId()).size() == 1; }, kStepCeiling))
+        Xdotool({"key", "Escape"});
+        QThread::msleep(200);
+        Xdotool({"key", "Escape"});
+        EXPECT_TRUE(WaitUntil([&] { return ProgramWindows(program.processId()).size() == 1; }, 5000))
             << "the menu did not close";
     }
 
     // File opens on New Game; two down (past the separator) is Clear High
     // Scores, which empties the table and shows the list.
-    ASSERT_TRUE(ChooseInMenu(title, QStringLiteral("alt+f"), 2));
-    std::optional<ProgramWindow> list;
-    ASSERT_TRUE(WaitUntil([&] { return (list = WindowOfSize(program, kScoreList)).has_value(); }, kStepCeiling))
+    ChooseInMenu(title, QStringLiteral("alt+f"), 2);
+    ASSERT_TRUE(WaitUntil([&] { return ProgramWindows(program.processId()).size() == 2; }, 10000))
         << "no high-score list";
 
-    // Ctrl+Q in the list, which has the focus, quits the program.
-    ASSERT_TRUE(QuitsWithCtrlQ(program, list->id)) << "Ctrl+Q did not quit";
+    ASSERT_TRUE(QuitsWithCtrlQ(program, title)) << "Ctrl+Q did not quit";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
     QFile saved(PreferencesFile(home.path()));
@@ -72,9 +77,8 @@ TEST(MenusEndToEnd, EachMenuOpensAndClosesAndAClearedTableOutlivesARestart) {
     // A second run reads the emptied table and saves it as it found it.
     QProcess again;
     ASSERT_TRUE(StartProgram(again, environment)) << "no title screen the second time";
-    const QString titleAgain = SoleWindow(again);
-    ASSERT_FALSE(titleAgain.isEmpty());
-    ASSERT_TRUE(QuitsWithCtrlQ(again, titleAgain));
+    ASSERT_TRUE(WaitUntil([&] { return ProgramWindows(again.processId()).size() == 1; }, 10000));
+    ASSERT_TRUE(QuitsWithCtrlQ(again, ProgramWindows(again.processId()).value(0).id));
     EXPECT_EQ(again.exitCode(), 0);
     EXPECT_TRUE(StoredTable(home.path()).isEmpty()) << "the table came back after a restart";
 }

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "harness/Patience.h"
 #include "gl/RBGLCanvas.h"
 #include "gl/RBGLContext.h"
 #include "gl/RBGLGraphics.h"
@@ -15,10 +14,12 @@
 #include <QWindow>
 
 // Handles events until the condition holds (at most a few seconds, times
-// the patience: the sanitized build's code and Mesa's shader compiler under
-// it run several times slower).
+// MERIVANE_TEST_PATIENCE, which the sanitized build's tests set: its code
+// and Mesa's shader compiler under it run several times slower).
 template <typename F> bool WaitFor(F&& condition, int ms = 5000) {
-    const qint64 limit = static_cast<qint64>(ms) * Patience();
+    bool ok = false;
+    const int patience = qEnvironmentVariableIntValue("MERIVANE_TEST_PATIENCE", &ok);
+    const qint64 limit = static_cast<qint64>(ms) * (ok && patience > 1 ? patience : 1);
     QElapsedTimer t;
     t.start();
     while (!condition() && t.elapsed() < limit) QApplication::processEvents(QEventLoop::AllEvents, 20);

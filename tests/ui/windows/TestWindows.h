@@ -8,7 +8,6 @@
 #include <functional>
 
 #include "StandInControls.h"
-#include "harness/Patience.h"
 #include "ui/windows/ContainerVDL.h"
 #include "ui/windows/WindowTimers.h"
 #include "ui/windows/WindowVDL.h"
@@ -113,13 +112,11 @@ private:
     }
 };
 
-// Handles events until the condition holds (at most a few seconds, times
-// the patience).
+// Handles events until the condition holds (at most a few seconds).
 template <typename F> bool WaitFor(F&& condition, int ms = 5000) {
     QElapsedTimer t;
     t.start();
-    const qint64 limit = static_cast<qint64>(ms) * Patience();
-    while (!condition() && t.elapsed() < limit) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (!condition() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
     return condition();
 }
 
