@@ -122,7 +122,13 @@ bool App::_HelpHelp_Action() {
                                  false, true);
         return true;
     }
-    GlobalMethods::ShowURL(QUrl(server + QStringLiteral("/support/wiki/index.php/Merivane")));
+    const QUrl pages(server + QStringLiteral("/support/wiki/index.php/Merivane"));
+    GlobalMethods::ShowURLOrElse(pages, [pages] {
+        GlobalMethods::MsgBoxVDL(QStringLiteral("The help pages could not be opened.\n\nNo web browser could be "
+                                                "started to show them. They are at %1.")
+                                     .arg(pages.toString()),
+                                 false, true);
+    });
     return true;
 }
 

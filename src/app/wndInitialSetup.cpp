@@ -374,8 +374,9 @@ bool wndInitialSetup::lblHelpURL_MouseDown() {
 void wndInitialSetup::lblHelpURL_MouseUp() {
     // Only a web address is handed to the desktop.
     const QUrl address = GlobalMethods::WebAddress(mHelpURL->text());
-    if (!address.isEmpty() && !GlobalMethods::ShowURL(address))
-        Framework::SystemLog::Write(QStringLiteral("Could not open ") + address.toString());
+    if (!address.isEmpty())
+        GlobalMethods::ShowURLOrElse(
+            address, [address] { Framework::SystemLog::Write(QStringLiteral("Could not open ") + address.toString()); });
     SetLinkColour(mHelpURL, QColor(0, 0, 255));
 }
 

@@ -62,7 +62,7 @@ constexpr float kHalfTurn = 3.14159f;
 
 MRVSprite::MRVSprite(std::shared_ptr<const PlayField::Services> services) : mServices(std::move(services)) {}
 
-void MRVSprite::private_show(const Framework::PicturePtr& picture, bool orientation, bool mask) {
+void MRVSprite::ShowPicture(const Framework::PicturePtr& picture, bool orientation, bool mask) {
     // A picture that could not be loaded leaves the sprite as it was: the
     // game goes on without it.
     if (picture) SetImage(picture);
@@ -70,31 +70,31 @@ void MRVSprite::private_show(const Framework::PicturePtr& picture, bool orientat
     if (mask && picture && !CollisionMask()) SetCollisionMask(picture->Mask(true));
 }
 
-void MRVSprite::private_random(const List& list, bool setFrame, bool orientation, bool mask) {
+void MRVSprite::ShowRandomOf(const List& list, bool setFrame, bool orientation, bool mask) {
     const auto n = static_cast<std::int32_t>(list.size());
     const std::int32_t drawn = mServices->chance->InRange(1, n);
     const Framework::PicturePtr picture = mServices->Picture(list[static_cast<size_t>(drawn - 1)]);
     if (setFrame) MRVCurrentFrame = drawn - 1;
-    private_show(picture, orientation, mask);
+    ShowPicture(picture, orientation, mask);
 }
 
-void MRVSprite::private_next(const List& cycle, bool orientation, bool mask) {
+void MRVSprite::ShowNextOf(const List& cycle, bool orientation, bool mask) {
     const auto n = static_cast<std::int32_t>(cycle.size());
     const std::int32_t frame = (MRVCurrentFrame >= 0 && MRVCurrentFrame < n) ? MRVCurrentFrame : 0;
     const Framework::PicturePtr picture = mServices->Picture(cycle[static_cast<size_t>(frame)]);
     MRVCurrentFrame = (frame + 1) % n;
-    private_show(picture, orientation, mask);
+    ShowPicture(picture, orientation, mask);
 }
 
 void MRVSprite::AssignImage() {
     switch (MRVType) {
-    case kBlower: private_random(BlowerList(), true, true, true); break;
-    case kCar: private_random(CarList(), false, true, true); break;
-    case kTruck: private_random(TruckList(), false, true, true); break;
-    case kFlyingCane: private_random(CaneList(), true, false, true); break;
-    case kFlyingMisc: private_random(MiscList(), true, false, true); break;
-    case kFlyingBoot: private_random(BootList(), true, false, true); break;
-    case kSea: private_random(SeaList(), true, false, false); break;
+    case kBlower: ShowRandomOf(BlowerList(), true, true, true); break;
+    case kCar: ShowRandomOf(CarList(), false, true, true); break;
+    case kTruck: ShowRandomOf(TruckList(), false, true, true); break;
+    case kFlyingCane: ShowRandomOf(CaneList(), true, false, true); break;
+    case kFlyingMisc: ShowRandomOf(MiscList(), true, false, true); break;
+    case kFlyingBoot: ShowRandomOf(BootList(), true, false, true); break;
+    case kSea: ShowRandomOf(SeaList(), true, false, false); break;
     default: break;
     }
 }
@@ -103,15 +103,15 @@ void MRVSprite::AssignRandomFlyingType() {
     switch (mServices->chance->InRange(1, 3)) {
     case 1:
         MRVType = kFlyingBoot;
-        private_random(BootList(), true, false, true);
+        ShowRandomOf(BootList(), true, false, true);
         break;
     case 2:
         MRVType = kFlyingCane;
-        private_random(CaneList(), true, false, true);
+        ShowRandomOf(CaneList(), true, false, true);
         break;
     default:
         MRVType = kFlyingMisc;
-        private_random(MiscList(), true, false, true);
+        ShowRandomOf(MiscList(), true, false, true);
         break;
     }
     MRVCurrentFrame = 0;
@@ -122,20 +122,20 @@ void MRVSprite::Event_NextFrame(double elapsed) {
         double step = 0;
         switch (MRVType) {
         case kBlower:
-            private_next(BlowerCycle(), true, true);
+            ShowNextOf(BlowerCycle(), true, true);
             step = 30;
             break;
         case kFlyingCane:
-            private_next(CaneCycle(), false, true);
+            ShowNextOf(CaneCycle(), false, true);
             step = 20;
             break;
         case kFlyingBoot:
-            private_next(BootCycle(), false, true);
+            ShowNextOf(BootCycle(), false, true);
             step = 20;
             break;
         case kFlyingMisc: step = 20; break; // its step shows no change
         case kSea:
-            private_next(SeaCycle(), false, false);
+            ShowNextOf(SeaCycle(), false, false);
             step = 60;
             break;
         default: break;

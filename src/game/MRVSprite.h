@@ -52,12 +52,12 @@ protected:
 private:
     // One routine of the picture family: show the picture, optionally set the
     // frame, the vehicle orientation and the first collision mask.
-    void private_show(const Framework::PicturePtr& picture, bool orientation, bool mask);
+    void ShowPicture(const Framework::PicturePtr& picture, bool orientation, bool mask);
     // A random entry of the list; sets the frame from the draw when asked.
-    void private_random(const std::vector<PlayField::PictureConstant>& list, bool setFrame, bool orientation,
-                        bool mask);
+    void ShowRandomOf(const std::vector<PlayField::PictureConstant>& list, bool setFrame, bool orientation,
+                      bool mask);
     // The picture of the cycle for the current frame, and the frame after it.
-    void private_next(const std::vector<PlayField::PictureConstant>& cycle, bool orientation, bool mask);
+    void ShowNextOf(const std::vector<PlayField::PictureConstant>& cycle, bool orientation, bool mask);
 
     std::shared_ptr<const PlayField::Services> mServices;
 };

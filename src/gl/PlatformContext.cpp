@@ -47,7 +47,7 @@ public:
 
     bool MakeCurrent() override {
         if (!mSurface || !mContext.makeCurrent(&mOffscreen)) return false;
-        private_bind_frame_buffer();
+        BindFrameBuffer();
         return true;
     }
     bool IsCurrent() const override {
@@ -69,7 +69,7 @@ public:
         QImage* image = mSurface->BeginFrame(region);
         if (!image) return; // the window shows nothing yet; its exposure brings the whole frame
         mPresentWhole = false;
-        private_read_back(region, *image);
+        ReadBack(region, *image);
         mSurface->EndFrame(region);
     }
     void PresentWholeNext() override { mPresentWhole = true; }
@@ -78,8 +78,8 @@ public:
 private:
     // The frame buffer frames are drawn into, at the surface's size in
     // device pixels; a new size starts a new one.
-    void private_bind_frame_buffer() {
-        const QSize size = private_device_size();
+    void BindFrameBuffer() {
+        const QSize size = DeviceSize();
         if (!mFbo || mFbo->size() != size) {
             QOpenGLFramebufferObjectFormat format;
             format.setInternalTextureFormat(0x8058 /* GL_RGBA8 */);
@@ -93,7 +93,7 @@ private:
         }
         mFbo->bind();
     }
-    QSize private_device_size() const {
+    QSize DeviceSize() const {
         const double ratio = mSurface->HostPixelRatio();
         const QSize size = mSurface->HostSize();
         return QSize(std::max(1, static_cast<int>(std::lround(size.width() * ratio))),
@@ -101,7 +101,7 @@ private:
     }
     // Copies the region's pixels (logical rectangles, rounded outwards to
     // device pixels) from the frame buffer into the image, top row first.
-    void private_read_back(const QRegion& region, QImage& image) {
+    void ReadBack(const QRegion& region, QImage& image) {
         QOpenGLExtraFunctions* f = mContext.extraFunctions();
         const double ratio = mSurface->HostPixelRatio();
         const QSize size = mFbo->size();

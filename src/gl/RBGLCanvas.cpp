@@ -50,7 +50,7 @@ std::int32_t RBGLCanvas::Height() const { return mHeightOverride >= 0 ? mHeightO
 
 bool RBGLCanvas::event(QEvent* e) {
     // The pixel format is decided before the surface is made.
-    if (e->type() == QEvent::Polish) private_prepare_open();
+    if (e->type() == QEvent::Polish) PrepareOpen();
     const bool handled = QWidget::event(e);
     // The canvas opens when it is first shown.
     if (e->type() == QEvent::Show && !private_context && !mOpening) {
@@ -64,7 +64,7 @@ bool RBGLCanvas::event(QEvent* e) {
     return handled;
 }
 
-void RBGLCanvas::private_prepare_open() {
+void RBGLCanvas::PrepareOpen() {
     if (mPrepared) return;
     mPrepared = true;
     EraseBackgroundGL = EraseBackground;
@@ -91,7 +91,7 @@ GlSurface* RBGLCanvas::PlatformSurface(const QSurfaceFormat& format) {
 }
 
 void RBGLCanvas::Event_Open() {
-    private_prepare_open();
+    PrepareOpen();
     mOpening = true;
     try {
         private_context = RBGLContext::NewForCanvas(this, mOptions);
@@ -125,7 +125,7 @@ void RBGLCanvas::Refresh(bool) {
     QPointer<RBGLCanvas> self(this);
     mInCycle = true;
     try {
-        private_cycle();
+        DrawCycle();
     } catch (...) {
         if (self) {
             mHeightOverride = -1;
@@ -172,7 +172,7 @@ void RBGLCanvas::PaintFromPlatform() {
 
 void RBGLCanvas::Event_Paint() { Refresh(EraseBackgroundGL); }
 
-void RBGLCanvas::private_cycle() {
+void RBGLCanvas::DrawCycle() {
     if (!private_context) throw Framework::NilObjectException("Canvas has no GL context");
     private_context->RestoreAfterPlatform();
     auto g = Graphics();

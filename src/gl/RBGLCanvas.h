@@ -115,9 +115,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void private_prepare_open();
+    void PrepareOpen();
     bool RepaintsFromScratch() const;
-    void private_cycle();
+    void DrawCycle();
     void QueueRefresh();
     // Qt's paint or an exposure of the surface: a cycle, with no exception
     // let out into Qt.

@@ -29,7 +29,7 @@ QWidget* CanvasWindow(QWidget* canvas) {
     return canvas->window();
 }
 
-std::uint32_t RBGLContext::private_new_handle() {
+std::uint32_t RBGLContext::NewHandle() {
     static std::uint32_t next = 0;
     return ++next;
 }
@@ -37,56 +37,56 @@ std::uint32_t RBGLContext::private_new_handle() {
 std::shared_ptr<RBGLContext> RBGLContext::NewForCanvas(QWidget* canvas, RBGLContextOptions options) {
     std::shared_ptr<RBGLContext> ctx(new RBGLContext());
     ctx->private_window_or_canvas = canvas;
-    ctx->private_owner_kind = OwnerKind::Canvas;
+    ctx->mOwnerKind = OwnerKind::Canvas;
     QWidget* window = CanvasWindow(canvas);
     if (!canvas || !window) throw Framework::NilObjectException("Canvas is not in a window");
-    ctx->private_platform = Platform().ForCanvas(canvas, FormatFromAttributes(AttributeList(options, false)));
-    if (!ctx->private_platform) throw RBGLException(Messages::FailedAttach);
-    ctx->private_construct_attached(window);
+    ctx->mPlatform = Platform().ForCanvas(canvas, FormatFromAttributes(AttributeList(options, false)));
+    if (!ctx->mPlatform) throw RBGLException(Messages::FailedAttach);
+    ctx->ConstructAttached(window);
     return ctx;
 }
 
 std::shared_ptr<RBGLContext> RBGLContext::NewForWindow(QWidget* window, RBGLContextOptions options) {
     std::shared_ptr<RBGLContext> ctx(new RBGLContext());
     ctx->private_window_or_canvas = window;
-    ctx->private_owner_kind = OwnerKind::Window;
+    ctx->mOwnerKind = OwnerKind::Window;
     if (!window) throw Framework::NilObjectException("Window is nil");
-    ctx->private_platform = Platform().ForWindow(window, FormatFromAttributes(AttributeList(options, false)));
-    if (!ctx->private_platform) throw RBGLException(Messages::FailedAttach);
-    ctx->private_construct_attached(window);
+    ctx->mPlatform = Platform().ForWindow(window, FormatFromAttributes(AttributeList(options, false)));
+    if (!ctx->mPlatform) throw RBGLException(Messages::FailedAttach);
+    ctx->ConstructAttached(window);
     return ctx;
 }
 
 std::shared_ptr<RBGLContext> RBGLContext::NewOffscreen(std::int32_t width, std::int32_t height,
                                                        RBGLContextOptions options) {
     std::shared_ptr<RBGLContext> ctx(new RBGLContext());
-    ctx->private_handle = private_new_handle();
+    ctx->private_handle = NewHandle();
     if (width < 1 || height < 1) throw RBGLException(Messages::FailedOffscreen);
     ctx->private_pbuffer_width = static_cast<std::int32_t>(private_round_to_power_of_two(static_cast<std::uint32_t>(width)));
     ctx->private_pbuffer_height =
         static_cast<std::int32_t>(private_round_to_power_of_two(static_cast<std::uint32_t>(height)));
-    ctx->private_platform = Platform().Offscreen(ctx->private_pbuffer_width, ctx->private_pbuffer_height,
-                                                 FormatFromAttributes(AttributeList(options, true)));
-    if (!ctx->private_platform) throw RBGLException(Messages::FailedOffscreen);
+    ctx->mPlatform = Platform().Offscreen(ctx->private_pbuffer_width, ctx->private_pbuffer_height,
+                                          FormatFromAttributes(AttributeList(options, true)));
+    if (!ctx->mPlatform) throw RBGLException(Messages::FailedOffscreen);
     ctx->private_pbuffer = true;
     ctx->private_features.clear();
     ctx->Bind();
-    ctx->private_gl_defaults();
+    ctx->GLDefaults();
     ctx->UpdateDimensions();
     return ctx;
 }
 
-void RBGLContext::private_construct_attached(QWidget* window) {
-    private_handle = private_new_handle();
+void RBGLContext::ConstructAttached(QWidget* window) {
+    private_handle = NewHandle();
     private_features.clear();
     Bind();
-    private_gl_defaults();
+    GLDefaults();
     private_clear_color = RGBA(window->palette().color(QPalette::Window).rgb(), 255);
     SetClearColor(private_clear_color);
     UpdateDimensions();
 }
 
-void RBGLContext::private_gl_defaults() {
+void RBGLContext::GLDefaults() {
     GlApi& gl = GL();
     gl.glEnable(GL_SCISSOR_TEST);
     gl.glEnable(GL_BLEND);
@@ -96,7 +96,7 @@ void RBGLContext::private_gl_defaults() {
 RBGLContext::~RBGLContext() {
     // A destructor must not throw: a failed detach is only logged.
     try {
-        if (!private_pbuffer && private_platform && !private_platform->Detach())
+        if (!private_pbuffer && mPlatform && !mPlatform->Detach())
             Framework::SystemLog::Write(QString::fromUtf8(Messages::FailedDetach));
     } catch (...) {
         Framework::SystemLog::Write(QString::fromUtf8(Messages::FailedDetach));
@@ -104,7 +104,7 @@ RBGLContext::~RBGLContext() {
     // The context's own names die with it; nothing may wait for them.
     RetireHandle(private_handle);
     private_texture.reset();
-    private_platform.reset();
+    mPlatform.reset();
 }
 
 bool RBGLContext::IsCurrent() const {
@@ -112,16 +112,16 @@ bool RBGLContext::IsCurrent() const {
     return current && current.get() == this;
 }
 
-bool RBGLContext::IsCurrentOnPlatform() const { return IsCurrent() && private_platform && private_platform->IsCurrent(); }
+bool RBGLContext::IsCurrentOnPlatform() const { return IsCurrent() && mPlatform && mPlatform->IsCurrent(); }
 
 void RBGLContext::Bind() {
-    if (IsCurrent() && private_platform->IsCurrent()) return;
-    private_full_bind(false);
+    if (IsCurrent() && mPlatform->IsCurrent()) return;
+    FullBind(false);
 }
 
-void RBGLContext::private_full_bind(bool withDefaults) {
-    if (!private_platform->MakeCurrent()) throw RBGLException(Messages::UnableToBind);
-    if (withDefaults) private_gl_defaults();
+void RBGLContext::FullBind(bool withDefaults) {
+    if (!mPlatform->MakeCurrent()) throw RBGLException(Messages::UnableToBind);
+    if (withDefaults) GLDefaults();
     GlApi& gl = GL();
     auto queued = private_deleted_textures_by_context().find(private_handle);
     if (queued != private_deleted_textures_by_context().end()) {
@@ -151,11 +151,11 @@ void RBGLContext::private_full_bind(bool withDefaults) {
 void RBGLContext::UnBind() {
     if (!IsCurrent()) return;
     Flush();
-    private_platform->DoneCurrent();
+    mPlatform->DoneCurrent();
     private_current_context().reset();
 }
 
-QWidget* RBGLContext::private_live_owner() const { return private_window_or_canvas.data(); }
+QWidget* RBGLContext::LiveOwner() const { return private_window_or_canvas.data(); }
 
 GLIntRect RBGLContext::BufferRect(const GLIntRect& canvas, std::int32_t windowHeight) {
     GLIntRect r;
@@ -168,21 +168,21 @@ GLIntRect RBGLContext::BufferRect(const GLIntRect& canvas, std::int32_t windowHe
 
 void RBGLContext::UpdateDimensions() {
     Bind();
-    QWidget* owner = private_live_owner();
-    if (owner && private_owner_kind == OwnerKind::Canvas) {
+    QWidget* owner = LiveOwner();
+    if (owner && mOwnerKind == OwnerKind::Canvas) {
         const GLIntRect now = CanvasRect(owner);
         if (!(now == private_rect)) {
             private_rect = now;
-            if (!private_platform->Update()) throw RBGLException(Messages::FailedToUpdate);
+            if (!mPlatform->Update()) throw RBGLException(Messages::FailedToUpdate);
             QWidget* window = CanvasWindow(owner);
             const std::int32_t windowHeight = window ? window->height() : now.Height;
-            if (!private_platform->SetBufferRect(BufferRect(private_rect, windowHeight)))
+            if (!mPlatform->SetBufferRect(BufferRect(private_rect, windowHeight)))
                 throw RBGLException(Messages::FailedBufferRect);
         }
     } else if (owner) {
         if (owner->width() != private_rect.Width || owner->height() != private_rect.Height) {
             private_rect = GLIntRect{0, 0, owner->width(), owner->height()};
-            if (!private_platform->Update()) throw RBGLException(Messages::FailedToUpdate);
+            if (!mPlatform->Update()) throw RBGLException(Messages::FailedToUpdate);
         }
     } else if (private_pbuffer) {
         private_rect.Width = private_pbuffer_width;
@@ -223,10 +223,10 @@ void RBGLContext::SetScissorBox(const GLIntRect& rect) {
 
 void RBGLContext::SetChangedRects(std::vector<GLIntRect> rects) { mChangedRects = std::move(rects); }
 
-bool RBGLContext::TakeContentsLost() { return private_platform && private_platform->TakeContentsLost(); }
+bool RBGLContext::TakeContentsLost() { return mPlatform && mPlatform->TakeContentsLost(); }
 
 void RBGLContext::PresentWholeNext() {
-    if (private_platform) private_platform->PresentWholeNext();
+    if (mPlatform) mPlatform->PresentWholeNext();
 }
 
 void RBGLContext::Flush() {
@@ -239,7 +239,7 @@ void RBGLContext::Flush() {
     const bool whole = !mChangedRects;
     const std::vector<GLIntRect> changed = whole ? std::vector<GLIntRect>{} : std::move(*mChangedRects);
     mChangedRects.reset();
-    if (private_platform) private_platform->Present(whole, changed);
+    if (mPlatform) mPlatform->Present(whole, changed);
 }
 
 void RBGLContext::Clear(std::int32_t mask) {
@@ -316,31 +316,31 @@ bool RBGLContext::BlendingOn() const {
 }
 
 std::int32_t RBGLContext::Width() const {
-    QWidget* owner = private_live_owner();
-    if (owner) return private_owner_kind == OwnerKind::Canvas ? CanvasRect(owner).Width : owner->width();
+    QWidget* owner = LiveOwner();
+    if (owner) return mOwnerKind == OwnerKind::Canvas ? CanvasRect(owner).Width : owner->width();
     return private_pbuffer ? private_pbuffer_width : 0;
 }
 
 std::int32_t RBGLContext::Height() const {
-    QWidget* owner = private_live_owner();
-    if (owner) return private_owner_kind == OwnerKind::Canvas ? CanvasRect(owner).Height : owner->height();
+    QWidget* owner = LiveOwner();
+    if (owner) return mOwnerKind == OwnerKind::Canvas ? CanvasRect(owner).Height : owner->height();
     return private_pbuffer ? private_pbuffer_height : 0;
 }
 
 std::int32_t RBGLContext::Top() const {
-    QWidget* owner = private_live_owner();
-    return owner && private_owner_kind == OwnerKind::Canvas ? CanvasRect(owner).Top : 0;
+    QWidget* owner = LiveOwner();
+    return owner && mOwnerKind == OwnerKind::Canvas ? CanvasRect(owner).Top : 0;
 }
 
 std::int32_t RBGLContext::Left() const {
-    QWidget* owner = private_live_owner();
-    return owner && private_owner_kind == OwnerKind::Canvas ? CanvasRect(owner).Left : 0;
+    QWidget* owner = LiveOwner();
+    return owner && mOwnerKind == OwnerKind::Canvas ? CanvasRect(owner).Left : 0;
 }
 
 QWidget* RBGLContext::Window() const {
-    QWidget* owner = private_live_owner();
+    QWidget* owner = LiveOwner();
     if (!owner) return nullptr;
-    return private_owner_kind == OwnerKind::Canvas ? CanvasWindow(owner) : owner;
+    return mOwnerKind == OwnerKind::Canvas ? CanvasWindow(owner) : owner;
 }
 
 void RBGLContext::SetClearColor(const RBGLColor& color) {
@@ -375,7 +375,7 @@ std::shared_ptr<RBGLPicture> RBGLContext::GetRBGLPicture(std::int32_t x, std::in
     return RBGLPicture::FromContext(shared_from_this(), x, y, width, height, RBGLPicture::DefaultOptions());
 }
 
-double RBGLContext::DevicePixelRatio() const { return private_platform ? private_platform->DevicePixelRatio() : 1.0; }
+double RBGLContext::DevicePixelRatio() const { return mPlatform ? mPlatform->DevicePixelRatio() : 1.0; }
 
 std::int32_t RBGLContext::ToDevice(double logical) const {
     const double ratio = DevicePixelRatio();
@@ -386,14 +386,14 @@ std::int32_t RBGLContext::ToDevice(double logical) const {
 void RBGLContext::RestoreAfterPlatform() {
     if (IsCurrent()) private_current_context().reset();
     private_current_graphics().reset();
-    private_full_bind(true);
+    FullBind(true);
 }
 
 void RBGLContext::PlatformRecreated() {
     // Names of the old context died with it: nothing may be deleted under the
     // old handle, and textures upload afresh under the new one.
     RetireHandle(private_handle);
-    private_handle = private_new_handle();
+    private_handle = NewHandle();
     private_rect = GLIntRect{};
     RestoreAfterPlatform();
     UpdateDimensions();

@@ -116,18 +116,17 @@ public:
 private:
     enum class OwnerKind { None, Canvas, Window };
     RBGLContext() = default;
-    void private_construct_attached(QWidget* window);
+    void ConstructAttached(QWidget* window);
     // Makes the context current and applies its state; with defaults, the GL
     // defaults go first so that the recorded state has the last word.
-    void private_full_bind(bool withDefaults);
-    void private_gl_defaults();
-    GLIntRect private_owner_rect() const;
-    QWidget* private_live_owner() const;
-    static std::uint32_t private_new_handle();
+    void FullBind(bool withDefaults);
+    void GLDefaults();
+    QWidget* LiveOwner() const;
+    static std::uint32_t NewHandle();
 
     std::uint32_t private_handle = 0;
     QPointer<QWidget> private_window_or_canvas;
-    OwnerKind private_owner_kind = OwnerKind::None;
+    OwnerKind mOwnerKind = OwnerKind::None;
     GLIntRect private_rect;
     std::shared_ptr<RBGLPicture> private_texture;
     RBGLColor private_clear_color;
@@ -136,7 +135,7 @@ private:
     bool private_pbuffer = false;
     std::int32_t private_pbuffer_width = 0;
     std::int32_t private_pbuffer_height = 0;
-    std::unique_ptr<PlatformContext> private_platform;
+    std::unique_ptr<PlatformContext> mPlatform;
     bool mScissorLimited = false;
     GLIntRect mScissorLimit;
     std::optional<std::vector<GLIntRect>> mChangedRects;

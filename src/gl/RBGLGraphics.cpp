@@ -39,20 +39,20 @@ TextureCache& TheTextureCache() { return Framework::ProcessState::Get<TextureCac
 std::shared_ptr<RBGLGraphics> RBGLGraphics::New(const std::shared_ptr<RBGLContext>& context) {
     if (!context) throw Framework::NilObjectException("Context is nil");
     std::shared_ptr<RBGLGraphics> g(new RBGLGraphics());
-    g->private_init(context, GLIntRect{0, 0, context->Width(), context->Height()});
+    g->Init(context, GLIntRect{0, 0, context->Width(), context->Height()});
     return g;
 }
 
 std::shared_ptr<RBGLGraphics> RBGLGraphics::New(const std::shared_ptr<RBGLContext>& context, std::int32_t x,
                                                 std::int32_t y, std::int32_t width, std::int32_t height) {
     std::shared_ptr<RBGLGraphics> g(new RBGLGraphics());
-    g->private_init(context, GLIntRect{x, y, width, height});
+    g->Init(context, GLIntRect{x, y, width, height});
     return g;
 }
 
 RBGLGraphics::~RBGLGraphics() = default;
 
-void RBGLGraphics::private_init(const std::shared_ptr<RBGLContext>& context, const GLIntRect& rect) {
+void RBGLGraphics::Init(const std::shared_ptr<RBGLContext>& context, const GLIntRect& rect) {
     private_context = context;
     private_rect = rect;
     private_color.Alpha = 255;
@@ -76,7 +76,7 @@ void RBGLGraphics::Bind() {
     private_current_graphics() = weak_from_this();
 }
 
-const std::shared_ptr<RBGLStringTexture>& RBGLGraphics::private_scratch() const {
+const std::shared_ptr<RBGLStringTexture>& RBGLGraphics::Scratch() const {
     // Made when text is first asked of the object: the many drawing objects
     // of a frame's tiles never hold text.
     if (!private_string) private_string = std::make_shared<RBGLStringTexture>(QString());
@@ -112,18 +112,18 @@ void RBGLGraphics::SetForeColor(QRgb rgb) {
 
 void RBGLGraphics::SetForeColorRGBA(std::uint32_t rrggbbaa) { SetForeColor(RGBA(rrggbbaa)); }
 
-QString RBGLGraphics::TextFont() const { return private_scratch()->FontName(); }
-void RBGLGraphics::SetTextFont(const QString& name) { private_scratch()->SetFontName(name); }
-std::int32_t RBGLGraphics::TextSize() const { return private_scratch()->FontSize(); }
-void RBGLGraphics::SetTextSize(std::int32_t size) { private_scratch()->SetFontSize(size); }
-bool RBGLGraphics::Bold() const { return private_scratch()->Bold(); }
-void RBGLGraphics::SetBold(bool on) { private_scratch()->SetBold(on); }
-bool RBGLGraphics::Italic() const { return private_scratch()->Italic(); }
-void RBGLGraphics::SetItalic(bool on) { private_scratch()->SetItalic(on); }
-bool RBGLGraphics::Underline() const { return private_scratch()->Underline(); }
-void RBGLGraphics::SetUnderline(bool on) { private_scratch()->SetUnderline(on); }
-std::int32_t RBGLGraphics::TextHeight() const { return private_scratch()->LineHeight(); }
-std::int32_t RBGLGraphics::TextAscent() const { return private_scratch()->Ascent(); }
+QString RBGLGraphics::TextFont() const { return Scratch()->FontName(); }
+void RBGLGraphics::SetTextFont(const QString& name) { Scratch()->SetFontName(name); }
+std::int32_t RBGLGraphics::TextSize() const { return Scratch()->FontSize(); }
+void RBGLGraphics::SetTextSize(std::int32_t size) { Scratch()->SetFontSize(size); }
+bool RBGLGraphics::Bold() const { return Scratch()->Bold(); }
+void RBGLGraphics::SetBold(bool on) { Scratch()->SetBold(on); }
+bool RBGLGraphics::Italic() const { return Scratch()->Italic(); }
+void RBGLGraphics::SetItalic(bool on) { Scratch()->SetItalic(on); }
+bool RBGLGraphics::Underline() const { return Scratch()->Underline(); }
+void RBGLGraphics::SetUnderline(bool on) { Scratch()->SetUnderline(on); }
+std::int32_t RBGLGraphics::TextHeight() const { return Scratch()->LineHeight(); }
+std::int32_t RBGLGraphics::TextAscent() const { return Scratch()->Ascent(); }
 
 void RBGLGraphics::SetPenWidth(float width) {
     private_penwidth = width;
@@ -142,7 +142,7 @@ void RBGLGraphics::SetCachePictures(bool on) { TheTextureCache().cachePictures =
 bool RBGLGraphics::CacheStrings() { return TheTextureCache().cacheStrings; }
 void RBGLGraphics::SetCacheStrings(bool on) { TheTextureCache().cacheStrings = on; }
 
-template <typename F> void RBGLGraphics::private_with_colour(const RBGLPicture& pic, bool useForeColor, F&& draw) {
+template <typename F> void RBGLGraphics::WithColour(const RBGLPicture& pic, bool useForeColor, F&& draw) {
     // An opaque texture in an opaque colour covers what is under it: blending
     // would give the same pixels, reading and mixing every one of them.
     const bool opaque = pic.Opaque() && (!useForeColor || private_color.Alpha == 255) && private_context->BlendingOn();
@@ -166,7 +166,7 @@ void RBGLGraphics::TilePicture(const TexturePtr& pic, float x, float y, float w,
                                float offsetY, bool useForeColor) {
     Bind();
     if (!pic) throw Framework::NilObjectException("Texture is nil");
-    private_with_colour(*pic, useForeColor, [&] { pic->Tile(x, y, w, h, offsetX, offsetY); });
+    WithColour(*pic, useForeColor, [&] { pic->Tile(x, y, w, h, offsetX, offsetY); });
 }
 
 void RBGLGraphics::DrawPicture(const TexturePtr& pic, float x, float y, bool useForeColor) {
@@ -177,20 +177,20 @@ void RBGLGraphics::DrawPicture(const TexturePtr& pic, float x, float y, float w,
                                float sw, float sh, double angle, bool useForeColor) {
     Bind();
     if (!pic) throw Framework::NilObjectException("Texture is nil");
-    private_with_colour(*pic, useForeColor, [&] { pic->Draw(x, y, w, h, sx, sy, sw, sh, angle); });
+    WithColour(*pic, useForeColor, [&] { pic->Draw(x, y, w, h, sx, sy, sw, sh, angle); });
 }
 
 void RBGLGraphics::DrawPicture(const TexturePtr& pic, float x, float y, double angle, bool useForeColor) {
     Bind();
     if (!pic) throw Framework::NilObjectException("Texture is nil");
-    private_with_colour(*pic, useForeColor, [&] { pic->Draw(x, y, angle); });
+    WithColour(*pic, useForeColor, [&] { pic->Draw(x, y, angle); });
 }
 
 void RBGLGraphics::DrawPicture(const TexturePtr& pic, float x, float y, float w, float h, double angle,
                                bool useForeColor) {
     Bind();
     if (!pic) throw Framework::NilObjectException("Texture is nil");
-    private_with_colour(*pic, useForeColor, [&] { pic->Draw(x, y, w, h, angle); });
+    WithColour(*pic, useForeColor, [&] { pic->Draw(x, y, w, h, angle); });
 }
 
 void RBGLGraphics::DrawPicture(const TexturePtr& pic, float x, float y, float w, float h, bool useForeColor) {
@@ -199,7 +199,7 @@ void RBGLGraphics::DrawPicture(const TexturePtr& pic, float x, float y, float w,
 
 // --- framework pictures ---
 
-bool RBGLGraphics::private_cache_full() {
+bool RBGLGraphics::CacheFull() {
     const std::int32_t limit = TheTextureCache().size;
     return limit >= 0 && CacheKeyCount() >= static_cast<std::size_t>(limit);
 }
@@ -242,7 +242,7 @@ Framework::PicturePtr TileCrop(const Framework::Picture& pic, int w, int h) {
 
 } // namespace
 
-RBGLGraphics::TexturePtr RBGLGraphics::private_texture_for(const PicturePtr& pic, bool& cached) {
+RBGLGraphics::TexturePtr RBGLGraphics::TextureFor(const PicturePtr& pic, bool& cached) {
     if (!pic) throw Framework::NilObjectException("Picture is nil");
     TextureCache& cache = TheTextureCache();
     auto hit = cache.pictures.find(pic.get());
@@ -250,7 +250,7 @@ RBGLGraphics::TexturePtr RBGLGraphics::private_texture_for(const PicturePtr& pic
         cached = true;
         return hit->second.second;
     }
-    cached = !(!CachePictures() || private_cache_full());
+    cached = !(!CachePictures() || CacheFull());
     if (!cached) return nullptr; // made by the caller, reduced first when smaller
     auto tex = NewCacheTexture(pic);
     cache.pictures[pic.get()] = {pic, tex};
@@ -303,7 +303,7 @@ void RBGLGraphics::DrawPicture(const PicturePtr& pic, std::int32_t x, std::int32
     if (sh == kOmitted) sh = height;
     const std::int32_t shownW = std::min(width, sw), shownH = std::min(height, sh);
     bool cached = false;
-    TexturePtr tex = private_texture_for(pic, cached);
+    TexturePtr tex = TextureFor(pic, cached);
     if (!cached) {
         if (shownW < pic->Width() || shownH < pic->Height()) {
             if (shownW <= 0 || shownH <= 0) return; // nothing of it is shown
@@ -325,7 +325,7 @@ void RBGLGraphics::TilePicture(const PicturePtr& pic, float x, float y, float wi
                                float offsetY, bool useForeColor) {
     Bind();
     bool cached = false;
-    TexturePtr tex = private_texture_for(pic, cached);
+    TexturePtr tex = TextureFor(pic, cached);
     if (!cached) {
         if (!FitsInt32(width) || !FitsInt32(height)) return; // no size a crop could have
         if (width < static_cast<float>(pic->Width()) || height < static_cast<float>(pic->Height())) {
@@ -431,7 +431,7 @@ void Vertex(GlApi& gl, double x, double y) { gl.glVertex2d(x, y); }
 
 } // namespace
 
-void RBGLGraphics::private_untextured() {
+void RBGLGraphics::Untextured() {
     Bind();
     private_context->SetTexture(nullptr);
 }
@@ -447,12 +447,12 @@ std::int32_t RBGLGraphics::RoundRectCornerSegments(std::int32_t width, std::int3
 }
 
 void RBGLGraphics::FillRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
-    private_untextured();
+    Untextured();
     GL().glRecti(x, y, x + width, y + height);
 }
 
 void RBGLGraphics::DrawRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
-    private_untextured();
+    Untextured();
     const std::int32_t xi = Trunc(x + private_penwidth), yi = Trunc(y + private_penheight);
     const std::int32_t xr = Trunc(x + width - private_penwidth), yb = Trunc(y + height - private_penheight);
     GlApi& gl = GL();
@@ -471,7 +471,7 @@ void RBGLGraphics::DrawRect(std::int32_t x, std::int32_t y, std::int32_t width, 
 }
 
 void RBGLGraphics::DrawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
-    private_untextured();
+    Untextured();
     GlApi& gl = GL();
     if (x1 == x2 || y1 == y2) {
         gl.glRecti(std::min(x1, x2), std::min(y1, y2), Trunc(std::max(x1, x2) + private_penwidth),
@@ -514,7 +514,7 @@ void OvalVertex(GlApi& gl, double cx, double cy, double a, double b, std::int32_
 } // namespace
 
 void RBGLGraphics::FillOval(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
-    private_untextured();
+    Untextured();
     const std::int32_t n = OvalSegments(width, height);
     const double cx = x + width / 2.0, cy = y + height / 2.0, rx = width / 2.0, ry = height / 2.0;
     GlApi& gl = GL();
@@ -524,7 +524,7 @@ void RBGLGraphics::FillOval(std::int32_t x, std::int32_t y, std::int32_t width, 
 }
 
 void RBGLGraphics::DrawOval(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
-    private_untextured();
+    Untextured();
     const std::int32_t n = OvalSegments(width, height);
     const double cx = x + width / 2.0, cy = y + height / 2.0, rx = width / 2.0, ry = height / 2.0;
     GlApi& gl = GL();
@@ -569,7 +569,7 @@ struct RoundRectGeometry {
 
 void RBGLGraphics::FillRoundRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
                                  std::int32_t arcWidth, std::int32_t arcHeight) {
-    private_untextured();
+    Untextured();
     RoundRectGeometry g{};
     g.x = x, g.y = y, g.w = width, g.h = height, g.rx = arcWidth / 2.0, g.ry = arcHeight / 2.0;
     g.m = std::max(1, RoundRectCornerSegments(width, height));
@@ -585,7 +585,7 @@ void RBGLGraphics::FillRoundRect(std::int32_t x, std::int32_t y, std::int32_t wi
 
 void RBGLGraphics::DrawRoundRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
                                  std::int32_t arcWidth, std::int32_t arcHeight) {
-    private_untextured();
+    Untextured();
     RoundRectGeometry g{};
     g.x = x, g.y = y, g.w = width, g.h = height, g.rx = arcWidth / 2.0, g.ry = arcHeight / 2.0;
     g.mx = std::max(g.rx, static_cast<double>(private_penwidth));
@@ -627,9 +627,9 @@ template <typename T> std::int32_t ToInt(T v) {
 
 } // namespace
 
-template <typename T> void RBGLGraphics::private_fill_polygon(const std::vector<T>& points, bool zeroBased) {
+template <typename T> void RBGLGraphics::FillPolygonPoints(const std::vector<T>& points, bool zeroBased) {
     const std::size_t start = PolygonStart(points, zeroBased);
-    private_untextured();
+    Untextured();
     if (points.size() <= start) return;
     GlApi& gl = GL();
     gl.glBegin(GL_POLYGON);
@@ -637,7 +637,7 @@ template <typename T> void RBGLGraphics::private_fill_polygon(const std::vector<
     gl.glEnd();
 }
 
-template <typename T> void RBGLGraphics::private_draw_polygon(const std::vector<T>& points, bool zeroBased) {
+template <typename T> void RBGLGraphics::DrawPolygonPoints(const std::vector<T>& points, bool zeroBased) {
     const std::size_t start = PolygonStart(points, zeroBased);
     if (!private_pixel_pen) {
         if (points.size() < start + 2) throw Framework::OutOfBoundsException("Polygon has no points");
@@ -651,7 +651,7 @@ template <typename T> void RBGLGraphics::private_draw_polygon(const std::vector<
         }
         return;
     }
-    private_untextured();
+    Untextured();
     if (points.size() <= start) return;
     GlApi& gl = GL();
     gl.glBegin(GL_LINE_LOOP);
@@ -664,12 +664,12 @@ template <typename T> void RBGLGraphics::private_draw_polygon(const std::vector<
     gl.glEnd();
 }
 
-void RBGLGraphics::DrawPolygon(const std::vector<std::int32_t>& p, bool z) { private_draw_polygon(p, z); }
-void RBGLGraphics::DrawPolygon(const std::vector<float>& p, bool z) { private_draw_polygon(p, z); }
-void RBGLGraphics::DrawPolygon(const std::vector<double>& p, bool z) { private_draw_polygon(p, z); }
-void RBGLGraphics::FillPolygon(const std::vector<std::int32_t>& p, bool z) { private_fill_polygon(p, z); }
-void RBGLGraphics::FillPolygon(const std::vector<float>& p, bool z) { private_fill_polygon(p, z); }
-void RBGLGraphics::FillPolygon(const std::vector<double>& p, bool z) { private_fill_polygon(p, z); }
+void RBGLGraphics::DrawPolygon(const std::vector<std::int32_t>& p, bool z) { DrawPolygonPoints(p, z); }
+void RBGLGraphics::DrawPolygon(const std::vector<float>& p, bool z) { DrawPolygonPoints(p, z); }
+void RBGLGraphics::DrawPolygon(const std::vector<double>& p, bool z) { DrawPolygonPoints(p, z); }
+void RBGLGraphics::FillPolygon(const std::vector<std::int32_t>& p, bool z) { FillPolygonPoints(p, z); }
+void RBGLGraphics::FillPolygon(const std::vector<float>& p, bool z) { FillPolygonPoints(p, z); }
+void RBGLGraphics::FillPolygon(const std::vector<double>& p, bool z) { FillPolygonPoints(p, z); }
 
 void RBGLGraphics::ClearRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
     Bind();
@@ -683,7 +683,7 @@ void RBGLGraphics::ClearRect(std::int32_t x, std::int32_t y, std::int32_t width,
 }
 
 void RBGLGraphics::SetPixel(std::int32_t x, std::int32_t y, const RBGLColor& color) {
-    private_untextured();
+    Untextured();
     GlApi& gl = GL();
     const auto ratio = static_cast<float>(private_context->DevicePixelRatio());
     gl.glRasterPos2i(x, y + 1);
@@ -734,36 +734,36 @@ RBGLGraphics::TexturePtr RBGLGraphics::IconTexture(std::int32_t kind) {
     return Icons()[static_cast<std::size_t>(kind)];
 }
 
-void RBGLGraphics::private_draw_icon(std::int32_t kind, std::int32_t x, std::int32_t y, bool tinted) {
+void RBGLGraphics::DrawIcon(std::int32_t kind, std::int32_t x, std::int32_t y, bool tinted) {
     Bind();
     private_build_icon_texture(kind);
     DrawPicture(IconTexture(kind), static_cast<float>(x), static_cast<float>(y), tinted);
 }
 
-void RBGLGraphics::DrawCautionIcon(std::int32_t x, std::int32_t y, bool tinted) { private_draw_icon(0, x, y, tinted); }
-void RBGLGraphics::DrawNoteIcon(std::int32_t x, std::int32_t y, bool tinted) { private_draw_icon(1, x, y, tinted); }
-void RBGLGraphics::DrawStopIcon(std::int32_t x, std::int32_t y, bool tinted) { private_draw_icon(2, x, y, tinted); }
+void RBGLGraphics::DrawCautionIcon(std::int32_t x, std::int32_t y, bool tinted) { DrawIcon(0, x, y, tinted); }
+void RBGLGraphics::DrawNoteIcon(std::int32_t x, std::int32_t y, bool tinted) { DrawIcon(1, x, y, tinted); }
+void RBGLGraphics::DrawStopIcon(std::int32_t x, std::int32_t y, bool tinted) { DrawIcon(2, x, y, tinted); }
 
 // --- text ---
 
 std::int32_t RBGLGraphics::StringDirection(const QString& text) {
-    private_scratch()->SetText(text);
-    return private_scratch()->TextDirection();
+    Scratch()->SetText(text);
+    return Scratch()->TextDirection();
 }
 
 std::int32_t RBGLGraphics::StringHeight(const QString& text, std::int32_t wrapWidth) {
-    private_scratch()->SetText(text);
-    private_scratch()->SetWrapWidth(wrapWidth);
-    return private_scratch()->Height();
+    Scratch()->SetText(text);
+    Scratch()->SetWrapWidth(wrapWidth);
+    return Scratch()->Height();
 }
 
 double RBGLGraphics::StringWidth(const QString& text) {
-    private_scratch()->SetText(text);
-    return private_scratch()->Width();
+    Scratch()->SetText(text);
+    return Scratch()->Width();
 }
 
 QString RBGLGraphics::private_string_cache_key(const QString& text) const {
-    const RBGLStringTexture& s = *private_scratch();
+    const RBGLStringTexture& s = *Scratch();
     QString key = QString::number(s.WrapWidth());
     if (s.Condense()) key += QLatin1Char('c');
     if (s.Bold()) key += QLatin1Char('b');
@@ -778,9 +778,9 @@ QString RBGLGraphics::private_string_cache_key(const QString& text) const {
 void RBGLGraphics::DrawString(const QString& text, float x, float y, std::int32_t wrapWidth, bool condense,
                               bool useForeColor) {
     Bind();
-    private_scratch()->SetText(text);
-    private_scratch()->SetWrapWidth(wrapWidth);
-    private_scratch()->SetCondense(condense);
+    Scratch()->SetText(text);
+    Scratch()->SetWrapWidth(wrapWidth);
+    Scratch()->SetCondense(condense);
     const QString key = private_string_cache_key(text);
     TextureCache& cache = TheTextureCache();
     std::shared_ptr<RBGLStringTexture> texture;
@@ -793,8 +793,8 @@ void RBGLGraphics::DrawString(const QString& text, float x, float y, std::int32_
             }
     }
     if (!texture) {
-        if (!CacheStrings() || private_cache_full()) {
-            texture = private_scratch();
+        if (!CacheStrings() || CacheFull()) {
+            texture = Scratch();
         } else {
             texture = std::make_shared<RBGLStringTexture>(text);
             texture->SetWrapWidth(wrapWidth);

@@ -174,7 +174,7 @@ public:
     // Textures held under a text key (tests look).
     static std::size_t CachedStringCount(const QString& key);
 
-    std::shared_ptr<RBGLStringTexture> ScratchString() const { return private_scratch(); }
+    std::shared_ptr<RBGLStringTexture> ScratchString() const { return Scratch(); }
     QString private_string_cache_key(const QString& text) const;
 
 protected:
@@ -192,24 +192,24 @@ protected:
     void AbstractSetPenWidth(std::int32_t width) override { SetPenWidth(static_cast<float>(width)); }
 
 private:
-    void private_init(const std::shared_ptr<RBGLContext>& context, const GLIntRect& rect);
+    void Init(const std::shared_ptr<RBGLContext>& context, const GLIntRect& rect);
     // Runs a draw of the texture in opaque white (or the fore colour when
     // asked), then puts the fore colour back.
-    template <typename F> void private_with_colour(const RBGLPicture& pic, bool useForeColor, F&& draw);
-    static bool private_cache_full();
+    template <typename F> void WithColour(const RBGLPicture& pic, bool useForeColor, F&& draw);
+    static bool CacheFull();
     // The texture for a framework picture: cached, or made for this draw only.
-    static TexturePtr private_texture_for(const PicturePtr& pic, bool& cached);
-    void private_draw_icon(std::int32_t kind, std::int32_t x, std::int32_t y, bool tinted);
-    template <typename T> void private_fill_polygon(const std::vector<T>& points, bool zeroBased);
-    template <typename T> void private_draw_polygon(const std::vector<T>& points, bool zeroBased);
-    void private_untextured();
+    static TexturePtr TextureFor(const PicturePtr& pic, bool& cached);
+    void DrawIcon(std::int32_t kind, std::int32_t x, std::int32_t y, bool tinted);
+    template <typename T> void FillPolygonPoints(const std::vector<T>& points, bool zeroBased);
+    template <typename T> void DrawPolygonPoints(const std::vector<T>& points, bool zeroBased);
+    void Untextured();
 
     std::shared_ptr<RBGLContext> private_context;
     GLIntRect private_rect;
     RBGLColor private_color{0, 0, 0, 255};
-    // The text state, made on first use (private_scratch).
+    // The text state, made on first use (Scratch).
     mutable std::shared_ptr<RBGLStringTexture> private_string;
-    const std::shared_ptr<RBGLStringTexture>& private_scratch() const;
+    const std::shared_ptr<RBGLStringTexture>& Scratch() const;
     float private_penwidth = 1.0f;
     float private_penheight = 1.0f;
     bool private_pixel_pen = true;

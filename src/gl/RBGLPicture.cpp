@@ -68,11 +68,11 @@ std::shared_ptr<RBGLPicture> RBGLPicture::New(const PicturePtr& picture, const R
 std::shared_ptr<RBGLPicture> RBGLPicture::New(const PicturePtr& picture, RBGLPixelFormat format,
                                               const RBGLPictureOptions& options) {
     std::shared_ptr<RBGLPicture> tex(new RBGLPicture());
-    tex->private_construct(picture, format, options);
+    tex->Construct(picture, format, options);
     return tex;
 }
 
-void RBGLPicture::private_construct(PicturePtr picture, RBGLPixelFormat format, const RBGLPictureOptions& options) {
+void RBGLPicture::Construct(PicturePtr picture, RBGLPixelFormat format, const RBGLPictureOptions& options) {
     if (!picture) throw Framework::NilObjectException("Picture is nil");
     private_ids_by_context.clear();
     private_width = static_cast<std::uint32_t>(picture->Width());
@@ -207,7 +207,7 @@ std::shared_ptr<RBGLPicture> RBGLPicture::FromContext(const std::shared_ptr<RBGL
     const auto w = static_cast<std::uint32_t>(width), h = static_cast<std::uint32_t>(height);
     if (w < private_round_to_power_of_two(w) || h < private_round_to_power_of_two(h)) {
         auto p = tex->GetPicture();
-        tex->private_construct(p, RBGLPixelFormat::RGB, options);
+        tex->Construct(p, RBGLPixelFormat::RGB, options);
     } else {
         tex->private_mipmapped = options.Mipmap;
         tex->private_wrapx = options.WrapX;
@@ -288,7 +288,7 @@ void RBGLPicture::Bind() {
     BindIn(*ctx);
 }
 
-std::uint32_t RBGLPicture::private_upload(RBGLContext&) {
+std::uint32_t RBGLPicture::Upload(RBGLContext&) {
     GlApi& gl = GL();
     GLint maxSize = 0;
     gl.glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
@@ -318,27 +318,27 @@ void RBGLPicture::BindIn(RBGLContext& ctx) {
     if (it != private_ids_by_context.end())
         GL().glBindTexture(GL_TEXTURE_2D, it->second);
     else
-        private_ids_by_context[key] = private_upload(ctx);
-    private_apply_parameters();
+        private_ids_by_context[key] = Upload(ctx);
+    ApplyParameters();
     ctx.SetTexture(shared_from_this());
 }
 
-void RBGLPicture::private_apply_min_filter() {
+void RBGLPicture::ApplyMinFilter() {
     GLint min = static_cast<GLint>(private_downscaling);
     if (private_mipmapped)
         min = private_downscaling == RBGLScalingMode::Linear ? kLinearMipmapLinear : kNearestMipmapLinear;
     GL().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
 }
 
-void RBGLPicture::private_apply_parameters() {
+void RBGLPicture::ApplyParameters() {
     GlApi& gl = GL();
-    private_apply_min_filter();
+    ApplyMinFilter();
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(private_upscaling));
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(private_wrapx));
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(private_wrapy));
 }
 
-bool RBGLPicture::private_active() const {
+bool RBGLPicture::BoundNow() const {
     // Only while the platform agrees: otherwise the texture bound now is
     // another context's.
     auto ctx = CurrentContext();
@@ -347,22 +347,22 @@ bool RBGLPicture::private_active() const {
 
 void RBGLPicture::SetWrapX(RBGLWrapMode mode) {
     private_wrapx = mode;
-    if (private_active()) GL().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(mode));
+    if (BoundNow()) GL().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(mode));
 }
 
 void RBGLPicture::SetWrapY(RBGLWrapMode mode) {
     private_wrapy = mode;
-    if (private_active()) GL().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(mode));
+    if (BoundNow()) GL().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(mode));
 }
 
 void RBGLPicture::SetUpscaling(RBGLScalingMode mode) {
     private_upscaling = mode;
-    if (private_active()) GL().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(mode));
+    if (BoundNow()) GL().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(mode));
 }
 
 void RBGLPicture::SetDownscaling(RBGLScalingMode mode) {
     private_downscaling = mode;
-    if (private_active()) private_apply_min_filter();
+    if (BoundNow()) ApplyMinFilter();
 }
 
 RBGLPicture::TexCoords RBGLPicture::CoordsFor(double sx, double sy, double sw, double sh) const {

@@ -90,14 +90,14 @@ public:
 
 private:
     RBGLPicture() = default;
-    void private_construct(PicturePtr picture, RBGLPixelFormat format, const RBGLPictureOptions& options);
+    void Construct(PicturePtr picture, RBGLPixelFormat format, const RBGLPictureOptions& options);
     static PicturePtr private_sanitise_picture(const PicturePtr& picture, bool stretch);
     void private_copy_mac_picture_data(const PicturePtr& picture, RBGLPixelFormat format);
     void private_get_picture_from_data();
-    void private_apply_parameters();
-    void private_apply_min_filter();
-    bool private_active() const;
-    std::uint32_t private_upload(RBGLContext& context);
+    void ApplyParameters();
+    void ApplyMinFilter();
+    bool BoundNow() const;
+    std::uint32_t Upload(RBGLContext& context);
 
     std::vector<std::uint8_t> private_data;
     RBGLPixelFormat private_format = RBGLPixelFormat::RGB;

@@ -11,49 +11,49 @@ RBGLStringTexture::RBGLStringTexture(const QString& text) : private_text(text) {
 void RBGLStringTexture::SetText(const QString& text) {
     if (text == private_text) return; // exact, letter case counts
     private_text = text;
-    private_drop();
+    Drop();
 }
 
 void RBGLStringTexture::SetFontName(const QString& name) {
     if (name.compare(private_graphics.TextFont, Qt::CaseInsensitive) == 0) return;
     private_graphics.TextFont = name;
-    private_drop();
+    Drop();
 }
 
 void RBGLStringTexture::SetFontSize(std::int32_t size) {
     if (private_graphics.TextSize == static_cast<float>(size)) return;
     private_graphics.TextSize = static_cast<float>(size);
-    private_drop();
+    Drop();
 }
 
 void RBGLStringTexture::SetBold(bool on) {
     if (private_graphics.Bold == on) return;
     private_graphics.Bold = on;
-    private_drop();
+    Drop();
 }
 
 void RBGLStringTexture::SetItalic(bool on) {
     if (private_graphics.Italic == on) return;
     private_graphics.Italic = on;
-    private_drop();
+    Drop();
 }
 
 void RBGLStringTexture::SetUnderline(bool on) {
     if (private_graphics.Underline == on) return;
     private_graphics.Underline = on;
-    private_drop();
+    Drop();
 }
 
 void RBGLStringTexture::SetWrapWidth(std::int32_t width) {
     if (private_wrap_width == width) return;
     private_wrap_width = width;
-    private_drop();
+    Drop();
 }
 
 void RBGLStringTexture::SetCondense(bool on) {
     if (private_condense == on) return;
     private_condense = on;
-    private_drop();
+    Drop();
 }
 
 std::int32_t RBGLStringTexture::TextDirection() const { return private_graphics.StringDirection(private_text); }

@@ -52,7 +52,7 @@ public:
 
 private:
     // Any change drops the texture, and what was measured of the text.
-    void private_drop() {
+    void Drop() {
         private_texture.reset();
         mMeasured = Measured{};
     }

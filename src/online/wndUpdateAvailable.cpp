@@ -153,10 +153,13 @@ void wndUpdateAvailable::btnClose_Action() {
     if (target.isEmpty()) {
         GlobalMethods::MsgBoxVDL(QStringLiteral("No download address is available for this update."), false,
                                  true);
-    } else if (!GlobalMethods::ShowURL(target)) {
-        Framework::SystemLog::Write(QStringLiteral("Could not open ") + target.toString());
-        GlobalMethods::MsgBoxVDL(
-            QStringLiteral("The download page could not be opened.\n\n") + target.toString(), false, true);
+    } else {
+        // Told once the desktop's opener has said it could not show the page.
+        GlobalMethods::ShowURLOrElse(target, [target] {
+            Framework::SystemLog::Write(QStringLiteral("Could not open ") + target.toString());
+            GlobalMethods::MsgBoxVDL(
+                QStringLiteral("The download page could not be opened.\n\n") + target.toString(), false, true);
+        });
     }
     close();
 }

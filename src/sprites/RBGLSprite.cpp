@@ -61,8 +61,8 @@ RBGLSprite::RBGLSprite() = default;
 RBGLSprite::~RBGLSprite() = default;
 
 void RBGLSprite::private_init() {
-    if (private_initialised) return;
-    private_initialised = true;
+    if (mInitialised) return;
+    mInitialised = true;
     private_last_update = Framework::Microseconds();
     private_blend_color = RBGL::RGBA(0xFFFFFFFFu);
 }
@@ -88,7 +88,7 @@ void RBGLSprite::SetSurface(RBGLSpriteSurface* surface) {
         private_attaching = false;
     }
     private_surface = surface;
-    private_pose_changed();
+    PoseChanged();
 }
 
 float RBGLSprite::ScreenX() {
@@ -99,7 +99,7 @@ float RBGLSprite::ScreenX() {
 void RBGLSprite::SetScreenX(float x) {
     RBGLSpriteSurface* s = Surface();
     private_x = s ? private_screen_to_surface_x(s, x) : x;
-    private_pose_changed();
+    PoseChanged();
 }
 
 float RBGLSprite::ScreenY() {
@@ -110,7 +110,7 @@ float RBGLSprite::ScreenY() {
 void RBGLSprite::SetScreenY(float y) {
     RBGLSpriteSurface* s = Surface();
     private_y = s ? private_screen_to_surface_y(s, y) : y;
-    private_pose_changed();
+    PoseChanged();
 }
 
 float RBGLSprite::Opacity() const { return static_cast<float>(private_blend_color.Alpha) / 255.0f; }
@@ -131,23 +131,23 @@ QRgb RBGLSprite::Tint() const { return RBGL::RGBColor(private_blend_color); }
 
 void RBGLSprite::SetTint(QRgb rgb) { private_blend_color = RBGL::RGBA(rgb, private_blend_color.Alpha); }
 
-void RBGLSprite::private_set_collider(std::unique_ptr<private_sprite_collider> collider,
-                                      const Framework::PicturePtr& picture) {
-    private_pose_changed();
+void RBGLSprite::SetCollider(std::unique_ptr<private_sprite_collider> collider,
+                             const Framework::PicturePtr& picture) {
+    PoseChanged();
     private_collider = std::move(collider);
-    private_shape_width = private_collider ? static_cast<float>(picture->Width()) : 0.0f;
-    private_shape_height = private_collider ? static_cast<float>(picture->Height()) : 0.0f;
-    private_shape_reach = std::hypot(private_shape_width / 2, private_shape_height / 2);
+    mShapeWidth = private_collider ? static_cast<float>(picture->Width()) : 0.0f;
+    mShapeHeight = private_collider ? static_cast<float>(picture->Height()) : 0.0f;
+    mShapeReach = std::hypot(mShapeWidth / 2, mShapeHeight / 2);
 }
 
-void RBGLSprite::private_shape_from_picture(const Framework::PicturePtr& picture) {
+void RBGLSprite::ShapeFromPicture(const Framework::PicturePtr& picture) {
     if (private_has_mask(picture)) {
         auto mask = picture->Mask(true);
-        private_set_collider(std::make_unique<private_sprite_collider>(mask, private_threshold_mask), mask);
+        SetCollider(std::make_unique<private_sprite_collider>(mask, kThresholdMask), mask);
     } else if (picture->Transparent() == 1) {
-        private_set_collider(std::make_unique<private_sprite_collider>(picture, private_threshold_white), picture);
+        SetCollider(std::make_unique<private_sprite_collider>(picture, kThresholdWhite), picture);
     } else {
-        private_set_collider(std::make_unique<private_sprite_collider>(picture, private_threshold_all), picture);
+        SetCollider(std::make_unique<private_sprite_collider>(picture, kThresholdAll), picture);
     }
 }
 
@@ -159,7 +159,7 @@ void RBGLSprite::SetImage(Framework::PicturePtr picture) {
         private_width = private_image->Width();
         private_height = private_image->Height();
         if (!private_collision_mask) {
-            private_shape_from_picture(private_image);
+            ShapeFromPicture(private_image);
             private_collider_width = private_width;
             private_collider_height = private_height;
         }
@@ -169,7 +169,7 @@ void RBGLSprite::SetImage(Framework::PicturePtr picture) {
         if (!private_collision_mask) {
             private_collider_width = 0;
             private_collider_height = 0;
-            private_set_collider(nullptr, nullptr);
+            SetCollider(nullptr, nullptr);
         }
     }
 }
@@ -180,20 +180,20 @@ void RBGLSprite::SetCollisionMask(Framework::PicturePtr mask) {
         // Checked before anything is stored, so a refused mask leaves no
         // trace.
         if (!private_image) throw Framework::NilObjectException("Collision mask on a sprite without a picture");
-        auto collider = std::make_unique<private_sprite_collider>(mask, private_threshold_white);
+        auto collider = std::make_unique<private_sprite_collider>(mask, kThresholdWhite);
         private_collision_mask = mask;
         private_collider_width = private_image->Width();
         private_collider_height = private_image->Height();
-        private_set_collider(std::move(collider), mask);
+        SetCollider(std::move(collider), mask);
         return;
     }
     private_collision_mask = nullptr;
     private_collider_width = private_width;
     private_collider_height = private_height;
     if (private_image)
-        private_shape_from_picture(private_image);
+        ShapeFromPicture(private_image);
     else
-        private_set_collider(nullptr, nullptr);
+        SetCollider(nullptr, nullptr);
 }
 
 void RBGLSprite::Close() { SetSurface(nullptr); }
@@ -204,7 +204,7 @@ void RBGLSprite::private_update_collider(const RBGLSpriteSurface* surface) {
     if (!private_collider) return;
     const float screenX = private_surface_to_screen_x(surface, private_x);
     const float screenY = private_surface_to_screen_y(surface, private_y);
-    if (private_centered) {
+    if (mCentered) {
         const double x = static_cast<double>(screenX) - static_cast<double>(private_collider_width) / 2;
         const double y = static_cast<double>(screenY) - static_cast<double>(private_collider_height) / 2;
         private_collider->Update(static_cast<float>(x), static_cast<float>(y), private_orientation);
@@ -213,25 +213,25 @@ void RBGLSprite::private_update_collider(const RBGLSpriteSurface* surface) {
     }
 }
 
-RBGLSprite::private_box RBGLSprite::private_reach() const {
+RBGLSprite::Box RBGLSprite::Reach() const {
     if (!private_collider) return {};
     // The pose exactly as private_update_collider gives it to the shape.
     const RBGLSpriteSurface* surface = private_surface.data();
     float x = private_surface_to_screen_x(surface, private_x);
     float y = private_surface_to_screen_y(surface, private_y);
-    if (private_centered) {
+    if (mCentered) {
         x = static_cast<float>(static_cast<double>(x) - static_cast<double>(private_collider_width) / 2);
         y = static_cast<float>(static_cast<double>(y) - static_cast<double>(private_collider_height) / 2);
     }
     // The pre-tests truncate boxes to whole pixels and round radii to
     // floats: one pixel of slack covers both.
     constexpr double slack = 1.0;
-    const double w = private_shape_width;
-    const double h = private_shape_height;
+    const double w = mShapeWidth;
+    const double h = mShapeHeight;
     if (std::abs(static_cast<double>(private_orientation)) > 0.0001) {
         const double cx = static_cast<double>(x) + w / 2;
         const double cy = static_cast<double>(y) + h / 2;
-        const double r = static_cast<double>(private_shape_reach) + slack;
+        const double r = static_cast<double>(mShapeReach) + slack;
         return {Down(cx - r), Down(cy - r), Up(cx + r), Up(cy + r)};
     }
     return {Down(x - slack), Down(y - slack), Up(x + w + slack), Up(y + h + slack)};
@@ -265,11 +265,11 @@ bool RBGLSprite::DrawsOnlyItsPicture() const {
 #endif
 }
 
-RBGLSprite::DrawRecord RBGLSprite::private_draw_record() {
+RBGLSprite::DrawRecord RBGLSprite::MakeDrawRecord() {
     DrawRecord r;
     if (!Surface()) return r;
     // The transform Draw applies, in the same order and precision.
-    if (private_centered) {
+    if (mCentered) {
         r.x = ScreenX();
         r.y = ScreenY();
     } else {
@@ -278,8 +278,8 @@ RBGLSprite::DrawRecord RBGLSprite::private_draw_record() {
     }
     if (std::abs(private_orientation) > kDrawRotationEpsilon)
         r.turn = static_cast<float>(static_cast<double>(private_orientation) * kDegreesPerRadian);
-    r.flipX = private_flip_x;
-    r.flipY = private_flip_y;
+    r.flipX = mFlipX;
+    r.flipY = mFlipY;
     if (!private_image) return r;
     private_update_collider();
     if (!private_in_view()) return r;
@@ -354,7 +354,7 @@ void RBGLSprite::Draw(const std::shared_ptr<RBGL::RBGLGraphics>& g) {
     {
         MatrixGuard matrix;
         auto& gl = RBGL::GL();
-        if (private_centered)
+        if (mCentered)
             gl.glTranslatef(ScreenX(), ScreenY(), 0);
         else
             gl.glTranslatef(static_cast<float>(static_cast<double>(ScreenX()) + static_cast<double>(private_width) / 2),
@@ -362,7 +362,7 @@ void RBGLSprite::Draw(const std::shared_ptr<RBGL::RBGLGraphics>& g) {
                             0);
         if (std::abs(private_orientation) > kDrawRotationEpsilon)
             gl.glRotatef(static_cast<float>(static_cast<double>(private_orientation) * kDegreesPerRadian), 0, 0, 1);
-        gl.glScalef(private_flip_x ? -1.0f : 1.0f, private_flip_y ? -1.0f : 1.0f, 1.0f);
+        gl.glScalef(mFlipX ? -1.0f : 1.0f, mFlipY ? -1.0f : 1.0f, 1.0f);
         if (private_image) {
             private_update_collider();
             if (private_in_view()) {
@@ -377,7 +377,7 @@ void RBGLSprite::Draw(const std::shared_ptr<RBGL::RBGLGraphics>& g) {
         const QRgb saved = g->ForeColorRGB();
         g->SetForeColorRGBA(0xFFFFFFFFu);
         private_update_collider();
-        private_collider_graphics_for<RBGL::RBGLGraphics> outline(*g);
+        ColliderGraphicsFor<RBGL::RBGLGraphics> outline(*g);
         private_collider->Draw(&outline);
         g->SetForeColor(saved);
     }

@@ -42,12 +42,12 @@ public:
     float X() const { return private_x; }
     void SetX(float x) {
         private_x = x;
-        private_pose_changed();
+        PoseChanged();
     }
     float Y() const { return private_y; }
     void SetY(float y) {
         private_y = y;
-        private_pose_changed();
+        PoseChanged();
     }
     // The position on screen: surface coordinates less the surface's scroll.
     float ScreenX();
@@ -66,23 +66,23 @@ public:
     float Orientation() const { return private_orientation; }
     void SetOrientation(float radians) {
         private_orientation = radians;
-        private_pose_changed();
+        PoseChanged();
     }
     Framework::PicturePtr CollisionMask() const { return private_collision_mask; }
     // Needs a picture first (NilObjectException otherwise, nothing changes).
     void SetCollisionMask(Framework::PicturePtr mask);
 
     // X and Y name the centre instead of the top-left corner.
-    bool Centered() const { return private_centered; }
+    bool Centered() const { return mCentered; }
     void SetCentered(bool on) {
-        private_centered = on;
-        private_pose_changed();
+        mCentered = on;
+        PoseChanged();
     }
     // Mirror the drawing (not the collision shape).
-    bool FlipX() const { return private_flip_x; }
-    void SetFlipX(bool on) { private_flip_x = on; }
-    bool FlipY() const { return private_flip_y; }
-    void SetFlipY(bool on) { private_flip_y = on; }
+    bool FlipX() const { return mFlipX; }
+    void SetFlipX(bool on) { mFlipX = on; }
+    bool FlipY() const { return mFlipY; }
+    void SetFlipY(bool on) { mFlipY = on; }
 
     // Class-wide switches. With RespectImageTransparency off every picture
     // given to Image is switched to white-is-transparent.
@@ -118,27 +118,25 @@ public:
     // Where the shape, posed where the sprite is now, can reach: its box
     // (turned: the square around its circle), a pixel wider on every side
     // and rounded outwards. Without a shape the box is empty (inverted).
-    struct private_box {
+    struct Box {
         float left = std::numeric_limits<float>::infinity();
         float top = std::numeric_limits<float>::infinity();
         float right = -std::numeric_limits<float>::infinity();
         float bottom = -std::numeric_limits<float>::infinity();
     };
-    private_box private_reach() const;
+    Box Reach() const;
     // False only when the two shapes cannot meet, so CollidingWith would
     // answer false. Without branches, as the outcome is hard to predict; a
     // NaN meets.
-    static bool private_boxes_meet(const private_box& a, const private_box& b) {
+    static bool BoxesMeet(const Box& a, const Box& b) {
         return !(a.right < b.left) & !(b.right < a.left) & !(a.bottom < b.top) & !(b.bottom < a.top);
     }
-    bool private_may_collide_with(const RBGLSprite& other) const {
-        return private_boxes_meet(private_reach(), other.private_reach());
-    }
+    bool MayCollideWith(const RBGLSprite& other) const { return BoxesMeet(Reach(), other.Reach()); }
     // Counts every change that can move a shape (position, turn, centring,
     // picture, mask, surface, scroll), so a reach worked out earlier is
     // known to hold while the count stands.
-    static std::uint64_t private_pose_stamp() { return private_pose_generation; }
-    static void private_pose_changed() { ++private_pose_generation; }
+    static std::uint64_t PoseStamp() { return mPoseGeneration; }
+    static void PoseChanged() { ++mPoseGeneration; }
 
     // What Draw puts on the screen of its picture: whether it draws it, with
     // which picture and texture, where and how turned, mirrored and tinted,
@@ -164,7 +162,7 @@ public:
                    width == o.width && height == o.height && blend == o.blend;
         }
     };
-    DrawRecord private_draw_record();
+    DrawRecord MakeDrawRecord();
     // Whether Draw draws nothing but the picture of the record: while the
     // Draw and Paint a call reaches are this class's own.
     bool DrawsOnlyItsPicture() const;
@@ -184,15 +182,15 @@ private:
     void private_update_collider();
     void private_update_collider(const RBGLSpriteSurface* surface);
     bool private_in_view();
-    void private_shape_from_picture(const Framework::PicturePtr& picture);
-    void private_set_collider(std::unique_ptr<private_sprite_collider> collider, const Framework::PicturePtr& picture);
+    void ShapeFromPicture(const Framework::PicturePtr& picture);
+    void SetCollider(std::unique_ptr<private_sprite_collider> collider, const Framework::PicturePtr& picture);
 
-    inline static std::uint64_t private_pose_generation = 0;
+    inline static std::uint64_t mPoseGeneration = 0;
 
     Framework::PicturePtr private_image;
     std::int32_t private_group = 0;
     QPointer<RBGLSpriteSurface> private_surface;
-    bool private_initialised = false;
+    bool mInitialised = false;
     std::int32_t private_priority = 0;
     float private_x = 0;
     float private_y = 0;
@@ -206,14 +204,14 @@ private:
     Framework::PicturePtr private_collision_mask;
     std::int32_t private_collider_width = 0;
     std::int32_t private_collider_height = 0;
-    bool private_centered = false;
-    bool private_flip_x = false;
-    bool private_flip_y = false;
+    bool mCentered = false;
+    bool mFlipX = false;
+    bool mFlipY = false;
     // The shape's own picture size and the half diagonal, kept beside the
     // pose so the reach test reads only this object.
-    float private_shape_width = 0;
-    float private_shape_height = 0;
-    float private_shape_reach = 0;
+    float mShapeWidth = 0;
+    float mShapeHeight = 0;
+    float mShapeReach = 0;
 };
 
 } // namespace RBGLSprites

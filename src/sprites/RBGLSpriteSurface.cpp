@@ -31,21 +31,21 @@ std::int32_t ClampToInt32(std::int64_t v) {
 // memory.
 struct Bucket {
     std::vector<RBGLSpritePtr> sprites;
-    std::vector<RBGLSprite::private_box> reach;
+    std::vector<RBGLSprite::Box> reach;
     std::vector<char> shapesDecide;
     std::uint64_t stamp = 0;
 
     void Add(const RBGLSpritePtr& sprite) {
         sprites.push_back(sprite);
-        reach.push_back(sprite->private_reach());
+        reach.push_back(sprite->Reach());
         shapesDecide.push_back(sprite->ShapesDecideCollisions());
-        stamp = RBGLSprite::private_pose_stamp();
+        stamp = RBGLSprite::PoseStamp();
     }
     std::size_t Size() const { return sprites.size(); }
     void Refresh() {
-        const std::uint64_t now = RBGLSprite::private_pose_stamp();
+        const std::uint64_t now = RBGLSprite::PoseStamp();
         if (stamp == now) return;
-        for (std::size_t i = 0; i < sprites.size(); ++i) reach[i] = sprites[i]->private_reach();
+        for (std::size_t i = 0; i < sprites.size(); ++i) reach[i] = sprites[i]->Reach();
         stamp = now;
     }
     // Of the pairs (i, j), (i, j - 1) ... (i, 0) with the other bucket, the
@@ -57,10 +57,10 @@ struct Bucket {
         if (!shapesDecide[i]) return j;
         Refresh();
         other.Refresh();
-        const RBGLSprite::private_box mine = reach[i];
-        const RBGLSprite::private_box* theirs = other.reach.data();
+        const RBGLSprite::Box mine = reach[i];
+        const RBGLSprite::Box* theirs = other.reach.data();
         for (std::size_t k = j + 1; k-- > 0;)
-            if (RBGLSprite::private_boxes_meet(mine, theirs[k])) return k;
+            if (RBGLSprite::BoxesMeet(mine, theirs[k])) return k;
         return kNone;
     }
 };
@@ -87,10 +87,10 @@ RBGLSpriteSurface::RBGLSpriteSurface(QWidget* parent)
 
 RBGLSpriteSurface::~RBGLSpriteSurface() {
     // Its sprites fall back to unscrolled coordinates.
-    RBGLSprite::private_pose_changed();
+    RBGLSprite::PoseChanged();
     // A handler inside one of this timer's frames destroyed the surface: the
     // timer is still on the stack, so it goes once that frame is over.
-    if (private_timer && private_timer->InFrame()) private_timer.release()->private_orphan();
+    if (private_timer && private_timer->InFrame()) private_timer.release()->Orphan();
 }
 
 void RBGLSpriteSurface::SetFrameSpeed(float ticks) { private_frame_speed = std::max(0.0f, ticks); }
@@ -131,7 +131,7 @@ void RBGLSpriteSurface::Run(bool async, std::int32_t) {
     private_timer->Run(async);
 }
 
-void RBGLSpriteSurface::private_widget_closed() {
+void RBGLSpriteSurface::WidgetClosed() {
     // Before the surface opens there is no loop to stop, and Close would
     // throw out of Qt's event handling.
     if (!private_timer) return;
@@ -143,15 +143,15 @@ void RBGLSpriteSurface::private_widget_closed() {
 }
 
 bool RBGLSpriteSurface::event(QEvent* e) {
-    if (e->type() == QEvent::Show || e->type() == QEvent::ParentChange) private_follow_window();
+    if (e->type() == QEvent::Show || e->type() == QEvent::ParentChange) FollowWindow();
     QPointer<RBGLSpriteSurface> self(this);
     const bool handled = RBGL::RBGLCanvas::event(e);
     // The surface's own close, once its handlers have accepted it.
-    if (self && e->type() == QEvent::Close && e->isAccepted()) private_widget_closed();
+    if (self && e->type() == QEvent::Close && e->isAccepted()) WidgetClosed();
     return handled;
 }
 
-void RBGLSpriteSurface::private_follow_window() {
+void RBGLSpriteSurface::FollowWindow() {
     QWidget* top = window();
     if (top == this) top = nullptr;
     if (top == mWatchedWindow) return;
@@ -170,7 +170,7 @@ bool RBGLSpriteSurface::eventFilter(QObject* watched, QEvent* e) {
             QMetaObject::invokeMethod(this, [this] { mWindowClosing = false; }, Qt::QueuedConnection);
         } else if (e->type() == QEvent::Hide && mWindowClosing) {
             mWindowClosing = false;
-            private_widget_closed();
+            WidgetClosed();
         }
     }
     return RBGL::RBGLCanvas::eventFilter(watched, e);
@@ -179,7 +179,7 @@ bool RBGLSpriteSurface::eventFilter(QObject* watched, QEvent* e) {
 void RBGLSpriteSurface::Event_Open() { RBGL::RBGLCanvas::Event_Open(); }
 
 void RBGLSpriteSurface::RaiseOpen() {
-    if (private_timer && private_timer->InFrame()) private_timer.release()->private_orphan();
+    if (private_timer && private_timer->InFrame()) private_timer.release()->Orphan();
     private_timer = std::make_unique<private_sprite_timer>(this);
     private_last_update = Framework::Microseconds();
     if (auto context = Context()) context->SetClearColor(RBGL::RGBA(0x000000FFu));
@@ -188,7 +188,7 @@ void RBGLSpriteSurface::RaiseOpen() {
 
 // --- the sprite list ---
 
-bool RBGLSpriteSurface::private_listed(const RBGLSprite* sprite) const {
+bool RBGLSpriteSurface::Listed(const RBGLSprite* sprite) const {
     return std::any_of(private_sorted_sprites.begin(), private_sorted_sprites.end(),
                        [sprite](const RBGLSpritePtr& s) { return s.get() == sprite; });
 }
@@ -198,7 +198,7 @@ void RBGLSpriteSurface::Attach(const RBGLSpritePtr& sprite) {
     if (private_attaching || sprite->Surface() == this) return;
     // A sprite removed and attached again before the next frame update is
     // still listed: listing it twice would update, test and draw it twice.
-    if (!private_listed(sprite.get())) private_sorted_sprites.push_back(sprite);
+    if (!Listed(sprite.get())) private_sorted_sprites.push_back(sprite);
     FlagGuard guard(private_attaching);
     sprite->SetSurface(this);
 }
@@ -252,12 +252,12 @@ bool RBGLSpriteSurface::KeyTest(std::int32_t macKeyCode) {
 void RBGLSpriteSurface::Scroll(std::int32_t dx, std::int32_t dy) {
     private_scroll_x += static_cast<float>(dx);
     private_scroll_y += static_cast<float>(dy);
-    RBGLSprite::private_pose_changed();
+    RBGLSprite::PoseChanged();
 }
 
 // --- one frame ---
 
-double RBGLSpriteSurface::private_elapsed_since_last_update() {
+double RBGLSpriteSurface::ElapsedSinceLastUpdate() {
     const double now = Framework::Microseconds();
     const double elapsed = std::min(1.0, (now - private_last_update) / 1000000.0);
     private_last_update = now;
@@ -272,7 +272,7 @@ void RBGLSpriteSurface::Update() {
     const auto pressesSeen = qScopeGuard([self] {
         if (self) self->mPressesSeen = Framework::Keyboard::PressCount();
     });
-    RaiseNextFrame(private_elapsed_since_last_update());
+    RaiseNextFrame(ElapsedSinceLastUpdate());
     if (!self) return;
 
     // Sprites attached by NextFrame take part; later ones from the next frame.
@@ -285,7 +285,7 @@ void RBGLSpriteSurface::Update() {
         if (!self) return;
     }
 
-    if (!private_collision_pass(count)) return;
+    if (!CollisionPass(count)) return;
 
     // Stable re-sort; entries of detached sprites are dropped here, and
     // sprites attached during this frame are sorted in.
@@ -299,7 +299,7 @@ void RBGLSpriteSurface::Update() {
     if (IsOpen()) Refresh(true);
 }
 
-bool RBGLSpriteSurface::private_collision_pass(std::size_t count) {
+bool RBGLSpriteSurface::CollisionPass(std::size_t count) {
     // Every negative group shares bucket -1; inside a bucket the sprites
     // stand in reverse list order.
     std::map<std::int32_t, Bucket> buckets;
@@ -321,7 +321,7 @@ bool RBGLSpriteSurface::private_collision_pass(std::size_t count) {
                 for (std::size_t j = second.Size(); j-- > 0;) {
                     j = first.NextWorthTesting(i, second, j);
                     if (j == Bucket::kNone) break;
-                    if (!private_test_pair(self, first.sprites[i], second.sprites[j])) return false;
+                    if (!TestPair(self, first.sprites[i], second.sprites[j])) return false;
                 }
             }
         }
@@ -332,15 +332,15 @@ bool RBGLSpriteSurface::private_collision_pass(std::size_t count) {
             for (std::size_t j = i; j-- > 0;) {
                 j = bucket.NextWorthTesting(i, bucket, j);
                 if (j == Bucket::kNone) break;
-                if (!private_test_pair(self, bucket.sprites[i], bucket.sprites[j])) return false;
+                if (!TestPair(self, bucket.sprites[i], bucket.sprites[j])) return false;
             }
         }
     }
     return true;
 }
 
-bool RBGLSpriteSurface::private_test_pair(const QPointer<RBGLSpriteSurface>& self, const RBGLSpritePtr& s1,
-                                          const RBGLSpritePtr& s2) {
+bool RBGLSpriteSurface::TestPair(const QPointer<RBGLSpriteSurface>& self, const RBGLSpritePtr& s1,
+                                 const RBGLSpritePtr& s2) {
     const bool hit = s1->CollidingWith(s2);
     if (!self) return false;
     if (!hit) return true;
@@ -354,7 +354,7 @@ bool RBGLSpriteSurface::private_test_pair(const QPointer<RBGLSpriteSurface>& sel
 
 // --- painting ---
 
-bool RBGLSpriteSurface::private_window_visible() const {
+bool RBGLSpriteSurface::WindowVisible() const {
     QWidget* window = RBGL::CanvasWindow(const_cast<RBGLSpriteSurface*>(this));
     return window && window->isVisible();
 }
@@ -370,9 +370,9 @@ float RBGLSpriteSurface::private_abs_mod(float a, float b) {
     return a;
 }
 
-std::vector<private_tile> RBGLSpriteSurface::private_tile_layout(float scrollX, float scrollY,
-                                                                  std::uint32_t tileWidth, std::uint32_t tileHeight,
-                                                                  std::int32_t width, std::int32_t height) {
+std::vector<Tile> RBGLSpriteSurface::TileLayout(float scrollX, float scrollY, std::uint32_t tileWidth,
+                                                std::uint32_t tileHeight, std::int32_t width,
+                                                std::int32_t height) {
     const std::int64_t tw = std::max<std::uint32_t>(1, tileWidth);
     const std::int64_t th = std::max<std::uint32_t>(1, tileHeight);
     const std::int64_t firstColumn = TruncateToInt32(scrollX) / tw;
@@ -382,7 +382,7 @@ std::vector<private_tile> RBGLSpriteSurface::private_tile_layout(float scrollX, 
     const std::int64_t columns = std::max<std::int32_t>(0, width) / tw;
     const std::int64_t rows = std::max<std::int32_t>(0, height) / th;
 
-    std::vector<private_tile> tiles;
+    std::vector<Tile> tiles;
     tiles.reserve(static_cast<std::size_t>((columns + 3) * (rows + 3)));
     for (std::int64_t i = -1; i <= rows + 1; ++i) {
         for (std::int64_t j = -1; j <= columns + 1; ++j) {
@@ -396,7 +396,7 @@ std::vector<private_tile> RBGLSpriteSurface::private_tile_layout(float scrollX, 
 
 void RBGLSpriteSurface::Event_Paint(const std::shared_ptr<RBGL::RBGLGraphics>& g) {
     if (!g) throw Framework::NilObjectException("Paint without a drawing object");
-    if (!private_window_visible()) return;
+    if (!WindowVisible()) return;
     QPointer<RBGLSpriteSurface> self(this);
     const std::shared_ptr<RBGL::RBGLContext> context = g->Context();
     // Drawing only what changed, nothing else may be drawn over what stands.
@@ -407,8 +407,8 @@ void RBGLSpriteSurface::Event_Paint(const std::shared_ptr<RBGL::RBGLGraphics>& g
     if (partial) context->SetScissorLimit(nowhere);
     const std::int32_t tw = ClampToInt32(private_tile_width);
     const std::int32_t th = ClampToInt32(private_tile_height);
-    for (const private_tile& t : private_tile_layout(private_scroll_x, private_scroll_y, private_tile_width,
-                                                     private_tile_height, SurfaceWidth(), SurfaceHeight())) {
+    for (const Tile& t : TileLayout(private_scroll_x, private_scroll_y, private_tile_width,
+                                    private_tile_height, SurfaceWidth(), SurfaceHeight())) {
         RaisePaintTile(g->Clip(t.x, t.y, tw, th), t.column, t.row);
         if (!self) return;
     }
@@ -422,7 +422,7 @@ void RBGLSpriteSurface::Event_Paint(const std::shared_ptr<RBGL::RBGLGraphics>& g
             sprite->Draw(g);
         } else {
             const RBGLSprite::DrawRecord record =
-                i < mPlan.records.size() ? mPlan.records[i] : sprite->private_draw_record();
+                i < mPlan.records.size() ? mPlan.records[i] : sprite->MakeDrawRecord();
             if (!record.drawn) continue;
             for (const RBGL::GLIntRect& r : mPlan.rects) {
                 if (record.boxRight <= r.Left || r.Left + r.Width <= record.boxLeft || record.boxBottom <= r.Top ||
@@ -506,7 +506,7 @@ std::optional<std::vector<RBGL::GLIntRect>> RBGLSpriteSurface::ChangedRects(bool
     for (std::size_t i = 0; i < private_sorted_sprites.size(); ++i) {
         const RBGLSpritePtr& sprite = private_sorted_sprites[i];
         if (sprite->Surface() != this) continue; // listed but detached: draws nothing
-        mPlan.records[i] = sprite->private_draw_record();
+        mPlan.records[i] = sprite->MakeDrawRecord();
         onlyPictures = onlyPictures && sprite->DrawsOnlyItsPicture();
     }
     // Asked every frame, so that it always compares with the frame before.
@@ -515,10 +515,10 @@ std::optional<std::vector<RBGL::GLIntRect>> RBGLSpriteSurface::ChangedRects(bool
     const bool shownValid = std::exchange(mShown.valid, false);
     if (contentsLost || !shownValid || !onlyPictures || !overlay || RBGLSprite::DebugCollisions())
         return std::nullopt;
-    return private_plan_changes(*overlay);
+    return PlanChanges(*overlay);
 }
 
-std::optional<std::vector<RBGL::GLIntRect>> RBGLSpriteSurface::private_plan_changes(const OverlayChanges& overlay) {
+std::optional<std::vector<RBGL::GLIntRect>> RBGLSpriteSurface::PlanChanges(const OverlayChanges& overlay) {
     if (mShown.width != SurfaceWidth() || mShown.height != SurfaceHeight() || mShown.scrollX != private_scroll_x ||
         mShown.scrollY != private_scroll_y || mShown.backdrop != Backdrop() || mShown.stretched != StretchBackdrop)
         return std::nullopt;

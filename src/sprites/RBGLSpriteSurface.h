@@ -18,7 +18,7 @@ class private_sprite_timer;
 
 // One tile of a paint: where its clipped drawing object goes on the surface
 // and which column and row of the surface it shows.
-struct private_tile {
+struct Tile {
     std::int32_t x = 0;
     std::int32_t y = 0;
     std::int32_t column = 0;
@@ -45,12 +45,12 @@ public:
     float ScrollX() const { return private_scroll_x; }
     void SetScrollX(float x) {
         private_scroll_x = x;
-        RBGLSprite::private_pose_changed();
+        RBGLSprite::PoseChanged();
     }
     float ScrollY() const { return private_scroll_y; }
     void SetScrollY(float y) {
         private_scroll_y = y;
-        RBGLSprite::private_pose_changed();
+        RBGLSprite::PoseChanged();
     }
     // Tile size in pixels, never below 1.
     std::uint32_t TileWidth() const { return private_tile_width; }
@@ -104,9 +104,8 @@ public:
 
     // The tiles of one paint, top row first, each row left to right: one
     // tile's margin on every side of a surface of this size.
-    static std::vector<private_tile> private_tile_layout(float scrollX, float scrollY, std::uint32_t tileWidth,
-                                                         std::uint32_t tileHeight, std::int32_t width,
-                                                         std::int32_t height);
+    static std::vector<Tile> TileLayout(float scrollX, float scrollY, std::uint32_t tileWidth,
+                                        std::uint32_t tileHeight, std::int32_t width, std::int32_t height);
     // Rectangles covering the given ones, none overlapping another (so that
     // nothing in them is drawn twice), near ones joined; any that meet
     // `together` (when it has an area) end up in one rectangle.
@@ -174,15 +173,15 @@ private:
     friend class RBGLSprite;
     friend class private_sprite_timer;
 
-    bool private_window_visible() const;
+    bool WindowVisible() const;
     // Watches the window the surface is in now for its close.
-    void private_follow_window();
-    void private_widget_closed();
-    bool private_listed(const RBGLSprite* sprite) const;
-    double private_elapsed_since_last_update();
+    void FollowWindow();
+    void WidgetClosed();
+    bool Listed(const RBGLSprite* sprite) const;
+    double ElapsedSinceLastUpdate();
     // The pairs of one frame; false when a handler destroyed the surface.
-    bool private_collision_pass(std::size_t count);
-    bool private_test_pair(const QPointer<RBGLSpriteSurface>& self, const RBGLSpritePtr& s1, const RBGLSpritePtr& s2);
+    bool CollisionPass(std::size_t count);
+    bool TestPair(const QPointer<RBGLSpriteSurface>& self, const RBGLSpritePtr& s1, const RBGLSpritePtr& s2);
 
     std::vector<RBGLSpritePtr> private_sorted_sprites;
     double private_last_update = 0;
@@ -218,7 +217,7 @@ private:
         Framework::PicturePtr backdrop;
         bool stretched = false;
     } mShown;
-    std::optional<std::vector<RBGL::GLIntRect>> private_plan_changes(const OverlayChanges& overlay);
+    std::optional<std::vector<RBGL::GLIntRect>> PlanChanges(const OverlayChanges& overlay);
 };
 
 // Screen and surface coordinates of a surface; without one the value comes

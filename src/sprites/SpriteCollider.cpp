@@ -46,15 +46,15 @@ void private_sprite_collider::Update(float x, float y, float angle) {
     private_y = y;
 }
 
-double private_sprite_collider::private_centre_x() const {
+double private_sprite_collider::CentreX() const {
     return private_x + static_cast<double>(private_width) / 2;
 }
 
-double private_sprite_collider::private_centre_y() const {
+double private_sprite_collider::CentreY() const {
     return private_y + static_cast<double>(private_height) / 2;
 }
 
-bool private_sprite_collider::private_turned() const {
+bool private_sprite_collider::Turned() const {
     return std::abs(private_orientation) > kPoseEpsilon;
 }
 
@@ -64,7 +64,7 @@ const Framework::Picture& private_sprite_collider::private_get_rgbsurface() cons
     return *private_image;
 }
 
-void private_sprite_collider::private_scan(private_segments& set, bool horizontal) const {
+void private_sprite_collider::Scan(Segments& set, bool horizontal) const {
     const Framework::Picture& pixels = private_get_rgbsurface();
     const double lastColumn = static_cast<double>(private_width - 1.0f);
     const double lastRow = static_cast<double>(private_height - 1.0f);
@@ -95,29 +95,29 @@ void private_sprite_collider::private_scan(private_segments& set, bool horizonta
     }
 }
 
-void private_sprite_collider::private_build_if_empty(private_segments& set, double& lastX, double& lastY,
-                                                     double& lastOrientation, bool horizontal) {
+void private_sprite_collider::BuildIfEmpty(Segments& set, double& lastX, double& lastY,
+                                           double& lastOrientation, bool horizontal) {
     // An empty set is either unbuilt or from a picture without solid pixels;
     // both scan again.
     if (!set.empty()) return;
     lastX = lastY = lastOrientation = 0;
-    private_scan(set, horizontal);
+    Scan(set, horizontal);
     private_refine_radius(set);
 }
 
 void private_sprite_collider::private_generate_horizontal_segments() {
-    private_build_if_empty(private_horizontal_segments, private_h_last_x, private_h_last_y,
-                           private_h_last_orientation, true);
+    BuildIfEmpty(private_horizontal_segments, private_h_last_x, private_h_last_y, private_h_last_orientation,
+                 true);
     private_update_horizontal_segments();
 }
 
 void private_sprite_collider::private_generate_vertical_segments() {
-    private_build_if_empty(private_vertical_segments, private_v_last_x, private_v_last_y,
-                           private_v_last_orientation, false);
+    BuildIfEmpty(private_vertical_segments, private_v_last_x, private_v_last_y, private_v_last_orientation,
+                 false);
     private_update_vertical_segments();
 }
 
-void private_sprite_collider::private_refine_radius(const private_segments& set) {
+void private_sprite_collider::private_refine_radius(const Segments& set) {
     if (private_refined_radius) return;
     const double hw = static_cast<double>(private_width) / 2;
     const double hh = static_cast<double>(private_height) / 2;
@@ -133,8 +133,8 @@ void private_sprite_collider::private_refine_radius(const private_segments& set)
     private_refined_radius = true;
 }
 
-void private_sprite_collider::private_bring_to_pose(private_segments& set, double& lastX, double& lastY,
-                                                    double& lastOrientation) {
+void private_sprite_collider::BringToPose(Segments& set, double& lastX, double& lastY,
+                                          double& lastOrientation) {
     // A skipped change leaves the last pose where it was, so small changes
     // add up and are applied once they pass the threshold; otherwise the runs
     // would drift away from the sprite.
@@ -152,16 +152,14 @@ void private_sprite_collider::private_bring_to_pose(private_segments& set, doubl
 }
 
 void private_sprite_collider::private_update_horizontal_segments() {
-    private_bring_to_pose(private_horizontal_segments, private_h_last_x, private_h_last_y,
-                          private_h_last_orientation);
+    BringToPose(private_horizontal_segments, private_h_last_x, private_h_last_y, private_h_last_orientation);
 }
 
 void private_sprite_collider::private_update_vertical_segments() {
-    private_bring_to_pose(private_vertical_segments, private_v_last_x, private_v_last_y,
-                          private_v_last_orientation);
+    BringToPose(private_vertical_segments, private_v_last_x, private_v_last_y, private_v_last_orientation);
 }
 
-void private_sprite_collider::private_translate_segments(private_segments& set, double dx, double dy) {
+void private_sprite_collider::private_translate_segments(Segments& set, double dx, double dy) {
     const bool moveX = std::abs(dx) > kPoseEpsilon;
     const bool moveY = std::abs(dy) > kPoseEpsilon;
     for (std::size_t i = 0; i + 1 < set.size(); i += 2) {
@@ -170,8 +168,7 @@ void private_sprite_collider::private_translate_segments(private_segments& set, 
     }
 }
 
-void private_sprite_collider::private_rotate_segments(private_segments& set, double angle, double x,
-                                                      double y) const {
+void private_sprite_collider::private_rotate_segments(Segments& set, double angle, double x, double y) const {
     if (!(std::abs(angle) > kPoseEpsilon)) return;
     const double c = std::cos(angle);
     const double s = std::sin(angle);
@@ -191,15 +188,14 @@ void private_sprite_collider::private_rotate_point(double& x, double& y, double 
 }
 
 bool private_sprite_collider::private_detect_radius_collision(const private_sprite_collider& other) const {
-    const double dx = other.private_centre_x() - private_centre_x();
-    const double dy = other.private_centre_y() - private_centre_y();
+    const double dx = other.CentreX() - CentreX();
+    const double dy = other.CentreY() - CentreY();
     const double reach = std::sqrt(static_cast<double>(private_radius_squared)) +
                          std::sqrt(static_cast<double>(other.private_radius_squared));
     return dx * dx + dy * dy <= reach * reach;
 }
 
-bool private_sprite_collider::private_detect_horizontal_collision(const private_segments& a,
-                                                                  const private_segments& b) {
+bool private_sprite_collider::private_detect_horizontal_collision(const Segments& a, const Segments& b) {
     for (std::size_t i = 0; i + 3 < a.size(); i += 4) {
         const double ax1 = a[i], ay = a[i + 1], ax2 = a[i + 2];
         for (std::size_t j = 0; j + 3 < b.size(); j += 4) {
@@ -212,7 +208,7 @@ bool private_sprite_collider::private_detect_horizontal_collision(const private_
     return false;
 }
 
-bool private_sprite_collider::private_detect_collision(const private_segments& a, const private_segments& b) {
+bool private_sprite_collider::private_detect_collision(const Segments& a, const Segments& b) {
     auto within = [](double u) { return -kCrossingSlack < u && u < 1 + kCrossingSlack; };
     for (std::size_t i = 0; i + 3 < a.size(); i += 4) {
         const double x1 = a[i], y1 = a[i + 1];
@@ -233,8 +229,8 @@ bool private_sprite_collider::private_detect_collision(const private_segments& a
 
 bool private_sprite_collider::CollidingWith(private_sprite_collider* other) {
     if (!other) throw Framework::NilObjectException("Collision test without another shape");
-    const bool thisTurned = private_turned();
-    const bool otherTurned = other->private_turned();
+    const bool thisTurned = Turned();
+    const bool otherTurned = other->Turned();
 
     if (!thisTurned && !otherTurned) {
         // Boxes that only touch pass.
@@ -267,7 +263,7 @@ bool private_sprite_collider::CollidingWith(private_sprite_collider* other) {
     // point the same way (or opposite), near 1 when a quarter turn apart.
     const double d =
         std::abs(std::abs(std::sin(private_orientation)) - std::abs(std::sin(other->private_orientation)));
-    const private_segments* mine;
+    const Segments* mine;
     bool otherVertical;
     if (private_vertical_segments.empty()) {
         private_generate_horizontal_segments();
@@ -278,7 +274,7 @@ bool private_sprite_collider::CollidingWith(private_sprite_collider* other) {
         mine = &private_vertical_segments;
         otherVertical = d > 0.5;
     }
-    const private_segments* theirs;
+    const Segments* theirs;
     if (otherVertical) {
         other->private_generate_vertical_segments();
         theirs = &other->private_vertical_segments;
@@ -299,16 +295,16 @@ bool private_sprite_collider::IntersectingRect(int32_t x, int32_t y, int32_t wid
     }
     // A turned shape is bounded by the square around its circle.
     const double r = std::sqrt(static_cast<double>(private_radius_squared));
-    const double cx = private_centre_x();
-    const double cy = private_centre_y();
+    const double cx = CentreX();
+    const double cy = CentreY();
     return !(right < cx - r || cx + r < x || bottom < cy - r || cy + r < y);
 }
 
-void private_sprite_collider::Draw(private_collider_graphics* g) const {
+void private_sprite_collider::Draw(ColliderGraphics* g) const {
     if (!g) throw Framework::NilObjectException("Collision outline without a drawing object");
     const double r = std::sqrt(static_cast<double>(private_radius_squared));
-    const double cx = private_centre_x();
-    const double cy = private_centre_y();
+    const double cx = CentreX();
+    const double cy = CentreY();
     g->DrawOval(TruncateToInt32(cx - r), TruncateToInt32(cy - r), TruncateToInt32(2 * r),
                 TruncateToInt32(2 * r));
     if (std::abs(private_orientation) <= kPoseEpsilon)
@@ -316,7 +312,7 @@ void private_sprite_collider::Draw(private_collider_graphics* g) const {
                     TruncateToInt32(private_height));
 
     // Only runs the last test left at this very pose; the vertical ones win.
-    const private_segments* shown = nullptr;
+    const Segments* shown = nullptr;
     if (SetAtPose(private_horizontal_segments, private_h_last_x, private_h_last_y, private_h_last_orientation,
                   private_x, private_y, private_orientation))
         shown = &private_horizontal_segments;
@@ -324,7 +320,7 @@ void private_sprite_collider::Draw(private_collider_graphics* g) const {
                   private_x, private_y, private_orientation))
         shown = &private_vertical_segments;
     if (!shown) return;
-    const private_segments& set = *shown;
+    const Segments& set = *shown;
     for (std::size_t i = 0; i + 3 < set.size(); i += 4)
         g->DrawLine(TruncateToInt32(set[i]), TruncateToInt32(set[i + 1]), TruncateToInt32(set[i + 2]),
                     TruncateToInt32(set[i + 3]));

@@ -11,14 +11,14 @@ namespace RBGLSprites {
 
 // Channel thresholds the sprite chooses between: a pixel is empty when its
 // red, green and blue are all at least the threshold.
-inline constexpr int32_t private_threshold_mask = 127;  // grey mask: the dark part is solid
-inline constexpr int32_t private_threshold_white = 255; // every pixel but pure white is solid
-inline constexpr int32_t private_threshold_all = 256;   // every pixel is solid
+inline constexpr int32_t kThresholdMask = 127;  // grey mask: the dark part is solid
+inline constexpr int32_t kThresholdWhite = 255; // every pixel but pure white is solid
+inline constexpr int32_t kThresholdAll = 256;   // every pixel is solid
 
 // What the debug outline draws with, in integer pixels and the current colour.
-class private_collider_graphics {
+class ColliderGraphics {
 public:
-    virtual ~private_collider_graphics() = default;
+    virtual ~ColliderGraphics() = default;
     virtual void DrawOval(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
     virtual void DrawRect(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
     virtual void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) = 0;
@@ -26,9 +26,9 @@ public:
 
 // Lets any drawing object with those three calls (the GL drawing object) take
 // the outline without depending on this header.
-template <class Graphics> class private_collider_graphics_for final : public private_collider_graphics {
+template <class Graphics> class ColliderGraphicsFor final : public ColliderGraphics {
 public:
-    explicit private_collider_graphics_for(Graphics& g) : mGraphics(g) {}
+    explicit ColliderGraphicsFor(Graphics& g) : mGraphics(g) {}
     void DrawOval(int32_t x, int32_t y, int32_t width, int32_t height) override {
         mGraphics.DrawOval(x, y, width, height);
     }
@@ -54,7 +54,7 @@ public:
 
     // The debug view: bounding circle, the box when unturned, and the runs the
     // last test left at the current pose. Null throws NilObjectException.
-    virtual void Draw(private_collider_graphics* g) const;
+    virtual void Draw(ColliderGraphics* g) const;
     // Whether the shapes overlap at their current poses; builds and moves the
     // runs of both. Null throws NilObjectException.
     virtual bool CollidingWith(private_sprite_collider* other);
@@ -66,31 +66,30 @@ public:
     virtual bool IntersectingRect(int32_t x, int32_t y, int32_t width, int32_t height) const;
 
 private:
-    friend struct private_sprite_collider_probe; // tests read the runs
+    friend struct SpriteColliderProbe; // tests read the runs
 
-    using private_segments = std::vector<double>; // x1, y1, x2, y2 per run
+    using Segments = std::vector<double>; // x1, y1, x2, y2 per run
 
     void private_generate_horizontal_segments();
-    void private_refine_radius(const private_segments& set);
-    void private_rotate_segments(private_segments& set, double angle, double x, double y) const;
-    static void private_translate_segments(private_segments& set, double dx, double dy);
+    void private_refine_radius(const Segments& set);
+    void private_rotate_segments(Segments& set, double angle, double x, double y) const;
+    static void private_translate_segments(Segments& set, double dx, double dy);
     void private_generate_vertical_segments();
     const Framework::Picture& private_get_rgbsurface() const;
-    static bool private_detect_collision(const private_segments& a, const private_segments& b);
-    static bool private_detect_horizontal_collision(const private_segments& a, const private_segments& b);
+    static bool private_detect_collision(const Segments& a, const Segments& b);
+    static bool private_detect_horizontal_collision(const Segments& a, const Segments& b);
     static void private_rotate_point(double& x, double& y, double c, double s, int32_t cx, int32_t cy);
     void private_update_vertical_segments();
     void private_update_horizontal_segments();
     bool private_detect_radius_collision(const private_sprite_collider& other) const;
 
     // The two kinds of set differ only in scan direction and in their fields.
-    void private_build_if_empty(private_segments& set, double& lastX, double& lastY, double& lastOrientation,
-                                bool horizontal);
-    void private_scan(private_segments& set, bool horizontal) const;
-    void private_bring_to_pose(private_segments& set, double& lastX, double& lastY, double& lastOrientation);
-    double private_centre_x() const;
-    double private_centre_y() const;
-    bool private_turned() const;
+    void BuildIfEmpty(Segments& set, double& lastX, double& lastY, double& lastOrientation, bool horizontal);
+    void Scan(Segments& set, bool horizontal) const;
+    void BringToPose(Segments& set, double& lastX, double& lastY, double& lastOrientation);
+    double CentreX() const;
+    double CentreY() const;
+    bool Turned() const;
 
     double private_x = 0;
     double private_y = 0;
@@ -100,8 +99,8 @@ private:
     float private_width = 0;
     float private_height = 0;
     float private_radius_squared = 0;
-    private_segments private_vertical_segments;
-    private_segments private_horizontal_segments;
+    Segments private_vertical_segments;
+    Segments private_horizontal_segments;
     double private_h_last_orientation = 0;
     double private_h_last_x = 0;
     double private_h_last_y = 0;

@@ -8,7 +8,7 @@
 
 namespace RBGLSprites {
 
-inline std::int32_t private_truncate_to_int32(double v) {
+inline std::int32_t TruncateToInt32(double v) {
     if (std::isnan(v)) return 0;
     if (v <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
         return std::numeric_limits<std::int32_t>::min();
@@ -16,8 +16,5 @@ inline std::int32_t private_truncate_to_int32(double v) {
         return std::numeric_limits<std::int32_t>::max();
     return static_cast<std::int32_t>(v);
 }
-
-// The short name the engine's drawing and collision code uses.
-inline std::int32_t TruncateToInt32(double v) { return private_truncate_to_int32(v); }
 
 } // namespace RBGLSprites

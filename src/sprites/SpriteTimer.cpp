@@ -13,14 +13,14 @@
 namespace RBGLSprites {
 // Counts the ticks and loops in progress, also when a frame throws; an
 // orphaned timer goes once the outermost one has finished with it.
-class private_sprite_timer::private_depth_guard {
+class private_sprite_timer::DepthGuard {
 public:
-    explicit private_depth_guard(private_sprite_timer& timer) : mTimer(timer) { ++mTimer.private_depth; }
-    ~private_depth_guard() {
-        if (--mTimer.private_depth == 0 && mTimer.private_orphaned) mTimer.deleteLater();
+    explicit DepthGuard(private_sprite_timer& timer) : mTimer(timer) { ++mTimer.mDepth; }
+    ~DepthGuard() {
+        if (--mTimer.mDepth == 0 && mTimer.mOrphaned) mTimer.deleteLater();
     }
-    private_depth_guard(const private_depth_guard&) = delete;
-    private_depth_guard& operator=(const private_depth_guard&) = delete;
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
 
 private:
     private_sprite_timer& mTimer;
@@ -28,12 +28,12 @@ private:
 
 private_sprite_timer::private_sprite_timer(RBGLSpriteSurface* surface) : private_surface(surface) {
     setTimerType(Qt::PreciseTimer);
-    connect(this, &QTimer::timeout, this, &private_sprite_timer::private_tick);
+    connect(this, &QTimer::timeout, this, &private_sprite_timer::Tick);
 }
 
 private_sprite_timer::~private_sprite_timer() = default;
 
-int private_sprite_timer::private_period(float frameSpeed) {
+int private_sprite_timer::Period(float frameSpeed) {
     const double ms = static_cast<double>(frameSpeed) * 16.6666666667;
     // A period beyond int (or NaN) would be undefined as a conversion.
     if (!(ms > 0)) return 0;
@@ -46,13 +46,13 @@ void private_sprite_timer::Run(bool async) {
     RBGLSpriteSurface* surface = private_surface.data();
     if (async) {
         setSingleShot(false);
-        start(private_period(surface ? surface->FrameSpeed() : 0.0f));
+        start(Period(surface ? surface->FrameSpeed() : 0.0f));
         return;
     }
     // The loop below handles events, so a repeating tick would run extra
     // frames inside it.
     QTimer::stop();
-    private_depth_guard guard(*this);
+    DepthGuard guard(*this);
     if (Framework::Application* app = Framework::App())
         app->DoEvents(-1);
     else
@@ -63,30 +63,30 @@ void private_sprite_timer::Run(bool async) {
         // Key and mouse state only arrives as events here, and a painted
         // frame reaches the screen through the event loop: events are
         // handled after every frame, also when no time is left to wait.
-        private_handle_events();
+        HandleEvents();
         while (Update()) {
             if (static_cast<double>(Framework::Ticks()) >= start + static_cast<double>(private_surface->FrameSpeed()))
                 break;
-            private_wait();
+            Wait();
         }
     }
 }
 
-void private_sprite_timer::private_handle_events() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void private_sprite_timer::HandleEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
-void private_sprite_timer::private_wait() {
+void private_sprite_timer::Wait() {
     // Sleeps a little instead of spinning, and keeps handling events.
     QThread::usleep(500);
-    private_handle_events();
+    HandleEvents();
 }
 
 void private_sprite_timer::Stop() { private_running = false; }
 
-void private_sprite_timer::private_orphan() {
+void private_sprite_timer::Orphan() {
     QTimer::stop();
     private_surface = nullptr;
     private_running = false;
-    private_orphaned = true;
+    mOrphaned = true;
 }
 
 bool private_sprite_timer::Update() {
@@ -102,12 +102,12 @@ bool private_sprite_timer::Update() {
 }
 
 void private_sprite_timer::Event_Action() {
-    private_depth_guard guard(*this);
+    DepthGuard guard(*this);
     if (RBGLSpriteSurface* surface = private_surface.data()) surface->Update();
     if (!Update()) QTimer::stop();
 }
 
-void private_sprite_timer::private_tick() {
+void private_sprite_timer::Tick() {
     try {
         Event_Action();
     } catch (...) {

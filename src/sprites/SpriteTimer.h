@@ -27,28 +27,28 @@ public:
 
     bool Running() const { return private_running; }
     // Whether a tick or a synchronous loop is in progress.
-    bool InFrame() const { return private_depth > 0; }
+    bool InFrame() const { return mDepth > 0; }
 
     // Its surface is being destroyed while a frame of this timer is in
     // progress: the timer stops and deletes itself once that frame is over.
-    void private_orphan();
+    void Orphan();
 
     // Milliseconds between ticks for a frame speed in sixtieths of a second.
-    static int private_period(float frameSpeed);
+    static int Period(float frameSpeed);
 
 private:
-    class private_depth_guard;
+    class DepthGuard;
 
     // Evaluates the stop conditions; answers whether to go on.
     bool Update();
-    void private_tick();
-    void private_handle_events();
-    void private_wait();
+    void Tick();
+    void HandleEvents();
+    void Wait();
 
     QPointer<RBGLSpriteSurface> private_surface;
     bool private_running = false;
-    int private_depth = 0;
-    bool private_orphaned = false;
+    int mDepth = 0;
+    bool mOrphaned = false;
 };
 
 } // namespace RBGLSprites

@@ -5,6 +5,7 @@
 // and file icons.
 #include "FolderItemExtension.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -621,8 +622,9 @@ OptionalItem GetSaveMasterDialogVDL(const QString& title, const QString& message
     // Linux has no file packages: every folder opens as a folder.
     Q_UNUSED(treatPackagesAsFolders);
     // Qt's own dialog, so the message and the hidden-file choice are shown on
-    // every desktop.
-    QFileDialog dialog;
+    // every desktop. It belongs to the window it was asked from, so the window
+    // manager keeps it over that window, a full-screen one included.
+    QFileDialog dialog(QApplication::activeWindow());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setAcceptMode(QFileDialog::AcceptSave);

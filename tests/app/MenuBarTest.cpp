@@ -21,6 +21,7 @@
 #include "app/menuMain.h"
 #include "game/wndMain.h"
 #include "harness/CorePreferencesFixture.h"
+#include "harness/MessageCapture.h"
 #include "platform/app/Application.h"
 #include "platform/app/MenuItems.h"
 #include "platform/system/Paths.h"
@@ -407,6 +408,30 @@ TEST_F(MenuBar, ReleaseNotesOpenInTheBrowser) {
     Item(QStringLiteral("HelpReleaseNotes"))->trigger();
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.first(), QUrl::fromLocalFile(notes.fileName()));
+}
+
+TEST_F(MenuBar, HelpOpensTheHelpPagesOrSaysTheyCouldNotBeOpened) {
+    GlobalMethods::SetServerAddress(QStringLiteral("https://example.org"));
+    const QUrl pages(QStringLiteral("https://example.org/support/wiki/index.php/Merivane"));
+    WithBar();
+    for (const bool opens : {true, false}) {
+        SCOPED_TRACE(opens ? "the browser opens" : "no browser opens");
+        const MessageCapture messages;
+        QList<QUrl> opened;
+        GlobalMethods::SetUrlOpener([&](const QUrl& url) {
+            opened << url;
+            return opens;
+        });
+        Item(QStringLiteral("HelpHelp"))->trigger();
+        EXPECT_EQ(opened, QList<QUrl>{pages});
+        if (opens) {
+            EXPECT_TRUE(messages.Shown().isEmpty());
+        } else {
+            ASSERT_EQ(messages.Shown().size(), 1);
+            EXPECT_EQ(messages.Shown()[0].headline, QStringLiteral("The help pages could not be opened."));
+            EXPECT_TRUE(messages.Shown()[0].explanation.contains(pages.toString()));
+        }
+    }
 }
 
 TEST_F(MenuBar, CheckForUpdatesStartsACheckTheUserAskedFor) {

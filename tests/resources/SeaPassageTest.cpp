@@ -137,13 +137,13 @@ TEST(SeaStrip, ABodyAsWideAsTheWholeFrogCannotSlipThroughEverywhere) {
 TEST(SeaStrip, CollisionShapesLeavePassagesThroughEveryFrame) {
     const Framework::PicturePtr frogPicture = Load("picVedoCollider.png");
     ASSERT_TRUE(frogPicture);
-    RBGLSprites::private_sprite_collider frog(frogPicture, RBGLSprites::private_threshold_white);
+    RBGLSprites::private_sprite_collider frog(frogPicture, RBGLSprites::kThresholdWhite);
     std::vector<std::unique_ptr<RBGLSprites::private_sprite_collider>> seas;
     for (const char* f : kFrames) {
         const Framework::PicturePtr sea = Load(f);
         ASSERT_TRUE(sea && sea->HasMask()) << f;
         seas.push_back(std::make_unique<RBGLSprites::private_sprite_collider>(sea->Mask(false),
-                                                                             RBGLSprites::private_threshold_mask));
+                                                                              RBGLSprites::kThresholdMask));
         seas.back()->Update(0, kSeaY, 0);
     }
     std::vector<int> clear;

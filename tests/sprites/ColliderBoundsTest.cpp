@@ -78,7 +78,7 @@ class ColliderDrawAfterUpdate : public testing::TestWithParam<DrawCase> {};
 
 static std::vector<std::string> DrawnBy(const Shape& s) {
     Recorder rec;
-    RBGLSprites::private_collider_graphics_for<Recorder> g(rec);
+    RBGLSprites::ColliderGraphicsFor<Recorder> g(rec);
     s.Draw(&g);
     return rec.calls;
 }

@@ -13,7 +13,7 @@
 namespace RBGLSprites {
 
 // Reads and pokes the shape's private state.
-struct private_sprite_collider_probe {
+struct SpriteColliderProbe {
     using Set = std::vector<double>;
     struct Pose {
         double x, y, orientation;
@@ -50,7 +50,7 @@ struct private_sprite_collider_probe {
 
 namespace ColliderTest {
 
-using Probe = RBGLSprites::private_sprite_collider_probe;
+using Probe = RBGLSprites::SpriteColliderProbe;
 using Shape = RBGLSprites::private_sprite_collider;
 using Set = std::vector<double>;
 
@@ -79,12 +79,12 @@ inline Framework::PicturePtr Art(const std::vector<std::string>& rows) {
 
 // A shape where every pixel is solid.
 inline std::unique_ptr<Shape> Block(int w, int h) {
-    return std::make_unique<Shape>(Framework::Picture::New(w, h), RBGLSprites::private_threshold_all);
+    return std::make_unique<Shape>(Framework::Picture::New(w, h), RBGLSprites::kThresholdAll);
 }
 
 // A shape over text art where white is empty.
 inline std::unique_ptr<Shape> FromArt(const std::vector<std::string>& rows) {
-    return std::make_unique<Shape>(Art(rows), RBGLSprites::private_threshold_white);
+    return std::make_unique<Shape>(Art(rows), RBGLSprites::kThresholdWhite);
 }
 
 inline void ExpectSetNear(const Set& actual, const Set& expected, double tolerance = 1e-9) {

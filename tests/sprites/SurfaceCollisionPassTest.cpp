@@ -147,7 +147,7 @@ TEST(SurfaceCollisionPass, ReachNeverRulesOutAPairThatCollides) {
         const bool collides = a->CollidingWith(b);
         hits += collides;
         if (collides) {
-            EXPECT_TRUE(a->private_may_collide_with(*b)) << "case " << n;
+            EXPECT_TRUE(a->MayCollideWith(*b)) << "case " << n;
         }
     }
     EXPECT_GT(hits, 300);
@@ -157,9 +157,9 @@ TEST(SurfaceCollisionPass, NoShapeReachesNothing) {
     SurfaceFixture f;
     auto a = f.Add(nullptr, 0, 0, 1);
     auto b = f.Add(Solid(8, 8), 0, 0, 2);
-    EXPECT_FALSE(a->private_may_collide_with(*b));
-    EXPECT_FALSE(b->private_may_collide_with(*a));
-    EXPECT_TRUE(b->private_may_collide_with(*b));
+    EXPECT_FALSE(a->MayCollideWith(*b));
+    EXPECT_FALSE(b->MayCollideWith(*a));
+    EXPECT_TRUE(b->MayCollideWith(*b));
 }
 
 namespace {

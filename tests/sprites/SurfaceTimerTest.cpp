@@ -42,7 +42,7 @@ TEST(SpriteTimerPeriod, FrameSpeedInSixtiethsWithTheFractionDropped) {
         int ms;
     };
     const Case cases[] = {{1, 16}, {2, 33}, {3, 50}, {0.5f, 8}, {0, 0}, {1.5f, 25}, {60, 1000}, {1e30f, 2147483647}};
-    for (const Case& c : cases) EXPECT_EQ(private_sprite_timer::private_period(c.speed), c.ms) << c.speed;
+    for (const Case& c : cases) EXPECT_EQ(private_sprite_timer::Period(c.speed), c.ms) << c.speed;
 }
 
 TEST_F(TimerTest, AKeyPressedSinceTheLastFrameIsDownForTheNextFrameOnly) {

@@ -9,7 +9,7 @@
 #include "platform/app/Exceptions.h"
 
 using namespace SpriteTest;
-using RBGLSprites::private_tile;
+using RBGLSprites::Tile;
 
 namespace {
 
@@ -439,7 +439,7 @@ TEST(SurfaceTiles, AbsModKeepsTheSign) {
 }
 
 TEST(SurfaceTiles, UnscrolledGridHasAMarginOfOneTile) {
-    const auto tiles = RBGLSpriteSurface::private_tile_layout(0, 0, 64, 64, 640, 480);
+    const auto tiles = RBGLSpriteSurface::TileLayout(0, 0, 64, 64, 640, 480);
     ASSERT_EQ(tiles.size(), 130u);
     EXPECT_EQ(tiles.front().column, -1);
     EXPECT_EQ(tiles.front().row, -1);
@@ -452,7 +452,7 @@ TEST(SurfaceTiles, UnscrolledGridHasAMarginOfOneTile) {
     EXPECT_EQ(tiles[1].row, -1);
     EXPECT_EQ(tiles[13].column, -1);
     EXPECT_EQ(tiles[13].row, 0);
-    const private_tile& origin = tiles[14];
+    const Tile& origin = tiles[14];
     EXPECT_EQ(origin.column, 0);
     EXPECT_EQ(origin.row, 0);
     EXPECT_EQ(origin.x, 0);
@@ -471,9 +471,9 @@ TEST(SurfaceTiles, ScrollMovesTheGrid) {
         {30.5f, 1, 33}, {-100, -1, 36}, {-100, -2, -28}, {64, 1, 0},   {640, 10, 0},
     };
     for (const Case& c : cases) {
-        const auto tiles = RBGLSpriteSurface::private_tile_layout(c.scroll, 0, 64, 64, 640, 480);
+        const auto tiles = RBGLSpriteSurface::TileLayout(c.scroll, 0, 64, 64, 640, 480);
         bool found = false;
-        for (const private_tile& t : tiles) {
+        for (const Tile& t : tiles) {
             if (t.column == c.column && t.row == 0) {
                 EXPECT_EQ(t.x, c.x) << "scroll " << c.scroll << " column " << c.column;
                 found = true;
@@ -484,7 +484,7 @@ TEST(SurfaceTiles, ScrollMovesTheGrid) {
 }
 
 TEST(SurfaceTiles, VerticalScrollAndOtherSizes) {
-    const auto tiles = RBGLSpriteSurface::private_tile_layout(0, 100, 64, 32, 320, 100);
+    const auto tiles = RBGLSpriteSurface::TileLayout(0, 100, 64, 32, 320, 100);
     // 320 / 64 = 5 columns and 100 / 32 = 3 rows, plus margins.
     ASSERT_EQ(tiles.size(), 8u * 6u);
     EXPECT_EQ(tiles.front().row, 2);
@@ -495,14 +495,14 @@ TEST(SurfaceTiles, VerticalScrollAndOtherSizes) {
 
 TEST(SurfaceTiles, TilesCoverTheSurfaceForAnyScroll) {
     for (float scroll : {-1000.0f, -129.25f, -64.0f, -1.5f, 0.0f, 0.75f, 63.0f, 64.5f, 777.0f}) {
-        const auto tiles = RBGLSpriteSurface::private_tile_layout(scroll, scroll, 64, 64, 640, 480);
+        const auto tiles = RBGLSpriteSurface::TileLayout(scroll, scroll, 64, 64, 640, 480);
         for (int px : {0, 1, 320, 638, 639}) {
             bool covered = false;
-            for (const private_tile& t : tiles)
+            for (const Tile& t : tiles)
                 if (t.row == tiles[14].row && px >= t.x && px < t.x + 64) covered = true;
             EXPECT_TRUE(covered) << "scroll " << scroll << " pixel " << px;
         }
-        for (const private_tile& t : tiles) {
+        for (const Tile& t : tiles) {
             // Each tile sits where its column lies in surface coordinates.
             EXPECT_LE(std::abs(t.x - (t.column * 64 - scroll)), 1.0f) << "scroll " << scroll;
         }

@@ -44,6 +44,7 @@ struct Seen {
     QString defaultSuffix;
     bool hidden = false;
     bool modal = false;
+    QWidget* owner = nullptr;
 };
 
 using FileIcons = FilesFixture;
@@ -65,7 +66,8 @@ protected:
                      dialog->nameFilters(),
                      dialog->defaultSuffix(),
                      dialog->filter().testFlag(QDir::Hidden),
-                     dialog->windowModality() == Qt::ApplicationModal};
+                     dialog->windowModality() == Qt::ApplicationModal,
+                     dialog->parentWidget()};
             if (typed) {
                 dialog->selectFile(*typed);
                 static_cast<QDialog*>(dialog)->accept();
@@ -110,6 +112,18 @@ TEST_F(SaveDialog, AStartFolderThatDoesNotExistIsPassedOver) {
                                false, {});
     EXPECT_NE(mSeen.directory, Path(QStringLiteral("missing")));
     EXPECT_EQ(mSeen.name, QString(251, u'n') + ".txt");
+}
+
+TEST_F(SaveDialog, BelongsToTheWindowItWasAskedFrom) {
+    // A full-screen window would otherwise cover a dialog that has no owner.
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("asking window"));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_EQ(QApplication::activeWindow(), &window);
+    Answer(std::nullopt);
+    FX::GetSaveMasterDialogVDL(QString(), QString(), QStringLiteral("x.txt"), std::nullopt, false, false, {});
+    EXPECT_EQ(mSeen.owner, &window);
 }
 
 TEST_F(FileIcons, IconsAreSquarePicturesOfExistingFilesOnly) {
