@@ -21,11 +21,10 @@
 
 #include "ProgramWindows.h"
 #include "Waiting.h"
+#include "XdotoolSession.h"
 #include "harness/TestEnvironment.h"
 #include "harness/WindowManager.h"
 #include "platform/storage/PreferencesFormat.h"
-
-inline bool Xdotool(const QStringList& args) { return QProcess::execute(QStringLiteral("xdotool"), args) == 0; }
 
 // The desktop every binary of these tests drives the program on, set up
 // once per binary: a window manager (openbox), which gives a window the
@@ -46,19 +45,43 @@ public:
         ASSERT_EQ(QProcess::execute(QStringLiteral("xset"), {QStringLiteral("r"), QStringLiteral("off")}), 0);
     }
     void TearDown() override {
+        mXdotool.End();
         if (mRepeatWasOn) QProcess::execute(QStringLiteral("xset"), {QStringLiteral("r"), QStringLiteral("on")});
         WindowManagerEnvironment::TearDown();
     }
 
+    // The keys and the pointer, and what they ask of the display.
+    XdotoolSession& Xdotool() { return mXdotool; }
+
 private:
     bool mRepeatWasOn = false;
+    XdotoolSession mXdotool;
 };
 inline PlayerDesktop* const kPlayerDesktop =
     static_cast<PlayerDesktop*>(::testing::AddGlobalTestEnvironment(new PlayerDesktop));
 
+// How xdotool is reached: started for the one command, as a script would;
+// or through the session that stays running, for the keys a player holds
+// while playing, where a process started for each press and release and
+// each look at the focus costs more than a frame on a busy machine, and
+// the level's bonus with it.
+enum class Through { OwnProcess, Session };
+
+// An xdotool command; false when it failed.
+inline bool Xdotool(const QStringList& args, Through through = Through::OwnProcess) {
+    if (through == Through::Session && XdotoolSession::Takes(args))
+        return kPlayerDesktop->Xdotool().Run(args).has_value();
+    return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
+}
+
 // The window that has the keyboard focus, as the display says (the window
 // the window manager knows, for a focus on a window inside it).
-inline QString FocusedWindow() {
+inline QString FocusedWindow(Through through = Through::OwnProcess) {
+    if (through == Through::Session) {
+        // With no window focused, xdotool ends on an X error: no answer.
+        const std::optional<QStringList> answer = kPlayerDesktop->Xdotool().Run({QStringLiteral("getwindowfocus")});
+        return answer && !answer->isEmpty() ? answer->first() : QString();
+    }
     QProcess query;
     query.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
     query.waitForFinished(kStepCeiling * Patience());
@@ -75,13 +98,13 @@ enum class Focusing { Activate, InPlace };
 // Gives the window the keyboard focus, then waits until the display says it
 // has it. The request goes again while it has not, since a window manager
 // passes over a request for a window it has not taken in yet.
-inline bool Focus(const QString& window, Focusing how = Focusing::Activate) {
+inline bool Focus(const QString& window, Focusing how = Focusing::Activate, Through through = Through::OwnProcess) {
     QElapsedTimer asked;
     return WaitUntil(
         [&] {
-            if (FocusedWindow() == window) return true;
+            if (FocusedWindow(through) == window) return true;
             if (!asked.isValid() || asked.elapsed() > 1000) {
-                Xdotool({how == Focusing::Activate ? "windowactivate" : "windowfocus", window});
+                Xdotool({how == Focusing::Activate ? "windowactivate" : "windowfocus", window}, through);
                 asked.start();
             }
             return false;
@@ -107,10 +130,10 @@ inline bool TypeIn(const QString& window, const QString& text) {
 // came (the error output says what was awaited).
 template <typename F>
 bool HoldUntil(const QString& window, const QString& key, F&& condition, const char* what, int ms = kStepCeiling) {
-    if (!Focus(window)) return false;
-    Xdotool({"keydown", key});
+    if (!Focus(window, Focusing::Activate, Through::Session)) return false;
+    Xdotool({"keydown", key}, Through::Session);
     const bool seen = WaitUntil(condition, ms, what);
-    Xdotool({"keyup", key});
+    Xdotool({"keyup", key}, Through::Session);
     return seen;
 }
 

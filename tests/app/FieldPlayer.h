@@ -178,6 +178,15 @@ public:
         const double limit = static_cast<double>(ms) * Patience();
         mSpeeds.clear();
         mCycle = 0;
+        // What the play took, said when the gift is taken.
+        int runOver = 0, hops = 0;
+        QElapsedTimer wall;
+        wall.start();
+        const auto took = [&] {
+            std::fprintf(stderr, "took the gift after %.1f s (%.1f s at the game's full pace), %d hops, run over %d times\n",
+                         wall.elapsed() / 1000.0, played / 1000, hops, runOver);
+            return Outcome::TookTheGift;
+        };
         QImage last;
         QElapsedTimer sinceLast;
         while (played < limit) {
@@ -191,34 +200,43 @@ public:
                 sinceLast.start();
             }
             const std::optional<QPoint> seen = FindFrog(shot, frog);
+            if (!seen && atTheTop) {
+                // Nothing reaches the frog up there: it is behind the gift
+                // it is taking, or already back at the start of the next
+                // level.
+                if (FindFrog(shot, kStart) == kStart) return took();
+                if (TitleShows()) return Outcome::GameOver;
+                QThread::msleep(kLookAgain);
+                continue;
+            }
             if (!seen) {
                 if (TitleShows()) return Outcome::GameOver;
                 if (DeadFrog(shot, frog)) {
                     // A life for the frog back at the start, where nothing
                     // reaches it while the pace is read again. Without one,
                     // the next look finds the title screen.
+                    ++runOver;
                     if (Revive(window, frog) == kStart) {
                         pace = std::min(1.0, kFrame / FrameInterval());
                         frog = kStart;
-                        atTheTop = false;
                     }
-                } else if (atTheTop && FindFrog(shot, kStart)) {
-                    return Outcome::TookTheGift; // the next level begins at the start
                 } else {
                     QThread::msleep(kLookAgain);
                 }
                 continue;
             }
             frog = *seen;
-            if (atTheTop && frog == kStart) return Outcome::TookTheGift;
+            if (atTheTop && frog == kStart) return took();
             if (frog.y() <= kTopRow) {
                 atTheTop = true;
                 TowardsTheGift(window, shot, frog);
             } else if (Clear(shot, frog, frog.y() - 2 * kHop, frog.y() + kFrog, Reach(kMargin))) {
                 TimedHop(window, QStringLiteral("Up"), frog);
+                ++hops;
             } else if (frog.y() < kStart.y() && !Clear(shot, frog, frog.y(), frog.y() + kFrog, Reach(kNear)) &&
                        Clear(shot, frog, frog.y() + kHop, frog.y() + kHop + kFrog, Reach(kMargin))) {
                 TimedHop(window, QStringLiteral("Down"), frog);
+                ++hops;
             } else {
                 QThread::msleep(kLookAgain);
             }
