@@ -24,15 +24,16 @@ struct ToolRun {
     QString output;
 };
 
-// Runs a tool to its end; its standard output and error together.
+// Runs a tool to its end; its standard output and error together. The
+// ceiling (an install copies the whole support folder) only stops a hang.
 ToolRun RunTool(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    if (!process.waitForStarted(10000)) return {-1, program + QStringLiteral(" did not start")};
-    if (!process.waitForFinished(120000)) {
+    if (!process.waitForStarted(kStartCeiling * Patience())) return {-1, program + QStringLiteral(" did not start")};
+    if (!process.waitForFinished(4 * kStartCeiling * Patience())) {
         process.kill();
-        process.waitForFinished(5000);
+        process.waitForFinished(kStepCeiling * Patience());
         return {-1, program + QStringLiteral(" did not finish")};
     }
     const int code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -140,12 +141,12 @@ TEST_F(Installed, StartsToItsTitleScreenAndQuitsWithTheSourceTreeOutOfSight) {
     program.setWorkingDirectory(mMoved.path());
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(command.takeFirst(), command);
-    ASSERT_TRUE(program.waitForStarted(10000));
-    const bool titleShows = WaitUntil([] { return TitleShows(); }, 20000);
-    const QString window = ProgramWindows(program.processId()).value(0).id;
-    if (!titleShows || window.isEmpty()) {
+    ASSERT_TRUE(program.waitForStarted(kStartCeiling * Patience()));
+    const bool titleShows = WaitUntil([&] { return TitleShows(program); }, kStartCeiling);
+    const QString window = titleShows ? SoleWindow(program) : QString();
+    if (window.isEmpty()) {
         program.kill();
-        program.waitForFinished(5000);
+        program.waitForFinished(kStepCeiling * Patience());
         FAIL() << "the installed program showed no title screen";
     }
 

@@ -26,13 +26,6 @@ QProcessEnvironment SeededHome(const QString& home) {
     return HomeEnvironment(home);
 }
 
-// Presses a key in the window, given the focus first.
-void KeyIn(const QString& window, const QString& key) {
-    Xdotool({"windowfocus", window});
-    QThread::msleep(300);
-    Xdotool({"key", key});
-}
-
 } // namespace
 
 TEST(MenusEndToEnd, EachMenuOpensAndClosesAndAClearedTableOutlivesARestart) {
@@ -43,29 +36,31 @@ TEST(MenusEndToEnd, EachMenuOpensAndClosesAndAClearedTableOutlivesARestart) {
 
     QProcess program;
     ASSERT_TRUE(StartProgram(program, environment)) << "no title screen";
-    ASSERT_TRUE(WaitUntil([&] { return ProgramWindows(program.processId()).size() == 1; }, 10000));
-    const QString title = ProgramWindows(program.processId()).value(0).id;
+    const QString title = SoleWindow(program);
+    ASSERT_FALSE(title.isEmpty());
 
     // Each menu is a popup window of its own while it is open.
     for (const char* key : {"alt+f", "alt+e", "alt+v", "alt+w", "alt+h"}) {
         SCOPED_TRACE(key);
-        KeyIn(title, QString::fromLatin1(key));
-        EXPECT_TRUE(WaitUntil([&] { return ProgramWindows(program.processId()).size() == 2; }, 5000))
+        ASSERT_TRUE(KeyIn(title, QString::fromLatin1(key)));
+        EXPECT_TRUE(WaitUntil([&] { return ProgramWindows(program.processId()).size() == 2; }, kStepCeiling))
             << "the menu did not open";
-        Xdotool({"key", "Escape"});
-        QThread::msleep(200);
-        Xdotool({"key", "Escape"});
-        EXPECT_TRUE(WaitUntil([&] { return ProgramWindows(program.processId()).size() == 1; }, 5000))
+        // The first Escape closes the menu, the second leaves the menu bar.
+        ASSERT_TRUE(KeyIn(title, QStringLiteral("Escape")));
+        ASSERT_TRUE(KeyIn(title, QStringLiteral("Escape")));
+        EXPECT_TRUE(WaitUntil([&] { return ProgramWindows(program.processId()).size() == 1; }, kStepCeiling))
             << "the menu did not close";
     }
 
     // File opens on New Game; two down (past the separator) is Clear High
     // Scores, which empties the table and shows the list.
-    ChooseInMenu(title, QStringLiteral("alt+f"), 2);
-    ASSERT_TRUE(WaitUntil([&] { return ProgramWindows(program.processId()).size() == 2; }, 10000))
+    ASSERT_TRUE(ChooseInMenu(title, QStringLiteral("alt+f"), 2));
+    std::optional<ProgramWindow> list;
+    ASSERT_TRUE(WaitUntil([&] { return (list = WindowOfSize(program, kScoreList)).has_value(); }, kStepCeiling))
         << "no high-score list";
 
-    ASSERT_TRUE(QuitsWithCtrlQ(program, title)) << "Ctrl+Q did not quit";
+    // Ctrl+Q in the list, which has the focus, quits the program.
+    ASSERT_TRUE(QuitsWithCtrlQ(program, list->id)) << "Ctrl+Q did not quit";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
     QFile saved(PreferencesFile(home.path()));
@@ -77,8 +72,9 @@ TEST(MenusEndToEnd, EachMenuOpensAndClosesAndAClearedTableOutlivesARestart) {
     // A second run reads the emptied table and saves it as it found it.
     QProcess again;
     ASSERT_TRUE(StartProgram(again, environment)) << "no title screen the second time";
-    ASSERT_TRUE(WaitUntil([&] { return ProgramWindows(again.processId()).size() == 1; }, 10000));
-    ASSERT_TRUE(QuitsWithCtrlQ(again, ProgramWindows(again.processId()).value(0).id));
+    const QString titleAgain = SoleWindow(again);
+    ASSERT_FALSE(titleAgain.isEmpty());
+    ASSERT_TRUE(QuitsWithCtrlQ(again, titleAgain));
     EXPECT_EQ(again.exitCode(), 0);
     EXPECT_TRUE(StoredTable(home.path()).isEmpty()) << "the table came back after a restart";
 }

@@ -50,47 +50,47 @@ TEST(PreferencesEndToEnd, OptionsOpensTheWindowASettingIsKeptAndCtrlCommaReopens
     const QProcessEnvironment environment = HomeEnvironment(home.path());
     QProcess program;
     ASSERT_TRUE(StartProgram(program, environment)) << "no title screen";
-    ASSERT_TRUE(WaitUntil([&] { return ProgramWindows(program.processId()).size() == 1; }, 10000));
-    const QString title = ProgramWindows(program.processId()).value(0).id;
+    const QString title = SoleWindow(program);
+    ASSERT_FALSE(title.isEmpty());
 
     Click(PictureCorner() + kOptions);
-    ASSERT_TRUE(WaitUntil([&] { return PreferencesWindow(program).has_value(); }, 10000)) << "Options opened nothing";
-    QThread::msleep(500);
-    ProgramWindow w = *PreferencesWindow(program);
+    std::optional<ProgramWindow> w;
+    ASSERT_TRUE(WaitUntil([&] { return (w = PreferencesWindow(program)).has_value(); }, kStepCeiling))
+        << "Options opened nothing";
+    // Drawn once the page shows its check box texts.
+    const auto texts = [](const ProgramWindow& window) {
+        return QRect(window.rect.left() + 112, window.rect.bottom() + 1 - kGeneralPage + 44, 300, 70);
+    };
+    ASSERT_TRUE(WaitUntil([&] { return DarkPixels(Screen(texts(*w))) > 100; }, kStepCeiling))
+        << "no check box texts on the page";
     // Above the page stand the menu bar and the toolbar with its coloured
     // button pictures.
     const QImage shot = Screen();
-    const QImage bars = shot.copy(QRect(w.rect.left(), w.rect.top(), w.rect.width(), w.rect.height() - kGeneralPage));
+    const QImage bars = shot.copy(QRect(w->rect.left(), w->rect.top(), w->rect.width(), w->rect.height() - kGeneralPage));
     EXPECT_GT(ColouredPixels(bars), 200) << "no button pictures in the toolbar";
-    EXPECT_GT(DarkPixels(shot.copy(QRect(w.rect.left() + 112, w.rect.bottom() + 1 - kGeneralPage + 44, 300, 70))), 100)
-        << "no check box texts on the page";
 
-    const QImage unticked = BoxOnScreen(w);
+    const QImage unticked = BoxOnScreen(*w);
     EXPECT_FALSE(StoredBool(home.path(), "VedoHopTurn").has_value());
-    Click(w.rect.topLeft() + QPoint(kHopTurnBox.left() + 60, w.rect.height() - kGeneralPage + kHopTurnBox.top() + 10));
-    EXPECT_TRUE(WaitUntil([&] { return StoredBool(home.path(), "VedoHopTurn") == true; }, 5000))
+    Click(w->rect.topLeft() + QPoint(kHopTurnBox.left() + 60, w->rect.height() - kGeneralPage + kHopTurnBox.top() + 10));
+    EXPECT_TRUE(WaitUntil([&] { return StoredBool(home.path(), "VedoHopTurn") == true; }, kStepCeiling))
         << "the click was not written at once";
 
-    Xdotool({"windowfocus", w.id});
-    QThread::msleep(300);
-    Xdotool({"key", "ctrl+w"});
-    ASSERT_TRUE(WaitUntil([&] { return !PreferencesWindow(program).has_value(); }, 5000)) << "Ctrl+W did not close it";
+    ASSERT_TRUE(KeyIn(w->id, QStringLiteral("ctrl+w")));
+    ASSERT_TRUE(WaitUntil([&] { return !PreferencesWindow(program).has_value(); }, kStepCeiling)) << "Ctrl+W did not close it";
 
-    Xdotool({"windowfocus", title});
-    QThread::msleep(300);
-    Xdotool({"key", "ctrl+comma"});
-    ASSERT_TRUE(WaitUntil([&] { return PreferencesWindow(program).has_value(); }, 10000)) << "Ctrl+, opened nothing";
-    QThread::msleep(500);
-    w = *PreferencesWindow(program);
-    const QImage ticked = BoxOnScreen(w);
+    ASSERT_TRUE(KeyIn(title, QStringLiteral("ctrl+comma")));
+    ASSERT_TRUE(WaitUntil([&] { return (w = PreferencesWindow(program)).has_value(); }, kStepCeiling))
+        << "Ctrl+, opened nothing";
+    ASSERT_TRUE(WaitUntil([&] { return DarkPixels(Screen(texts(*w))) > 100; }, kStepCeiling)) << "the page was not drawn";
+    const QImage ticked = BoxOnScreen(*w);
     EXPECT_GT(Differences(unticked, ticked), 10) << "the box does not show the stored setting";
 
-    // Asked again, the same window comes forward: still one.
-    Xdotool({"windowfocus", title});
-    QThread::msleep(300);
-    Xdotool({"key", "ctrl+comma"});
-    QThread::msleep(1000);
+    // Asked again, the same window comes forward and takes the focus (a
+    // second window would have taken it instead): still one.
+    ASSERT_TRUE(KeyIn(title, QStringLiteral("ctrl+comma")));
+    EXPECT_TRUE(WaitUntil([&] { return FocusedWindow() != title; }, kStepCeiling)) << "Ctrl+, brought nothing forward";
     EXPECT_EQ(ProgramWindows(program.processId()).size(), 2);
+    EXPECT_EQ(FocusedWindow().toStdString(), w->id.toStdString());
 
     ASSERT_TRUE(QuitsWithCtrlQ(program, title)) << "Ctrl+Q did not quit";
     EXPECT_EQ(program.exitCode(), 0);

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "Waiting.h"
+
 struct ProgramWindow {
     QString id;
     // Where its content lies on the screen.
@@ -23,14 +25,14 @@ struct ProgramWindow {
 inline QList<ProgramWindow> ProgramWindows(qint64 pid) {
     QProcess search;
     search.start(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--pid", QString::number(pid)});
-    search.waitForFinished(5000);
+    search.waitForFinished(kStepCeiling * Patience());
     QList<ProgramWindow> windows;
     for (const QString& id : QString::fromLatin1(search.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
         // xwininfo, since xdotool's position of a window in a frame is off
         // by the window's place in the frame.
         QProcess geometry;
         geometry.start(QStringLiteral("xwininfo"), {"-id", id});
-        geometry.waitForFinished(5000);
+        geometry.waitForFinished(kStepCeiling * Patience());
         int x = 0, y = 0, w = 0, h = 0;
         for (const QString& line : QString::fromLatin1(geometry.readAllStandardOutput()).split(u'\n')) {
             const QString item = line.trimmed();
@@ -47,6 +49,14 @@ inline QList<ProgramWindow> ProgramWindows(qint64 pid) {
 
 inline QImage Screen() {
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A part of the screen, read back alone (quicker than the whole).
+inline QImage Screen(const QRect& area) {
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 inline bool Near(QRgb a, QRgb b) {
@@ -79,6 +89,19 @@ inline double IconMatches(const QImage& shot, const QImage& icon, QPoint at) {
             over.setPixel(x, y, qRgb(mix(qRed(p), ground.red()), mix(qGreen(p), ground.green()), mix(qBlue(p), ground.blue())));
         }
     return Matches(shot, over, at, 2);
+}
+
+// Whether the window shows as drawn: the four corners of its content show
+// one light grey, the ground of the program's dialogs. A window mapped but
+// not yet drawn shows whatever the screen showed there before.
+inline bool Drawn(const ProgramWindow& w) {
+    const QImage shot = Screen(w.rect);
+    const QRgb ground = shot.pixel(2, 2);
+    if (qRed(ground) != qGreen(ground) || qGreen(ground) != qBlue(ground) || qRed(ground) < 200) return false;
+    for (const QPoint corner : {QPoint(shot.width() - 3, 2), QPoint(2, shot.height() - 3),
+                                QPoint(shot.width() - 3, shot.height() - 3)})
+        if (shot.pixel(corner) != ground) return false;
+    return true;
 }
 
 // The pixels dark enough to be text.

@@ -50,42 +50,27 @@ TEST(ReporterEndToEnd, ReportABugShowsTheFormAndACopyWithoutAServerSendsNothing)
     ASSERT_TRUE(home.isValid());
     QProcess program;
     ASSERT_TRUE(StartProgram(program, Home(home.path()))) << "no title screen";
-    ASSERT_TRUE(WaitUntil([&] { return ProgramWindows(program.processId()).size() == 1; }, 10000));
-    const QString title = ProgramWindows(program.processId()).value(0).id;
+    const QString title = SoleWindow(program);
+    ASSERT_FALSE(title.isEmpty());
 
     // Help opens on its first item; two down, past the separator. Without
-    // a server the form says at once that it cannot send; Return dismisses
+    // a server the form says at once that it cannot send; Return answers
     // that.
-    ChooseInMenu(title, QStringLiteral("alt+h"), 2);
-    ASSERT_TRUE(WaitUntil([&] { return OtherWindows(program, title).size() == 2; }, 10000))
-        << "no report form and no word that it cannot send";
-    ProgramWindow form;
-    for (const ProgramWindow& w : OtherWindows(program, title)) {
-        if (w.rect.size() == QSize(523, 499)) {
-            form = w;
-        } else {
-            Xdotool({"windowfocus", w.id});
-            QThread::msleep(200);
-            Xdotool({"key", "Return"});
-        }
-    }
-    ASSERT_FALSE(form.id.isEmpty()) << "no report form";
-    ASSERT_TRUE(WaitUntil([&] { return OtherWindows(program, title).size() == 1; }, 10000));
-    QThread::msleep(500);
-    EXPECT_GT(IconMatches(Screen(), ReportIcon(), form.rect.topLeft() + QPoint(20, 14)), 0.8)
+    ASSERT_TRUE(ChooseInMenu(title, QStringLiteral("alt+h"), 2));
+    const std::optional<ProgramWindow> shown = ReportFormPastItsWarning(program);
+    ASSERT_TRUE(shown) << "no report form, or no word that it cannot send";
+    const ProgramWindow form = *shown;
+    EXPECT_TRUE(WaitUntil([&] { return IconMatches(Screen(form.rect), ReportIcon(), QPoint(20, 14)) > 0.8; }, kStepCeiling))
         << "the form's icon is not on the screen";
 
     // A filled-in form, submitted: the program says it has nowhere to send it.
-    FillAndSubmitBugReport(form);
-    EXPECT_TRUE(WaitUntil([&] { return OtherWindows(program, title).size() == 2; }, 10000)) << "no message";
-    const QList<ProgramWindow> now = OtherWindows(program, title);
-    for (const ProgramWindow& w : now) {
-        if (w.id == form.id) continue;
-        Xdotool({"windowfocus", w.id});
-        QThread::msleep(200);
-        Xdotool({"key", "Return"});
-    }
-    EXPECT_TRUE(WaitUntil([&] { return OtherWindows(program, title).size() == 1; }, 10000));
+    ASSERT_TRUE(FillAndSubmitBugReport(form));
+    EXPECT_TRUE(WaitUntil([&] { return OtherWindows(program, title).size() == 2; }, kStepCeiling)) << "no message";
+    for (const ProgramWindow& w : OtherWindows(program, title))
+        if (w.id != form.id) {
+            EXPECT_TRUE(KeyIn(w.id, QStringLiteral("Return")));
+        }
+    EXPECT_TRUE(WaitUntil([&] { return OtherWindows(program, title).size() == 1; }, kStepCeiling));
     EXPECT_TRUE(QuitsWithCtrlQ(program, title));
     EXPECT_EQ(program.exitCode(), 0);
 }
@@ -112,7 +97,7 @@ TEST(ReporterEndToEnd, ARunKilledByASignalIsOfferedOnceAtTheNextStart) {
         NoCoreFiles(program);
         ASSERT_TRUE(StartProgram(program, Home(home.path()))) << "no title screen";
         ::kill(static_cast<pid_t>(program.processId()), SIGSEGV);
-        ASSERT_TRUE(program.waitForFinished(15000));
+        ASSERT_TRUE(program.waitForFinished(kStepCeiling * Patience()));
         EXPECT_EQ(program.exitStatus(), QProcess::CrashExit);
     }
     const QStringList records = CrashRecords(home.path());
@@ -128,36 +113,32 @@ TEST(ReporterEndToEnd, ARunKilledByASignalIsOfferedOnceAtTheNextStart) {
         program.setProcessEnvironment(Home(home.path()));
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start();
-        ASSERT_TRUE(program.waitForStarted(10000));
+        ASSERT_TRUE(program.waitForStarted(kStartCeiling * Patience()));
         // The title window, and the offer in front of it, which says first
-        // that a copy without a server cannot send it (Return dismisses that).
-        ASSERT_TRUE(WaitUntil([&] { return ProgramWindows(program.processId()).size() == 3; }, 20000))
-            << "the crash record was not offered";
+        // that a copy without a server cannot send it (Return answers that).
+        const std::optional<ProgramWindow> offer = ReportFormPastItsWarning(program, kStartCeiling);
+        ASSERT_TRUE(offer) << "the crash record was not offered";
         EXPECT_TRUE(CrashRecords(home.path()).isEmpty()) << "deleted as it is offered";
-        ProgramWindow offer;
-        for (const ProgramWindow& w : ProgramWindows(program.processId())) {
-            if (w.rect.size() == QSize(523, 499)) offer = w;
-            if (w.rect.width() == 475) {
-                Xdotool({"windowfocus", w.id});
-                QThread::msleep(200);
-                Xdotool({"key", "Return"});
-            }
-        }
-        ASSERT_FALSE(offer.id.isEmpty());
-        ASSERT_TRUE(WaitUntil([&] { return ProgramWindows(program.processId()).size() == 2; }, 10000));
-        QThread::msleep(500);
-        EXPECT_GT(IconMatches(Screen(), ReportIcon(), offer.rect.topLeft() + QPoint(20, 14)), 0.8);
+        EXPECT_EQ(ProgramWindows(program.processId()).size(), 2) << "the title and the offer";
+        EXPECT_TRUE(WaitUntil([&] { return IconMatches(Screen(offer->rect), ReportIcon(), QPoint(20, 14)) > 0.8; }, kStepCeiling));
         // Close, at the form's bottom left.
-        Click(offer.rect.topLeft() + QPoint(136, 469));
-        ASSERT_TRUE(WaitUntil([&] { return ProgramWindows(program.processId()).size() == 1; }, 10000));
-        EXPECT_TRUE(QuitsWithCtrlQ(program, ProgramWindows(program.processId()).value(0).id));
+        Click(offer->rect.topLeft() + QPoint(136, 469));
+        const QString title = SoleWindow(program);
+        ASSERT_FALSE(title.isEmpty());
+        EXPECT_TRUE(QuitsWithCtrlQ(program, title));
     }
 
+    // The third start offers nothing: an offer comes as the title window
+    // opens, and the window manager has taken in every window shown so far
+    // once it has given the title window the focus.
     QProcess program;
     ASSERT_TRUE(StartProgram(program, Home(home.path()))) << "no title screen";
-    QThread::msleep(1500);
+    const QList<ProgramWindow> shown = ProgramWindows(program.processId());
+    ASSERT_FALSE(shown.isEmpty());
+    const bool focused = Focus(shown.first().id);
     EXPECT_EQ(ProgramWindows(program.processId()).size(), 1) << "offered a second time";
-    EXPECT_TRUE(QuitsWithCtrlQ(program, ProgramWindows(program.processId()).value(0).id));
+    EXPECT_TRUE(focused);
+    EXPECT_TRUE(QuitsWithCtrlQ(program, shown.first().id));
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -30,13 +29,19 @@ protected:
         ASSERT_TRUE(home.isValid());
         environment = HomeEnvironment(home.path());
         ASSERT_TRUE(LaunchProgram(program, environment));
-        ASSERT_TRUE(WaitUntil([&] { return SetupAssistant(program).has_value(); }, 15000)) << "no setup assistant";
-        QThread::msleep(500);
+        std::optional<ProgramWindow> assistant;
+        ASSERT_TRUE(WaitUntil([&] { return (assistant = SetupAssistant(program)).has_value(); }, kStartCeiling))
+            << "no setup assistant";
+        // Drawn once the step list down its left side shows.
+        ASSERT_TRUE(WaitUntil(
+            [&] { return DarkPixels(Screen(QRect(assistant->rect.topLeft() + QPoint(41, 60), QSize(128, 17)))) > 40; },
+            kStepCeiling))
+            << "the setup assistant was not drawn";
     }
     void TearDown() override {
         if (program.state() == QProcess::NotRunning) return;
         program.kill();
-        program.waitForFinished(5000);
+        program.waitForFinished(kStepCeiling * Patience());
     }
     QTemporaryDir home;
     QProcessEnvironment environment;
@@ -45,7 +50,7 @@ protected:
 
 TEST_F(SetupEndToEnd, AFirstStartWalksTheAssistantToTheTitleAndTheNextGoesStraightThere) {
     EXPECT_EQ(ProgramWindows(program.processId()).size(), 1) << "the assistant comes alone";
-    EXPECT_FALSE(TitleShows()) << "the title came before the setup was done";
+    EXPECT_FALSE(TitleShows(program)) << "the title came before the setup was done";
 
     // The assistant as drawn: its grey, the lighter page area with the
     // introduction's text on it, and the step list's bold labels.
@@ -57,10 +62,11 @@ TEST_F(SetupEndToEnd, AFirstStartWalksTheAssistantToTheTitleAndTheNextGoesStraig
     EXPECT_GT(DarkPixels(shot.copy(41, 60, 128, 17)), 40) << "the step list";
 
     ASSERT_TRUE(WalkSetupAssistant(program)) << "the assistant could not be walked to its end";
-    ASSERT_TRUE(WaitUntil([] { return TitleShows(); }, 15000)) << "no title screen after the setup";
+    ASSERT_TRUE(WaitUntil([&] { return TitleShows(program); }, kStepCeiling)) << "no title screen after the setup";
     EXPECT_EQ(StoredSetupDone(home.path()), std::optional<bool>(true));
-    ASSERT_TRUE(WaitUntil([&] { return ProgramWindows(program.processId()).size() == 1; }, 10000));
-    ASSERT_TRUE(QuitsWithCtrlQ(program, ProgramWindows(program.processId()).value(0).id));
+    const QString title = SoleWindow(program);
+    ASSERT_FALSE(title.isEmpty());
+    ASSERT_TRUE(QuitsWithCtrlQ(program, title));
     EXPECT_EQ(program.exitCode(), 0);
 
     // The second start shows no assistant.
@@ -70,39 +76,36 @@ TEST_F(SetupEndToEnd, AFirstStartWalksTheAssistantToTheTitleAndTheNextGoesStraig
     ASSERT_TRUE(WaitUntil(
         [&] {
             assistantSeen = assistantSeen || SetupAssistant(again).has_value();
-            return TitleShows();
+            return TitleShows(again);
         },
-        15000))
+        kStartCeiling))
         << "no title screen the second time";
     EXPECT_FALSE(assistantSeen);
-    ASSERT_TRUE(WaitUntil([&] { return ProgramWindows(again.processId()).size() == 1; }, 10000));
-    ASSERT_TRUE(QuitsWithCtrlQ(again, ProgramWindows(again.processId()).value(0).id));
+    const QString titleAgain = SoleWindow(again);
+    ASSERT_FALSE(titleAgain.isEmpty());
+    ASSERT_TRUE(QuitsWithCtrlQ(again, titleAgain));
     EXPECT_EQ(again.exitCode(), 0);
 }
 
 TEST_F(SetupEndToEnd, QuittingTheAssistantEndsTheProgramAndItComesBackNextTime) {
     // Ctrl+Q asks the assistant to close: it asks first.
-    Xdotool({"windowfocus", SetupAssistant(program)->id});
-    QThread::msleep(300);
-    Xdotool({"key", "ctrl+q"});
-    ASSERT_TRUE(WaitUntil([&] { return ProgramWindows(program.processId()).size() == 2; }, 10000))
+    ASSERT_TRUE(KeyIn(SetupAssistant(program)->id, QStringLiteral("ctrl+q")));
+    ASSERT_TRUE(WaitUntil([&] { return ProgramWindows(program.processId()).size() == 2; }, kStepCeiling))
         << "no confirmation";
     std::optional<ProgramWindow> confirmation;
     for (const ProgramWindow& w : ProgramWindows(program.processId()))
         if (w.rect.size() != QSize(621, 418)) confirmation = w;
     ASSERT_TRUE(confirmation.has_value());
     // Escape answers Quit.
-    Xdotool({"windowfocus", confirmation->id});
-    QThread::msleep(300);
-    Xdotool({"key", "Escape"});
+    ASSERT_TRUE(KeyIn(confirmation->id, QStringLiteral("Escape")));
     // The title screen must not show on the way out either.
     bool titleSeen = false;
     ASSERT_TRUE(WaitUntil(
         [&] {
-            titleSeen = titleSeen || TitleShows();
-            return program.waitForFinished(100);
+            titleSeen = titleSeen || TitleShows(program);
+            return program.waitForFinished(0);
         },
-        15000))
+        kStepCeiling))
         << "the program went on";
     EXPECT_FALSE(titleSeen);
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
@@ -111,9 +114,9 @@ TEST_F(SetupEndToEnd, QuittingTheAssistantEndsTheProgramAndItComesBackNextTime) 
 
     QProcess again;
     ASSERT_TRUE(LaunchProgram(again, environment));
-    EXPECT_TRUE(WaitUntil([&] { return SetupAssistant(again).has_value(); }, 15000)) << "no assistant the next time";
+    EXPECT_TRUE(WaitUntil([&] { return SetupAssistant(again).has_value(); }, kStartCeiling)) << "no assistant the next time";
     again.kill();
-    again.waitForFinished(5000);
+    again.waitForFinished(kStepCeiling * Patience());
 }
 
 // A termination signal ends the program at once, whatever the assistant
@@ -131,10 +134,8 @@ class SignalAtTheAssistant : public SetupEndToEnd, public testing::WithParamInte
 
 TEST_P(SignalAtTheAssistant, EndsTheProgramWithoutAsking) {
     if (GetParam().confirmationOpen) {
-        Xdotool({"windowfocus", SetupAssistant(program)->id});
-        QThread::msleep(300);
-        Xdotool({"key", "ctrl+q"});
-        ASSERT_TRUE(WaitUntil([&] { return ProgramWindows(program.processId()).size() == 2; }, 10000))
+        ASSERT_TRUE(KeyIn(SetupAssistant(program)->id, QStringLiteral("ctrl+q")));
+        ASSERT_TRUE(WaitUntil([&] { return ProgramWindows(program.processId()).size() == 2; }, kStepCeiling))
             << "no confirmation";
     }
     ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), GetParam().signal), 0);
@@ -142,9 +143,9 @@ TEST_P(SignalAtTheAssistant, EndsTheProgramWithoutAsking) {
     const bool ended = WaitUntil(
         [&] {
             if (!GetParam().confirmationOpen) asked = asked || ProgramWindows(program.processId()).size() > 1;
-            return program.waitForFinished(100);
+            return program.waitForFinished(0);
         },
-        10000);
+        kStepCeiling);
     EXPECT_TRUE(ended) << "still running, waiting for someone to answer";
     EXPECT_FALSE(asked) << "the signal opened the confirmation";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "it ended through its quit path";

@@ -22,30 +22,6 @@ QStringList VisibleWindows(const QProcess& program) {
     return ids;
 }
 
-// Dismisses the message box that is the program's only window.
-void PressReturnIn(const QString& window) {
-    QProcess::execute(QStringLiteral("xdotool"), {"windowfocus", window});
-    QThread::msleep(200);
-    QProcess::execute(QStringLiteral("xdotool"), {"key", "Return"});
-}
-
-// The program's message boxes on the screen (475 wide).
-QList<ProgramWindow> MessageBoxes(const QProcess& program) {
-    QList<ProgramWindow> boxes;
-    for (const ProgramWindow& w : ProgramWindows(program.processId()))
-        if (w.rect.width() == 475) boxes << w;
-    return boxes;
-}
-
-// Whether the program ends by itself within ms milliseconds; it is killed
-// if it does not.
-bool EndsWithin(QProcess& program, int ms) {
-    if (program.waitForFinished(ms)) return true;
-    program.kill();
-    program.waitForFinished(5000);
-    return false;
-}
-
 TEST(StartAndQuit, WithoutItsSupportFilesTheProgramSaysSoAndEnds) {
     // A copy of the program with nothing beside it.
     QTemporaryDir prefix;
@@ -61,11 +37,11 @@ TEST(StartAndQuit, WithoutItsSupportFilesTheProgramSaysSoAndEnds) {
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(copy, QStringList());
-    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(program.waitForStarted(kStartCeiling * Patience()));
 
-    ASSERT_TRUE(WaitUntil([&] { return VisibleWindows(program).size() == 1; }, 15000)) << "no message box";
-    PressReturnIn(VisibleWindows(program).value(0));
-    ASSERT_TRUE(EndsWithin(program, 10000)) << "the program went on without its support files";
+    ASSERT_TRUE(WaitUntil([&] { return VisibleWindows(program).size() == 1; }, kStartCeiling)) << "no message box";
+    ASSERT_TRUE(KeyIn(VisibleWindows(program).value(0), QStringLiteral("Return")));
+    ASSERT_TRUE(Ends(program)) << "the program went on without its support files";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_NE(program.exitCode(), 0);
 }
@@ -82,7 +58,8 @@ protected:
         environment.insert(QStringLiteral("XDG_STATE_HOME"), home.path() + QStringLiteral("/state"));
     }
     void TearDown() override {
-        if (program.state() != QProcess::NotRunning) EndsWithin(program, 0);
+        for (QProcess* p : {&program, &again})
+            if (p->state() != QProcess::NotRunning) Ends(*p, 0);
     }
     QString Blocker() const { return home.path() + QStringLiteral("/blocker"); }
 
@@ -90,42 +67,53 @@ protected:
     // walks the first-run assistant (its answers hold for this run) and
     // waits for the title.
     void StartToTheTitle() {
+        program.setProgram(QStringLiteral(MERIVANE_BINARY));
         program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::SeparateChannels);
-        program.start(QStringLiteral(MERIVANE_BINARY), QStringList());
-        ASSERT_TRUE(program.waitForStarted(10000));
-        ASSERT_TRUE(WaitUntil([&] { return MessageBoxes(program).size() == 1; }, 15000))
+        program.start();
+        ASSERT_TRUE(program.waitForStarted(kStartCeiling * Patience()));
+        ASSERT_TRUE(WaitUntil([&] { return MessageBoxes(program).size() == 1; }, kStartCeiling))
             << "the folder that cannot be made was not told at the start";
-        PressReturnIn(MessageBoxes(program).value(0).id);
+        ASSERT_TRUE(KeyIn(MessageBoxes(program).value(0).id, QStringLiteral("Return")));
         ASSERT_TRUE(WalkSetupAssistant(program)) << "the setup assistant could not be walked";
-        ASSERT_TRUE(WaitUntil([] { return TitleShows(); }, 15000)) << "no title screen";
-        ASSERT_TRUE(WaitUntil([&] { return VisibleWindows(program).size() == 1; }, 10000));
+        ASSERT_TRUE(WaitUntil([&] { return TitleShows(program); }, kStepCeiling)) << "no title screen";
+        title = SoleWindow(program);
+        ASSERT_FALSE(title.isEmpty());
     }
 
     QTemporaryDir home;
     QProcessEnvironment environment;
     QProcess program;
+    QProcess again;
+    QString title;
 };
 
 TEST_F(SettingsCannotBeSaved, AQuitThePlayerAsksForShowsTheFailureAndStillQuits) {
-    StartToTheTitle();
-    Xdotool({"windowfocus", VisibleWindows(program).value(0)});
-    QThread::msleep(300);
-    Xdotool({"key", "ctrl+q"});
-    // Its windows close; the message box about the save is what stays.
-    ASSERT_TRUE(WaitUntil([&] { return program.waitForFinished(100) || MessageBoxes(program).size() == 1; },
-                          15000));
-    ASSERT_EQ(program.state(), QProcess::Running) << "the program quit without telling that nothing was saved";
-    PressReturnIn(MessageBoxes(program).value(0).id);
-    ASSERT_TRUE(EndsWithin(program, 10000)) << "the program did not quit after the message";
+    ASSERT_NO_FATAL_FAILURE(StartToTheTitle());
+    ASSERT_TRUE(KeyIn(title, QStringLiteral("ctrl+q")));
+    // Its windows close; the message box about the save is what stays, and
+    // the program waits for it to be answered.
+    std::optional<ProgramWindow> box;
+    const bool told = WaitUntil(
+        [&] {
+            if (program.waitForFinished(0)) return true;
+            const QList<ProgramWindow> windows = ProgramWindows(program.processId());
+            if (windows.size() == 1 && windows.first().rect.width() == kMessageWidth) box = windows.first();
+            return box.has_value();
+        },
+        kStepCeiling);
+    ASSERT_TRUE(told && box && program.state() == QProcess::Running)
+        << "the program quit without telling that nothing was saved";
+    ASSERT_TRUE(KeyIn(box->id, QStringLiteral("Return")));
+    ASSERT_TRUE(Ends(program)) << "the program did not quit after the message";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
 }
 
 TEST_F(SettingsCannotBeSaved, ASignalEndsAtOnceAndTheFailureIsShownAtTheNextStart) {
-    StartToTheTitle();
+    ASSERT_NO_FATAL_FAILURE(StartToTheTitle());
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
-    ASSERT_TRUE(EndsWithin(program, 10000)) << "the program waited for someone to read the failure";
+    ASSERT_TRUE(Ends(program)) << "the program waited for someone to read the failure";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     const QString said = QString::fromLocal8Bit(program.readAllStandardError());
     EXPECT_TRUE(said.contains(QStringLiteral("this message is shown at the next start: Your settings and high scores "
@@ -135,15 +123,17 @@ TEST_F(SettingsCannotBeSaved, ASignalEndsAtOnceAndTheFailureIsShownAtTheNextStar
     // Next time, with the folder free, the failure is shown first.
     ASSERT_TRUE(QFile::remove(Blocker()));
     PresetSetupDone(environment);
-    QProcess again;
     ASSERT_TRUE(LaunchProgram(again, environment));
-    ASSERT_TRUE(WaitUntil([&] { return MessageBoxes(again).size() == 1; }, 15000)) << "the failure was not shown";
-    const QImage box = Screen().copy(MessageBoxes(again).value(0).rect);
-    EXPECT_GT(DarkPixels(box.copy(104, 15, 347, 34)), 150) << "its headline";
-    PressReturnIn(MessageBoxes(again).value(0).id);
-    EXPECT_TRUE(WaitUntil([] { return TitleShows(); }, 15000)) << "the program goes on to its title";
-    again.kill();
-    again.waitForFinished(5000);
+    ASSERT_TRUE(WaitUntil([&] { return MessageBoxes(again).size() == 1; }, kStartCeiling)) << "the failure was not shown";
+    const ProgramWindow box = MessageBoxes(again).value(0);
+    EXPECT_TRUE(WaitUntil([&] { return Drawn(box) && DarkPixels(Screen(box.rect).copy(104, 15, 347, 34)) > 150; },
+                          kStepCeiling))
+        << "its headline";
+    ASSERT_TRUE(KeyIn(box.id, QStringLiteral("Return")));
+    EXPECT_TRUE(WaitUntil([&] { return TitleShows(again); }, kStartCeiling)) << "the program goes on to its title";
+    const QString titleAgain = SoleWindow(again);
+    ASSERT_FALSE(titleAgain.isEmpty());
+    EXPECT_TRUE(QuitsWithCtrlQ(again, titleAgain));
 }
 
 TEST(StartAndQuit, AMissingSoundEffectIsToldInAModalBoxAndTheProgramEnds) {
@@ -168,33 +158,23 @@ TEST(StartAndQuit, AMissingSoundEffectIsToldInAModalBoxAndTheProgramEnds) {
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(QStringLiteral(MERIVANE_BINARY), QStringList());
-    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(program.waitForStarted(kStartCeiling * Patience()));
 
     // The title window is open by then; the message box is 475 wide, and,
     // for a headline of a line or two, 131 high.
-    auto boxes = [&] {
-        QList<ProgramWindow> found;
-        for (const ProgramWindow& w : ProgramWindows(program.processId()))
-            if (w.rect.width() == 475) found << w;
-        return found;
-    };
-    ASSERT_TRUE(WaitUntil([&] { return boxes().size() == 1; }, 15000)) << "no message box";
-    const ProgramWindow box = boxes().value(0);
+    ASSERT_TRUE(WaitUntil([&] { return MessageBoxes(program).size() == 1; }, kStartCeiling)) << "no message box";
+    const ProgramWindow box = MessageBoxes(program).value(0);
     EXPECT_EQ(box.rect.size(), QSize(475, 131));
-    QThread::msleep(500);
-    const QImage shot = Screen().copy(box.rect);
-    EXPECT_GT(IconMatches(shot, icon, QPoint(24, 15)), 0.8) << "the application icon on the left";
+    // Drawn once its icon shows.
+    QImage shot;
+    EXPECT_TRUE(WaitUntil([&] { return IconMatches(shot = Screen(box.rect), icon, QPoint(24, 15)) > 0.8; }, kStepCeiling))
+        << "the application icon on the left";
     EXPECT_GT(DarkPixels(shot.copy(104, 15, 347, 34)), 150) << "the bold headline";
     EXPECT_EQ(DarkPixels(shot.copy(104, 60, 260, 25)), 0) << "no explanation below it";
 
-    // Escape is bound to nothing; Return presses OK.
-    QProcess::execute(QStringLiteral("xdotool"), {"windowfocus", box.id});
-    QThread::msleep(200);
-    QProcess::execute(QStringLiteral("xdotool"), {"key", "Escape"});
-    QThread::msleep(500);
-    EXPECT_EQ(program.state(), QProcess::Running) << "Escape dismissed the box";
-    PressReturnIn(box.id);
-    ASSERT_TRUE(EndsWithin(program, 10000)) << "the program went on without its sound effects";
+    // OK is its only answer, so Escape presses it too.
+    ASSERT_TRUE(KeyIn(box.id, QStringLiteral("Escape")));
+    ASSERT_TRUE(Ends(program)) << "the program went on without its sound effects";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_NE(program.exitCode(), 0);
 }

@@ -530,10 +530,20 @@ TEST_F(Startup_, AnExceptionNothingCatchesIsShownAndEndsTheProgramWithoutSaving)
     ASSERT_EQ(LocalPreferences::xHighScores().size(), 1);
     GlobalMethods::SetWindowCommands(std::make_unique<EchoingWindows>(&mShown));
     // The child shows real windows: a fresh process, not a fork that shares
-    // the display connection.
+    // the display connection. It runs this test again from its start, with
+    // folders of its own; it ends without removing them, so they go in a
+    // temporary folder this test removes. It keeps its settings where this
+    // process reads them (the variable is set once, by this process).
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const char* const kParentSettings = "MERIVANE_TEST_PARENT_SETTINGS";
+    if (!qEnvironmentVariableIsSet(kParentSettings)) qputenv(kParentSettings, QFile::encodeName(Root()));
+    QTemporaryDir childFolders;
+    ASSERT_TRUE(childFolders.isValid());
+    const QByteArray temporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(childFolders.path()));
     EXPECT_EXIT(
         {
+            UseSettingsIn(qEnvironmentVariable(kParentSettings));
             // The crash form shows the report; the player quits from it.
             QTimer poll;
             QObject::connect(&poll, &QTimer::timeout, [] {
@@ -556,6 +566,8 @@ TEST_F(Startup_, AnExceptionNothingCatchesIsShownAndEndsTheProgramWithoutSaving)
         },
         testing::ExitedWithCode(1),
         "crash form: Merivane has crashed! \\| .*Exception Type: std.runtime_error Message: lane index out of range");
+    qputenv("TMPDIR", temporary);
+    qunsetenv(kParentSettings);
     EXPECT_FALSE(OnDisk(QStringLiteral("LastVersion")).has_value()) << "the quit path ran";
     const auto scores = OnDisk(QStringLiteral("HighScores"));
     ASSERT_TRUE(scores.has_value());

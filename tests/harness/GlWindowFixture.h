@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "harness/Patience.h"
 #include "gl/RBGLCanvas.h"
 #include "gl/RBGLContext.h"
 #include "gl/RBGLGraphics.h"
@@ -14,12 +15,10 @@
 #include <QWindow>
 
 // Handles events until the condition holds (at most a few seconds, times
-// MERIVANE_TEST_PATIENCE, which the sanitized build's tests set: its code
-// and Mesa's shader compiler under it run several times slower).
+// the patience: the sanitized build's code and Mesa's shader compiler under
+// it run several times slower).
 template <typename F> bool WaitFor(F&& condition, int ms = 5000) {
-    bool ok = false;
-    const int patience = qEnvironmentVariableIntValue("MERIVANE_TEST_PATIENCE", &ok);
-    const qint64 limit = static_cast<qint64>(ms) * (ok && patience > 1 ? patience : 1);
+    const qint64 limit = static_cast<qint64>(ms) * Patience();
     QElapsedTimer t;
     t.start();
     while (!condition() && t.elapsed() < limit) QApplication::processEvents(QEventLoop::AllEvents, 20);

@@ -88,11 +88,16 @@ protected:
         return QDir(folder).entryList({start + u'*'}, QDir::Files | QDir::Hidden);
     }
 
+    // Both scopes' folders and the cipher key in the root, as Root() holds them.
+    static void UseSettingsIn(const QString& root) {
+        Framework::Preferences::SetUserFolder(root + QStringLiteral("/user"));
+        Framework::Preferences::SetSystemFolder(root + QStringLiteral("/system"));
+        Framework::PreferencesCipher::SetKeyFilePath(root + QStringLiteral("/key/preferences.key"));
+    }
+
 private:
     void UseFolders() {
-        Framework::Preferences::SetUserFolder(UserFolder());
-        Framework::Preferences::SetSystemFolder(SystemFolder());
-        Framework::PreferencesCipher::SetKeyFilePath(mRoot.path() + QStringLiteral("/key/preferences.key"));
+        UseSettingsIn(mRoot.path());
         Framework::PlayerNotice::SetHandler([this](const QString& message) { mNotices << message; });
     }
 

@@ -11,13 +11,20 @@
 #include <QString>
 #include <QThread>
 
+#include "harness/Patience.h"
+
 namespace Stacking {
+
+// The ceiling of a question to the display and of a window to come, in
+// milliseconds before the patience: far beyond what either takes on a
+// loaded machine.
+inline constexpr int kStackingCeiling = 30000;
 
 // The managed windows, bottom first; empty without a window manager.
 inline QList<quint64> Order() {
     QProcess xprop;
     xprop.start(QStringLiteral("xprop"), {"-root", "-notype", "_NET_CLIENT_LIST_STACKING"});
-    xprop.waitForFinished(5000);
+    xprop.waitForFinished(kStackingCeiling * Patience());
     QList<quint64> order;
     static const QRegularExpression id(QStringLiteral("0x[0-9a-fA-F]+"));
     const QString text = QString::fromLatin1(xprop.readAllStandardOutput());
@@ -38,7 +45,7 @@ inline bool Above(quint64 window, quint64 other) {
 inline quint64 Active() {
     QProcess xprop;
     xprop.start(QStringLiteral("xprop"), {"-root", "-notype", "_NET_ACTIVE_WINDOW"});
-    xprop.waitForFinished(5000);
+    xprop.waitForFinished(kStackingCeiling * Patience());
     static const QRegularExpression id(QStringLiteral("0x[0-9a-fA-F]+"));
     const QRegularExpressionMatch m = id.match(QString::fromLatin1(xprop.readAllStandardOutput()));
     return m.hasMatch() ? m.captured().toULongLong(nullptr, 16) : 0;
@@ -54,17 +61,17 @@ public:
                        {"-title", mTitle, "-geometry",
                         QStringLiteral("%1x%2+%3+%4").arg(place.width()).arg(place.height()).arg(place.x()).arg(place.y()),
                         mTitle});
-        mProcess.waitForStarted(5000);
+        mProcess.waitForStarted(kStackingCeiling * Patience());
     }
     ~OtherProgram() {
         mProcess.kill();
-        mProcess.waitForFinished(5000);
+        mProcess.waitForFinished(kStackingCeiling * Patience());
     }
     OtherProgram(const OtherProgram&) = delete;
     OtherProgram& operator=(const OtherProgram&) = delete;
 
     // Its window, once the window manager has made it the active one; 0 when
-    // that did not happen within five seconds.
+    // that did not happen within the ceiling.
     quint64 ActiveWindow() {
         QElapsedTimer t;
         t.start();
@@ -72,11 +79,11 @@ public:
             // xmessage does not name its process on its window: found by its title.
             QProcess search;
             search.start(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", mTitle});
-            search.waitForFinished(5000);
+            search.waitForFinished(kStackingCeiling * Patience());
             const quint64 id = QString::fromLatin1(search.readAllStandardOutput()).section(u'\n', 0, 0).toULongLong();
             if (id != 0 && Active() == id) return id;
             QThread::msleep(100);
-        } while (t.elapsed() < 5000);
+        } while (t.elapsed() < kStackingCeiling * Patience());
         return 0;
     }
 

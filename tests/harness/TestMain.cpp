@@ -1,11 +1,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 
 #include "TestEnvironment.h"
 #include "platform/app/Application.h"
@@ -15,10 +18,33 @@
 namespace {
 
 QString gHome;
+QString gTemporary;
 
-// Every test case starts from the process state a new process would have.
+QSet<QString> TemporaryEntries() {
+    const QStringList names = QDir(gTemporary).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return {names.begin(), names.end()};
+}
+
+// Every test case starts from the process state a new process would have,
+// and leaves nothing in the temporary folder: what it left is named as a
+// failure of that test, then removed, so the next test starts clean.
 class ProcessStateReset : public testing::EmptyTestEventListener {
-    void OnTestEnd(const testing::TestInfo&) override { TestEnvironment::ResetProcessState(); }
+    void OnTestStart(const testing::TestInfo&) override { mBefore = TemporaryEntries(); }
+    void OnTestEnd(const testing::TestInfo&) override {
+        TestEnvironment::ResetProcessState();
+        QStringList left;
+        for (const QString& name : TemporaryEntries())
+            if (!mBefore.contains(name)) left << name;
+        if (left.isEmpty()) return;
+        left.sort();
+        ADD_FAILURE() << "left in the temporary folder " << gTemporary.toStdString() << ": "
+                      << left.join(QStringLiteral(", ")).toStdString();
+        for (const QString& name : left) {
+            const QString path = gTemporary + u'/' + name;
+            if (!QDir(path).removeRecursively()) QFile::remove(path);
+        }
+    }
+    QSet<QString> mBefore;
 };
 
 } // namespace
@@ -44,7 +70,10 @@ int main(int argc, char** argv) {
     // Listing the tests needs no application (ctest lists before it runs).
     if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
 
-    // No test reads or writes a real user's files.
+    // No test reads or writes a real user's files. Everything the process
+    // and the programs it starts make goes in one folder, removed at the
+    // end: the home, its XDG folders, the runtime folder and the temporary
+    // folder.
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/merivane-test-XXXXXX"));
     if (!home.isValid()) {
         std::fprintf(stderr, "cannot make a temporary HOME\n");
@@ -53,11 +82,23 @@ int main(int argc, char** argv) {
     gHome = home.path();
     const QByteArray h = gHome.toUtf8();
     setenv("HOME", h.constData(), 1);
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"}) {
-        const QByteArray path = h + "/" + QByteArray(name).mid(4).toLower();
+    const struct {
+        const char* variable;
+        const char* folder;
+    } folders[] = {{"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"},       {"XDG_STATE_HOME", "state"},
+                   {"XDG_CACHE_HOME", "cache"},   {"XDG_RUNTIME_DIR", "runtime"}, {"TMPDIR", "tmp"}};
+    for (const auto& f : folders) {
+        const QByteArray path = h + "/" + f.folder;
         QDir().mkpath(QString::fromUtf8(path));
-        setenv(name, path.constData(), 1);
+        setenv(f.variable, path.constData(), 1);
     }
+    // The runtime folder is the user's alone (Qt refuses it otherwise). The
+    // temporary folder is open to all, as the system's is, so a test acting
+    // as another user reaches what it made there.
+    QFile::setPermissions(gHome + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    gTemporary = gHome + QStringLiteral("/tmp");
+    chmod(h.constData(), 0711);
+    chmod(QFile::encodeName(gTemporary).constData(), 01777);
     setenv("XDG_CONFIG_DIRS", (h + "/etc-xdg").constData(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     // Nor the user's session bus (the audio library asks it for a real-time

@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "harness/Patience.h"
+
 class WindowManagerEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
@@ -32,9 +34,9 @@ public:
             mProcess->setStandardOutputFile(QProcess::nullDevice());
             mProcess->setStandardErrorFile(QProcess::nullDevice());
             mProcess->start(openbox, arguments);
-            mProcess->waitForStarted(5000);
+            mProcess->waitForStarted(kManagerCeiling * Patience());
         }
-        mRunning = Decorates(10000);
+        mRunning = Decorates(kManagerCeiling * Patience());
     }
 
     void TearDown() override {
@@ -51,6 +53,10 @@ public:
     bool Running() const { return mRunning; }
 
 private:
+    // The ceiling of the window manager's start, in milliseconds before the
+    // patience: far beyond what it takes on a loaded machine.
+    static constexpr int kManagerCeiling = 30000;
+
     // Shows probe windows until something puts a frame round one. A window
     // shown while the window manager starts may never learn of its frame, so
     // each try has a new probe.

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "StandInControls.h"
+#include "harness/Patience.h"
 #include "ui/windows/ContainerVDL.h"
 #include "ui/windows/WindowTimers.h"
 #include "ui/windows/WindowVDL.h"
@@ -112,11 +113,13 @@ private:
     }
 };
 
-// Handles events until the condition holds (at most a few seconds).
+// Handles events until the condition holds (at most a few seconds, times
+// the patience).
 template <typename F> bool WaitFor(F&& condition, int ms = 5000) {
     QElapsedTimer t;
     t.start();
-    while (!condition() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    const qint64 limit = static_cast<qint64>(ms) * Patience();
+    while (!condition() && t.elapsed() < limit) QApplication::processEvents(QEventLoop::AllEvents, 10);
     return condition();
 }
 

@@ -116,10 +116,16 @@ TEST_F(Managed, BringingTheApplicationForwardKeepsTheFrontWindowActive) {
     ASSERT_TRUE(WaitFor([&] { return !minimised->windowHandle()->isExposed(); }));
     front->activateWindow();
     ASSERT_TRUE(WaitFor([&] { return front->IsActive; }));
+    // The back window raised over the front one, which keeps the focus: the
+    // front window coming over it again shows that the window manager has
+    // taken the bringing forward in.
+    back->raise();
+    ASSERT_TRUE(WaitFor([&] { return Stacking::Above(back->winId(), front->winId()); }));
+    ASSERT_TRUE(front->IsActive);
     GlobalMethods::BringAllWindowsToFront();
-    Pump(200);
-    EXPECT_TRUE(front->IsActive);
-    EXPECT_FALSE(back->IsActive);
+    ASSERT_TRUE(WaitFor([&] { return Stacking::Above(front->winId(), back->winId()); }))
+        << "the front window stayed under the back one";
+    EXPECT_TRUE(WaitFor([&] { return front->IsActive && !back->IsActive && Stacking::Active() == front->winId(); }));
     EXPECT_TRUE(back->isVisible() && back->windowHandle()->isExposed());
     EXPECT_TRUE(minimised->IsMinimizedVDL()) << "minimised windows stay so";
 }
