@@ -45,17 +45,23 @@ public:
         ASSERT_EQ(QProcess::execute(QStringLiteral("xset"), {QStringLiteral("r"), QStringLiteral("off")}), 0);
     }
     void TearDown() override {
-        mXdotool.End();
+        mKeys.End();
+        mQueries.End();
         if (mRepeatWasOn) QProcess::execute(QStringLiteral("xset"), {QStringLiteral("r"), QStringLiteral("on")});
         WindowManagerEnvironment::TearDown();
     }
 
-    // The keys and the pointer, and what they ask of the display.
-    XdotoolSession& Xdotool() { return mXdotool; }
+    // Two sessions: xdotool keeps the window a query names (the focused
+    // one) and sends later keys to it as made-up events, which a window
+    // may treat otherwise, where keys with no window named go through the
+    // display's test extension as a keyboard's would. Keys and queries go
+    // to sessions of their own, so the keys' never names a window.
+    XdotoolSession& Keys() { return mKeys; }
+    XdotoolSession& Queries() { return mQueries; }
 
 private:
     bool mRepeatWasOn = false;
-    XdotoolSession mXdotool;
+    XdotoolSession mKeys, mQueries;
 };
 inline PlayerDesktop* const kPlayerDesktop =
     static_cast<PlayerDesktop*>(::testing::AddGlobalTestEnvironment(new PlayerDesktop));
@@ -70,7 +76,7 @@ enum class Through { OwnProcess, Session };
 // An xdotool command; false when it failed.
 inline bool Xdotool(const QStringList& args, Through through = Through::OwnProcess) {
     if (through == Through::Session && XdotoolSession::Takes(args))
-        return kPlayerDesktop->Xdotool().Run(args).has_value();
+        return kPlayerDesktop->Keys().Run(args).has_value();
     return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
 }
 
@@ -79,7 +85,7 @@ inline bool Xdotool(const QStringList& args, Through through = Through::OwnProce
 inline QString FocusedWindow(Through through = Through::OwnProcess) {
     if (through == Through::Session) {
         // With no window focused, xdotool ends on an X error: no answer.
-        const std::optional<QStringList> answer = kPlayerDesktop->Xdotool().Run({QStringLiteral("getwindowfocus")});
+        const std::optional<QStringList> answer = kPlayerDesktop->Queries().Run({QStringLiteral("getwindowfocus")});
         return answer && !answer->isEmpty() ? answer->first() : QString();
     }
     QProcess query;
