@@ -219,11 +219,14 @@ public:
             if (!seen && !atTheTop) seen = Strayed(shot, frog, LightGreenFrog);
             if (seen) unseen.invalidate();
             else if (!unseen.isValid()) unseen.start();
+            // Only the gift takes a live frog back to the start from far up
+            // the field (one run over stays where it fell until Space), and
+            // it may do so on the hop that reaches the top row, before the
+            // player has seen the frog there.
+            if (!seen && frog.y() < kStart.y() - kStray * kHop && FindFrog(shot, kStart) == kStart) return took();
             if (!seen && atTheTop) {
                 // Nothing reaches the frog up there: it is behind the gift
-                // it is taking, or already back at the start of the next
-                // level.
-                if (FindFrog(shot, kStart) == kStart) return took();
+                // it is taking.
                 if (TitleShows()) return Outcome::GameOver;
                 QThread::msleep(kLookAgain);
                 continue;
