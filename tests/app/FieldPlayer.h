@@ -141,6 +141,22 @@ public:
                       kStart.y() + kHop * static_cast<int>(std::lround((top - kStart.y()) / kHop)));
     }
 
+    // Where a frog not found where it was last seen has gone: a held key
+    // hops again after the hop delay, so on a slow machine it may be a few
+    // hops past there, in a straight line. The first place, outward, where
+    // the test finds it.
+    template <typename Test>
+    static std::optional<QPoint> Strayed(const QImage& shot, QPoint from, Test&& there) {
+        for (int hops = 1; hops <= kStray; ++hops)
+            for (const QPoint step : {QPoint(0, -kHop), QPoint(0, kHop), QPoint(-kHop, 0), QPoint(kHop, 0)}) {
+                const QPoint at = from + hops * step;
+                if (there(shot, at)) return at;
+            }
+        return std::nullopt;
+    }
+    static bool LightGreenFrog(const QImage& shot, QPoint at) { return FindFrog(shot, at) == at; }
+    static bool DeadFrogAt(const QImage& shot, QPoint at) { return DeadFrog(shot, at); }
+
     // A frog in its greens without the light one: run over.
     static bool DeadFrog(const QImage& shot, QPoint near) {
         const QRect area = QRect(near, QSize(kFrog, kFrog)).adjusted(-14, -14, 14, 14) & shot.rect();
@@ -188,7 +204,7 @@ public:
             return Outcome::TookTheGift;
         };
         QImage last;
-        QElapsedTimer sinceLast;
+        QElapsedTimer sinceLast, unseen;
         while (played < limit) {
             played += static_cast<double>(clock.restart()) * pace;
             const QImage shot = Look();
@@ -199,23 +215,35 @@ public:
                 last = shot;
                 sinceLast.start();
             }
-            const std::optional<QPoint> seen = FindFrog(shot, frog);
+            std::optional<QPoint> seen = FindFrog(shot, frog);
+            if (!seen && !atTheTop) seen = Strayed(shot, frog, LightGreenFrog);
+            if (seen) unseen.invalidate();
+            else if (!unseen.isValid()) unseen.start();
+            // Only the gift takes a live frog back to the start from far up
+            // the field (one run over stays where it fell until Space), and
+            // it may do so on the hop that reaches the top row, before the
+            // player has seen the frog there.
+            if (!seen && frog.y() < kStart.y() - kStray * kHop && FindFrog(shot, kStart) == kStart) return took();
             if (!seen && atTheTop) {
                 // Nothing reaches the frog up there: it is behind the gift
-                // it is taking, or already back at the start of the next
-                // level.
-                if (FindFrog(shot, kStart) == kStart) return took();
+                // it is taking.
                 if (TitleShows()) return Outcome::GameOver;
                 QThread::msleep(kLookAgain);
                 continue;
             }
             if (!seen) {
                 if (TitleShows()) return Outcome::GameOver;
-                if (DeadFrog(shot, frog)) {
+                // A frog that strayed and was run over there is looked for
+                // only once it has been out of sight a while: something
+                // passing over a live frog hides it a moment.
+                std::optional<QPoint> dead = DeadFrog(shot, frog) ? std::optional<QPoint>(frog) : std::nullopt;
+                if (!dead && unseen.elapsed() > kOutOfSight) dead = Strayed(shot, frog, DeadFrogAt);
+                if (dead) {
                     // A life for the frog back at the start, where nothing
                     // reaches it while the pace is read again. Without one,
                     // the next look finds the title screen.
                     ++runOver;
+                    frog = *dead;
                     if (Revive(window, frog) == kStart) {
                         pace = std::min(1.0, kFrame / FrameInterval());
                         frog = kStart;
@@ -241,13 +269,20 @@ public:
                 QThread::msleep(kLookAgain);
             }
         }
-        std::fprintf(stderr, "gave up after %.0f s of play at the game's full pace without reaching the gift\n",
-                     played / 1000);
+        std::fprintf(stderr,
+                     "gave up after %.0f s of play at the game's full pace (%.0f s) without reaching the gift: "
+                     "%d hops, run over %d times, the frog last at (%d, %d)%s, the pace %.2f, reach %d\n",
+                     played / 1000, wall.elapsed() / 1000.0, hops, runOver, frog.x(), frog.y(),
+                     atTheTop ? " at the top" : "", pace, Reach(kMargin));
         return Outcome::OutOfTime;
     }
 
 private:
     static constexpr int kFrog = 22;
+    // How many hops past where it was seen a frog is looked for, and how
+    // long it may be out of sight before it counts as run over there.
+    static constexpr int kStray = 5;
+    static constexpr qint64 kOutOfSight = 1000;
     // The row from which nothing can reach the frog.
     static constexpr int kTopRow = 72;
     static constexpr int kSeaTop = 100;
