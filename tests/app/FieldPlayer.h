@@ -144,13 +144,14 @@ public:
     // Where a frog not found where it was last seen has gone: a held key
     // hops again after the hop delay, so on a slow machine it may be a few
     // hops past there, in a straight line. The first place, outward, where
-    // the test finds it.
+    // the test finds it, between the top row and the start: the trees on
+    // the snow above are green too.
     template <typename Test>
     static std::optional<QPoint> Strayed(const QImage& shot, QPoint from, Test&& there) {
         for (int hops = 1; hops <= kStray; ++hops)
             for (const QPoint step : {QPoint(0, -kHop), QPoint(0, kHop), QPoint(-kHop, 0), QPoint(kHop, 0)}) {
                 const QPoint at = from + hops * step;
-                if (there(shot, at)) return at;
+                if (at.y() >= kTopRow && at.y() <= kStart.y() && there(shot, at)) return at;
             }
         return std::nullopt;
     }
@@ -205,7 +206,8 @@ public:
         };
         QImage last;
         QElapsedTimer sinceLast, unseen;
-        while (played < limit) {
+        // Slow frames give the player longer, but never without end.
+        while (played < limit && static_cast<double>(wall.elapsed()) < kSlowest * limit) {
             played += static_cast<double>(clock.restart()) * pace;
             const QImage shot = Look();
             // The traffic measured a few times a second: between closer
@@ -283,6 +285,9 @@ private:
     // long it may be out of sight before it counts as run over there.
     static constexpr int kStray = 5;
     static constexpr qint64 kOutOfSight = 1000;
+    // How many times its ceiling a game may take on the clock however slow
+    // the frames: a quarter of the full pace at the least.
+    static constexpr double kSlowest = 4;
     // The row from which nothing can reach the frog.
     static constexpr int kTopRow = 72;
     static constexpr int kSeaTop = 100;
