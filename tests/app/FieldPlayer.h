@@ -221,11 +221,15 @@ public:
             if (!seen && !atTheTop) seen = Strayed(shot, frog, LightGreenFrog);
             if (seen) unseen.invalidate();
             else if (!unseen.isValid()) unseen.start();
-            // Only the gift takes a live frog back to the start from far up
-            // the field (one run over stays where it fell until Space), and
-            // it may do so on the hop that reaches the top row, before the
-            // player has seen the frog there.
-            if (!seen && frog.y() < kStart.y() - kStray * kHop && FindFrog(shot, kStart) == kStart) return took();
+            // Only the gift takes a live frog back to the start row from far
+            // up the field (one run over stays where it fell until Space).
+            // It may do so on the hop that reaches the top row, before the
+            // player has seen the frog there, and a key still held for a
+            // hop towards the gift may take it a hop along the row at once.
+            if (!seen && frog.y() < kStart.y() - kStray * kHop) {
+                const std::optional<QPoint> back = FindFrog(shot, kStart);
+                if (back && back->y() == kStart.y()) return took();
+            }
             if (!seen && atTheTop) {
                 // Nothing reaches the frog up there: it is behind the gift
                 // it is taking.
