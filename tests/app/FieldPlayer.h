@@ -260,7 +260,6 @@ public:
                 continue;
             }
             frog = *seen;
-            if (atTheTop && frog == kStart) return took();
             if (frog.y() <= kTopRow) {
                 atTheTop = true;
                 TowardsTheGift(window, shot, frog);

@@ -86,7 +86,7 @@ private:
         return mProcess->waitForStarted(kStepCeiling * Patience());
     }
 
-        // What xdotool says when a command fails: every answer of the commands
+    // What xdotool says when a command fails: every answer of the commands
     // these tests ask is a window id, a number or a "name:value" list.
     // Its remark on a focus that has just gone to the root window, as it
     // does when a key closes the window it went to, is no failure: an X
