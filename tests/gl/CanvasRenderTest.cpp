@@ -497,8 +497,25 @@ TEST_F(GlWindowTest, MultisamplingAskedForInInitIsHonoured) {
 // A handler that asks for a refresh from inside the draw cycle does not
 // nest a whole cycle in this one (endless asking would overflow the stack):
 // the asks made during a cycle make one more cycle, run after it.
+// Keeps the display's own paints (another program's window mapped over this
+// one on a shared display) from adding cycles to the ones a test counts.
+class PaintsFromTheDisplayKeptOut : public QObject {
+public:
+    explicit PaintsFromTheDisplayKeptOut(QWidget* w) : mWidget(w) { mWidget->installEventFilter(this); }
+    ~PaintsFromTheDisplayKeptOut() override { mWidget->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        return watched == mWidget && e->type() == QEvent::Paint;
+    }
+
+private:
+    QWidget* mWidget;
+};
+
 TEST_F(GlWindowTest, RefreshAskedForDuringTheCycleRunsOnceAfterIt) {
     Open(100, 100);
+    const PaintsFromTheDisplayKeptOut onlyAskedForCycles(canvas);
     const struct {
         const char* handler;
         bool fromError;

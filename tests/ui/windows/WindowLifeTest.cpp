@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QToolBar>
+#include <QWindow>
 #include <memory>
 
 #include "QtPrinters.h"
@@ -145,8 +146,10 @@ TEST_F(Windows, EveryEventIsRaisedForAWindowWithoutControls) {
 class PaintCounter : public QObject {
 public:
     int paints = 0;
+    int exposes = 0;
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::Paint) ++paints;
+        if (e->type() == QEvent::Expose) ++exposes;
         return false;
     }
 };
@@ -173,13 +176,24 @@ TEST_F(Windows, ActivationRedrawsListBoxes) {
     ASSERT_TRUE(WaitExposed(w));
     Pump(100);
     auto* list = w->findChild<SidebarListbox*>();
-    PaintCounter listPaints, buttonPaints;
+    // On a shared display another program's window mapped over this one
+    // repaints every control: a round that saw an expose is tried again.
+    PaintCounter listPaints, buttonPaints, exposes;
     list->viewport()->installEventFilter(&listPaints);
     w->findChild<QPushButton*>()->installEventFilter(&buttonPaints);
-    w->Activation(false);
-    EXPECT_TRUE(WaitFor([&] { return listPaints.paints > 0; }, 2000));
-    Pump(50);
-    EXPECT_EQ(buttonPaints.paints, 0);
+    w->windowHandle()->installEventFilter(&exposes);
+    bool quietRound = false;
+    for (int round = 0; round < 20 && !quietRound; ++round) {
+        listPaints.paints = buttonPaints.paints = exposes.exposes = 0;
+        w->Activation(round % 2 == 1);
+        EXPECT_TRUE(WaitFor([&] { return listPaints.paints > 0; }, 2000));
+        Pump(50);
+        quietRound = exposes.exposes == 0;
+        if (quietRound) {
+            EXPECT_EQ(buttonPaints.paints, 0);
+        }
+    }
+    EXPECT_TRUE(quietRound) << "every round was disturbed by the display";
 }
 
 // --- Maximise, restore, move, resize ---
