@@ -143,12 +143,6 @@ bool HoldUntil(const QString& window, const QString& key, F&& condition, const c
     return seen;
 }
 
-// A key held for a time and let go, wherever the focus is. Prefer KeyIn
-// and HoldUntil, which make sure of the window and of what the key did.
-inline void Press(const QString& key, int holdMs = 120) {
-    Xdotool({"keydown", key, "sleep", QString::number(holdMs / 1000.0, 'f', 3), "keyup", key});
-}
-
 // A press and release of the left button at a point of the screen, the
 // pointer moved there first in the same go (the display takes them in
 // order). Whatever window lies there gets the click: wait for it first.
@@ -240,15 +234,18 @@ inline std::optional<ProgramWindow> GameWindow(const QProcess& program, const QS
     return std::nullopt;
 }
 
+// How many pixels of two pictures differ.
+inline int Differences(const QImage& a, const QImage& b) {
+    int differing = 0;
+    for (int y = 0; y < a.height() && y < b.height(); ++y)
+        for (int x = 0; x < a.width() && x < b.width(); ++x) differing += !Near(a.pixel(x, y), b.pixel(x, y));
+    return differing;
+}
+
 // Whether the area of the screen now shows something else than the picture
 // of it taken before: a window that came over it is drawn.
 inline bool DrawnOver(const QImage& before, const QRect& area) {
-    const QImage now = Screen(area);
-    int differing = 0;
-    for (int y = 0; y < now.height(); ++y)
-        for (int x = 0; x < now.width(); ++x)
-            differing += !Near(now.pixel(x, y), before.pixel(area.left() + x, area.top() + y));
-    return differing > now.width() * now.height() / 10;
+    return Differences(Screen(area), before.copy(area)) > area.width() * area.height() / 10;
 }
 
 // The program's window of that size, if it shows one.
@@ -439,14 +436,6 @@ inline std::optional<ProgramWindow> ReportFormPastItsWarning(const QProcess& pro
         !WaitUntil([&] { return MessageBoxes(program).isEmpty(); }, kStepCeiling, "Return to answer the message"))
         return std::nullopt;
     return form;
-}
-
-// How many pixels of two pictures differ.
-inline int Differences(const QImage& a, const QImage& b) {
-    int differing = 0;
-    for (int y = 0; y < a.height() && y < b.height(); ++y)
-        for (int x = 0; x < a.width() && x < b.width(); ++x) differing += !Near(a.pixel(x, y), b.pixel(x, y));
-    return differing;
 }
 
 // Fills in the Report a Bug form (523 x 499) with an address and what

@@ -31,10 +31,6 @@
 // game's full pace: many times what the player needs.
 inline constexpr int kPlayCeiling = 120000;
 
-// A key held for ms milliseconds in one go, wherever the focus is. The
-// player holds its keys until it sees what they did instead.
-inline void Tap(const QString& key, int ms) { Press(key, ms); }
-
 class FieldPlayer {
 public:
     enum class Outcome { TookTheGift, GameOver, OutOfTime };
@@ -156,7 +152,6 @@ public:
         return std::nullopt;
     }
     static bool LightGreenFrog(const QImage& shot, QPoint at) { return FindFrog(shot, at) == at; }
-    static bool DeadFrogAt(const QImage& shot, QPoint at) { return DeadFrog(shot, at); }
 
     // A frog in its greens without the light one: run over.
     static bool DeadFrog(const QImage& shot, QPoint near) {
@@ -243,7 +238,7 @@ public:
                 // only once it has been out of sight a while: something
                 // passing over a live frog hides it a moment.
                 std::optional<QPoint> dead = DeadFrog(shot, frog) ? std::optional<QPoint>(frog) : std::nullopt;
-                if (!dead && unseen.elapsed() > kOutOfSight) dead = Strayed(shot, frog, DeadFrogAt);
+                if (!dead && unseen.elapsed() > kOutOfSight) dead = Strayed(shot, frog, DeadFrog);
                 if (dead) {
                     // A life for the frog back at the start, where nothing
                     // reaches it while the pace is read again. Without one,
