@@ -21,6 +21,7 @@
 #include "app/menuMain.h"
 #include "game/wndMain.h"
 #include "harness/CorePreferencesFixture.h"
+#include "harness/EventWaits.h"
 #include "harness/MessageCapture.h"
 #include "platform/app/Application.h"
 #include "platform/app/MenuItems.h"
@@ -35,19 +36,6 @@
 namespace {
 
 using Framework::MenuItems::Item;
-
-template <typename F> bool WaitFor(F&& condition, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!condition() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
-    return condition();
-}
-
-void Pump(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
-}
 
 // An ordinary document window with every box.
 class Document : public WindowVDL {

@@ -18,6 +18,7 @@
 #include "app/wndPreferences.h"
 #include "game/CoreEngine.h"
 #include "harness/CorePreferencesFixture.h"
+#include "harness/EventWaits.h"
 #include "harness/TestEnvironment.h"
 #include "platform/system/Paths.h"
 #include "platform/system/Random.h"
@@ -44,13 +45,6 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         mApp.reset();
         CorePreferencesFixture::TearDown();
-    }
-
-    template <typename F> static bool WaitFor(F&& condition, int ms = 5000) {
-        QElapsedTimer t;
-        t.start();
-        while (!condition() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
-        return condition();
     }
 
     // Opens the window as the Preferences command does.

@@ -7,19 +7,13 @@
 #include <QTest>
 
 #include "GameWindowsFixture.h"
+#include "harness/EventWaits.h"
 #include "harness/WindowManager.h"
 
 namespace {
 
 WindowManagerEnvironment* const kWindowManager =
     static_cast<WindowManagerEnvironment*>(::testing::AddGlobalTestEnvironment(new WindowManagerEnvironment));
-
-template <typename F> bool WaitFor(F&& condition, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!condition() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
-    return condition();
-}
 
 // Whether the widget's pixels are what the screen shows where it lies.
 bool OnTop(QWidget* widget) {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "harness/Patience.h"
+#include "harness/EventWaits.h"
 #include "gl/RBGLCanvas.h"
 #include "gl/RBGLContext.h"
 #include "gl/RBGLGraphics.h"
@@ -14,21 +14,6 @@
 
 #include <QWindow>
 
-// Handles events until the condition holds (at most a few seconds, times
-// the patience: the sanitized build's code and Mesa's shader compiler under
-// it run several times slower).
-template <typename F> bool WaitFor(F&& condition, int ms = 5000) {
-    const qint64 limit = static_cast<qint64>(ms) * Patience();
-    QElapsedTimer t;
-    t.start();
-    while (!condition() && t.elapsed() < limit) QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
-}
-
-// Qt paints a widget synchronously only once its window is on the screen.
-inline bool WaitExposed(QWidget* w) {
-    return WaitFor([w] { return w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed(); });
-}
 
 // A shown window with one canvas of the given kind filling it.
 template <class Canvas> class GlWindowTestOf : public ::testing::Test {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/EventWaits.h"
 #include "platform/app/MenuItems.h"
 #include "ui/controls/SpeechSynthesis.h"
 
@@ -98,14 +99,6 @@ protected:
 private:
     std::function<void(QMenu*)> mChooser;
 };
-
-template <typename F> bool WaitFor(F&& condition, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!condition() && t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    return condition();
-}
 
 class TextControls : public ::testing::Test {
 protected:

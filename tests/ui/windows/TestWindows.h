@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "StandInControls.h"
-#include "harness/Patience.h"
+#include "harness/EventWaits.h"
 #include "ui/windows/ContainerVDL.h"
 #include "ui/windows/WindowTimers.h"
 #include "ui/windows/WindowVDL.h"
@@ -113,23 +113,3 @@ private:
     }
 };
 
-// Handles events until the condition holds (at most a few seconds, times
-// the patience).
-template <typename F> bool WaitFor(F&& condition, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    const qint64 limit = static_cast<qint64>(ms) * Patience();
-    while (!condition() && t.elapsed() < limit) QApplication::processEvents(QEventLoop::AllEvents, 10);
-    return condition();
-}
-
-// Handles events for a while.
-inline void Pump(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-inline bool WaitExposed(QWidget* w) {
-    return WaitFor([w] { return w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed(); });
-}
