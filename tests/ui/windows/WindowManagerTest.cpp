@@ -118,9 +118,18 @@ TEST_F(Managed, BringingTheApplicationForwardKeepsTheFrontWindowActive) {
     ASSERT_TRUE(WaitFor([&] { return front->IsActive; }));
     // The back window raised over the front one, which keeps the focus: the
     // front window coming over it again shows that the window manager has
-    // taken the bringing forward in.
-    back->raise();
-    ASSERT_TRUE(WaitFor([&] { return Stacking::Above(back->winId(), front->winId()); }));
+    // taken the bringing forward in. The raise is asked again while it has
+    // not come: on a busy machine the window manager now and then passes
+    // over one asked just after an activation.
+    QElapsedTimer asked;
+    ASSERT_TRUE(WaitFor([&] {
+        if (Stacking::Above(back->winId(), front->winId())) return true;
+        if (!asked.isValid() || asked.elapsed() > 1000) {
+            back->raise();
+            asked.start();
+        }
+        return false;
+    }));
     ASSERT_TRUE(front->IsActive);
     GlobalMethods::BringAllWindowsToFront();
     ASSERT_TRUE(WaitFor([&] { return Stacking::Above(front->winId(), back->winId()); }))
